@@ -1,0 +1,145 @@
+// Paradox tables (.DB with its .MB memo file and .PX primary index), read
+// and written by our own code.
+//
+// A table is opened by folder and file name and stays open for the run.
+// Reading maps the file and keeps only an index from key to record, so a
+// table of 300,000 horses opens in a few milliseconds and costs little
+// heap. Rows are reached through `Row` values: a key search hands back the
+// row it found, so one caller's look-up can never move the row another
+// caller is reading.
+//
+// Writes (append, update, delete) rewrite the table's files aside and
+// rename them into place: the table on disk is always the old one or the
+// new one, never a mixture. They are meant for the small tables the user
+// keeps; the shipped tables are only read.
+//
+// Every offset, length and count read from a file is checked against the
+// file before use; a damaged file gives a TableError naming it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace platform::paradox {
+
+enum class FieldType : std::uint8_t {
+  Alpha = 0x01,
+  Date = 0x02,
+  Short = 0x03,
+  Long = 0x04,
+  Money = 0x05,
+  Number = 0x06,
+  Logical = 0x09,
+  Memo = 0x0C,
+  Blob = 0x0D,
+  FormattedMemo = 0x0E,
+  Ole = 0x0F,
+  Graphic = 0x10,
+  Time = 0x14,
+  Timestamp = 0x15,
+  AutoIncrement = 0x16,
+  Bcd = 0x17,
+  Bytes = 0x18,
+};
+
+struct Field {
+  std::string name;  // as stored in the header (CP932)
+  FieldType type = FieldType::Alpha;
+  int size = 0;      // bytes in the record
+};
+
+class TableError : public std::runtime_error {
+ public:
+  TableError(std::filesystem::path file, const std::string& reason);
+  const std::filesystem::path& File() const { return file_; }
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::filesystem::path file_;
+  std::string reason_;
+};
+
+// A value to write: blank, text (alpha, memo; CP932) or number.
+using Value = std::variant<std::monostate, std::string, double>;
+// Fields set by name; fields not named stay blank (append) or unchanged (update).
+using FieldValues = std::vector<std::pair<std::string, Value>>;
+
+class Table;
+
+// One record of an open table. Valid until the table is written or closed.
+class Row {
+ public:
+  Row() = default;
+  bool IsValid() const { return table_ != nullptr; }
+  std::size_t Index() const { return index_; }  // position in key order
+
+  // The field as text: alpha up to its first NUL, memo whole, numbers in
+  // their shortest round-trip form, dates as YYYY-MM-DD; "" when blank.
+  std::string Text(int field) const;
+  std::string Text(std::string_view fieldName) const;
+  // Numeric fields as a double; 0.0 when blank or not numeric.
+  double Number(int field) const;
+  bool IsBlank(int field) const;
+  // The field's bytes in the record, untouched.
+  std::string_view Raw(int field) const;
+
+ private:
+  friend class Table;
+  Row(const Table* table, std::size_t index) : table_(table), index_(index) {}
+  const Table* table_ = nullptr;
+  std::size_t index_ = 0;
+};
+
+class Table {
+ public:
+  // Opens folder/fileName, matching the file name and its .MB and .PX
+  // companions without regard to letter case. Throws TableError.
+  static std::unique_ptr<Table> Open(const std::filesystem::path& folder, std::string_view fileName);
+
+  // Writes a new keyed table (the first `keyFieldCount` fields form the
+  // primary key) with the given rows, in key order whatever order they come
+  // in, with its .PX and, when a memo needs it, its .MB. Used for the empty
+  // user tables and by the sample-data generator. Throws TableError; an
+  // existing table of that name is replaced only when the new one is whole.
+  static void Create(const std::filesystem::path& folder, std::string_view fileName,
+                     const std::vector<Field>& fields, int keyFieldCount,
+                     const std::vector<std::vector<Value>>& rows);
+
+  ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  const std::filesystem::path& Path() const;
+  const std::vector<Field>& Fields() const;
+  // Index of the field with exactly this name; -1 when none.
+  int FieldIndex(std::string_view name) const;
+  int KeyFieldCount() const;
+
+  std::size_t RowCount() const;
+  Row RowAt(std::size_t index) const;  // key order, index < RowCount()
+  // Exact match on the primary key's text (the first key field as text).
+  std::optional<Row> Find(std::string_view key) const;
+
+  // Writes. Each rewrites the table aside and renames it into place; on any
+  // failure the table on disk and in memory stays as it was and TableError
+  // is thrown. Rows handed out before a write are invalid after it.
+  void Append(const FieldValues& values);  // a duplicate key is an error
+  void Update(const Row& row, const FieldValues& values);
+  void Delete(const Row& row);
+
+ private:
+  friend class Row;
+  struct Impl;
+  explicit Table(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::paradox
