@@ -1,0 +1,253 @@
+// The database form: the five horse tables and every operation the rest of
+// the program uses to reach them (horse records, names, data rows and data
+// items, grid sort keys, planned matings, offspring, user-horse writes) and
+// the pedigree builder whose cache a TCrossTbl reads.
+//
+// One instance lives for the whole run. It opens its tables from a folder
+// given to it (the program passes its own folder, tests a fixture folder)
+// and never runs half-made: a table or a required column that cannot be
+// found makes the constructor show a message and throw DatabaseOpenError.
+// Messages go through DbNotifier, which the program implements with message
+// boxes and tests record. No Qt here.
+//
+// Not reentrant: the pedigree cache holds the horse built last, so nothing
+// may build another pedigree between a build and its TCrossTbl.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "database/cross_numbering.h"
+#include "database/cross_table.h"
+#include "database/horse_id.h"
+#include "platform/paradox_table.h"
+
+namespace database {
+
+// 20 CP932 texts describing one horse for display: 0 name, 1 user mark,
+// 2 birth year, 3 sex, 4 sire, 5 dam, 6 broodmare sire, 7 trainer,
+// 8 affiliation, 9 owner, 10 breeder, 11 first-win date, 12 short comment,
+// 13 detailed comment, 14 class code, 15-19 empty.
+inline constexpr int HorseRecordSize = 20;
+using HorseRecord = std::array<std::string, HorseRecordSize>;
+
+// One sort key of a grid column: the text to sort by and the horse it
+// belongs to.
+struct SortKey {
+  std::string Text;  // CP932
+  int Id = 0;
+};
+
+// The messages the form shows. Texts are CP932.
+class DbNotifier {
+ public:
+  virtual ~DbNotifier() = default;
+  // A plain message box with an OK button.
+  virtual void ShowMessage(const std::string& text) = 0;
+};
+
+// Thrown by the constructor after the failure was shown; the program ends.
+class DatabaseOpenError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The pedigree of the horse built last, in the form the cross analysis
+// reads: the cross occurrences ordered by cross number, generation and
+// position, and the ancestor and cross-number grids of generations 1 to 9.
+struct PedigreeCache {
+  bool Built = false;  // false until the first build
+  int BuiltId = 0;     // the horse built last
+  std::int32_t Count = 0;
+  std::int32_t FirstGapCrossNo = 1;
+  std::vector<PedigreeEntry> Occurrences;  // Count items
+  PositionGrid Ancestors{};                // rows 1 to 9
+  PositionGrid CrossNos{};                 // rows 1 to 9
+};
+
+class TDbF {
+ public:
+  // File names of the five tables, in opening order.
+  static constexpr std::string_view ParFileName = "PAR.db";
+  static constexpr std::string_view QpDataFileName = "QPDATA.db";
+  static constexpr std::string_view NewDataFileName = "NewData.db";
+  static constexpr std::string_view Par2FileName = "PAR2.db";
+  static constexpr std::string_view QpData2FileName = "QPDATA2.db";
+
+  // Column positions of the data tables that the horse record reads.
+  enum DataColumn {
+    DataColumnId = 0,
+    DataColumnNameSpecial = 1,
+    DataColumnBunnrui = 2,
+    DataColumnKachiagari = 3,
+    DataColumnSyozoku = 4,
+    DataColumnTrainer = 5,
+    DataColumnOwner = 7,
+    DataColumnBreeder = 9,
+    DataColumnShortComment = 11,
+    DataColumnDetailedComment = 12,
+  };
+
+  // Opens the five tables in folder. On failure shows a message naming the
+  // file through notifier and throws DatabaseOpenError.
+  TDbF(const std::filesystem::path& folder, DbNotifier& notifier);
+  ~TDbF();
+  TDbF(const TDbF&) = delete;
+  TDbF& operator=(const TDbF&) = delete;
+
+  // ---- horse records and look-ups --------------------------------------
+
+  void GetHorseRecord(int id, HorseRecord& rec) const;
+  // The horse's row of "QPDATA.db", else of "QPDATA2.db"; none when neither
+  // holds it. Columns are read by position (DataColumn).
+  std::optional<platform::paradox::Row> FindDataRow(int id) const;
+  // Sort keys of grid column item (0 to 11, the HorseRecord slots) for ids:
+  // exactly one key per ID, in ascending ID order; an ID without a row
+  // gets an empty text.
+  void CollectSortKeys(std::vector<int> ids, std::vector<SortKey>& keys, int item) const;
+
+  // The horse's name, blanks normalised; "" when not found. idText may lack
+  // its leading zeros.
+  std::string GetNameByIdString(std::string_view idText) const;
+  std::string GetNameById(int id) const;
+  // The name under which a horse enters the pick-up list: "母" and the
+  // dam's name for a planned mating.
+  std::string GetPickUpName(int id) const;
+  // Name of the sire of the horse whose key is exactly idText; "" when no
+  // parent table holds that key.
+  std::string GetSireName(std::string_view idText) const;
+  // The row of the key in "PAR.db" / "PAR2.db".
+  std::optional<platform::paradox::Row> ExistsInPar(std::string_view idText) const;
+  std::optional<platform::paradox::Row> ExistsInPar2(std::string_view idText) const;
+
+  // Full-width blanks become half-width, trailing blanks and control bytes
+  // go, then every half-width blank becomes full-width. Idempotent.
+  static std::string NormalizeSpaces(std::string_view text);
+
+  // Index of a data item name ("<column>(DB0)" of "QPDATA.db" or
+  // "<column>(DB1)" of "NewData.db", letter case ignored): its position in
+  // DataItemNames, else 1000 + its position in NewDataItemNames, else -1.
+  int DataItemIndex(std::string_view name) const;
+  // Value of a data item for a horse: item 0 is the ID itself; 1 to 999 a
+  // "QPDATA.db" column, 1000 and up a "NewData.db" column, as the leading
+  // decimal number of its text; 0.0 when the row or the column is missing.
+  double DataItemValue(int item, int id) const;
+
+  // ---- planned matings --------------------------------------------------
+
+  // ID of the planned mating of (sire, dam), the same for the same pair all
+  // run long.
+  int VirtualIdForPair(int sire, int dam);
+  // Whether id names a pair of VirtualMatings (even offset, pair present).
+  bool IsVirtualId(int id) const;
+  // Sire and dam of a planned mating; {0, 0} when id names none.
+  std::pair<int, int> VirtualPair(int id) const;
+
+  // ---- whole-table walks -----------------------------------------------
+
+  // Appends the children of id: shipped, then user horses, then planned
+  // matings.
+  void CollectOffspring(int id, std::vector<int>& out) const;
+  // Appends every ID of "PAR2.db" (userTable) or "PAR.db", in key order.
+  void GetAllIds(std::vector<int>& out, bool userTable) const;
+
+  // ---- user horses -------------------------------------------------------
+
+  // Registers a user horse under the lowest free ID and returns it; -1 when
+  // refused or not written (a message was shown; nothing was written).
+  int AddUserHorse(int sire, int dam, const std::string& name, const std::string& trainer,
+                   const std::string& owner, const std::string& breeder, const std::string& comment,
+                   const std::string& sex, const std::string& affiliationCode,
+                   const std::string& birthYear);
+  // 0 when both rows were rewritten, -1 when a row is missing (a message
+  // was shown; a missing "QPDATA2.db" row leaves the "PAR2.db" change).
+  int UpdateUserHorse(int id, const std::string& name, const std::string& trainer,
+                      const std::string& owner, const std::string& breeder, const std::string& comment,
+                      const std::string& sex, const std::string& affiliationCode,
+                      const std::string& birthYear);
+  // Deletes the horse's rows, when present. Always 0.
+  int DeleteUserHorse(int id);
+
+  // ---- pedigree ----------------------------------------------------------
+
+  // Builds the pedigree of id (shipped, user horse or planned mating) to
+  // eleven generations, numbers its crosses and keeps it in the cache.
+  void BuildPedigree(int id);
+  // The same, step by step as the cross rules are written, with a table
+  // look-up per position: the reference that checks and benchmarks compare
+  // BuildPedigree against. Gives the same cache.
+  void BuildPedigreePlain(int id);
+  // Fills the cache fields of a TCrossTbl under construction. Before any
+  // build it gets no crosses and empty grids.
+  void ReadPedigreeCache(TCrossTbl& table, std::string_view idText) const;
+  const PedigreeCache& GetPedigreeCache() const { return cache_; }
+  // Sire and dam of a horse as the pedigree builder sees them: planned
+  // mating, else "PAR.db", else "PAR2.db"; {0, 0} when none.
+  std::pair<int, int> ParentsOf(int id) const;
+
+  // ---- the tables, as the horse search walks them ----------------------
+
+  std::unique_ptr<platform::paradox::Table> ParentTable;   // "PAR.db"
+  std::unique_ptr<platform::paradox::Table> UmaTable;      // "QPDATA.db"
+  std::unique_ptr<platform::paradox::Table> NewDataTable;  // "NewData.db"
+  std::unique_ptr<platform::paradox::Table> ParentTable2;  // "PAR2.db"
+  std::unique_ptr<platform::paradox::Table> UmaTable2;     // "QPDATA2.db"
+
+  int ParIdIndex = 0;   // column ID of "PAR.db" (both parent tables)
+  int DataIdIndex = 0;  // column ID of "QPDATA.db"
+  int FatherIndex = 0;  // column CODE_FATHER1 of "PAR.db"
+  int MotherIndex = 0;  // column CODE_MOTHER1 of "PAR.db"
+  int NameIndex = 0;    // column NAME of "PAR.db"
+  int SeinenIndex = 0;  // column SEINEN of "PAR.db"
+  int SexIndex = 0;     // column SEIBETSU of "PAR.db"
+
+  std::vector<std::string> DataItemNames;     // "QPDATA.db" columns + "(DB0)"
+  std::vector<std::string> NewDataItemNames;  // "NewData.db" columns + "(DB1)"
+
+  // Planned matings of the run as (sire, dam) pairs; pair k at 2k, 2k + 1.
+  // Grows only through VirtualIdForPair.
+  const std::vector<std::int32_t>& VirtualMatings() const { return virtualMatings_; }
+
+ private:
+  struct ParentLink {
+    std::int32_t sire = 0;
+    std::int32_t dam = 0;
+  };
+  enum class ParentSource : std::uint8_t { None, Par, Par2 };
+
+  void OpenTables(const std::filesystem::path& folder);
+  void IndexParents();
+  void IndexUserParents();
+  void SetParents(int id, ParentLink link, ParentSource source);
+  int FreeUserHorseId() const;
+  std::string NameOfPlannedMating(int id) const;
+  std::optional<platform::paradox::Row> FindParentRow(int id, bool* inUserTable) const;
+  void FillAncestorsFromIndex(AncestorGrid& ancestors, int id) const;
+  void FillAncestorsFromTables(AncestorGrid& ancestors, int id) const;
+  void StoreCache(int id, const PedigreeGrids& grids, int firstGapCrossNo);
+  void ReportWriteFailure(const platform::paradox::TableError& error);
+
+  DbNotifier& notifier_;
+  std::vector<std::int32_t> virtualMatings_;
+  PedigreeCache cache_;
+
+  // Parents of every horse of the parent tables by ID, kept current by the
+  // user-horse writes: IDs 0 to 999999 in a flat array, any other ID a
+  // table key can name in a map.
+  std::vector<ParentLink> parents_;
+  std::vector<ParentSource> parentSource_;
+  std::unordered_map<int, ParentLink> otherParents_;
+  std::vector<int> userIndexed_;  // IDs the index took from "PAR2.db"
+  PedigreeGrids grids_;           // working grids of one build
+  CrossNumbering numbering_;      // scratch of the fast cross numbering
+};
+
+}  // namespace database
