@@ -58,6 +58,12 @@ int RenumberCrosses(PositionGrid& crosses, int next, std::vector<int> dropList,
 // number.
 int NumberCrossesPlain(PedigreeGrids& grids);
 
+// A position of the cross grid.
+struct CrossOccurrence {
+  int generation = 0;
+  int position = 0;
+};
+
 // The fast numbering. Keeps its scratch buffers between builds.
 class CrossNumbering {
  public:
@@ -75,12 +81,12 @@ class CrossNumbering {
   void Classify(const PedigreeGrids& grids, int crossCount);
 
   std::vector<Slot> slots_;               // open-addressing table of group keys
-  std::vector<std::int32_t> groupOf_;     // group per flat position, -1 none
   std::vector<std::int32_t> groupSize_;
   std::vector<std::int32_t> groupCross_;  // cross number given to a group
-  std::vector<std::int32_t> flatGroup_;
+  std::vector<std::int32_t> flatGroup_;   // group per flat position, -1 none
   std::vector<std::int32_t> occurrenceStart_;  // per cross: start in occurrences_
-  std::vector<std::int32_t> occurrences_;      // flat positions, by cross
+  std::vector<std::int32_t> fillAt_;
+  std::vector<CrossOccurrence> occurrences_;   // by cross, then g, then p
   std::vector<std::int32_t> classOf_;
   std::vector<std::int32_t> newNumber_;
 };

@@ -222,6 +222,20 @@ class TDbF {
     std::int32_t dam = 0;
   };
   enum class ParentSource : std::uint8_t { None, Par, Par2 };
+  // Column positions of one parent table; -1 for a column it lacks.
+  struct ParentColumns {
+    int id = -1;
+    int name = -1;
+    int seinen = -1;
+    int sex = -1;
+    int father = -1;
+    int mother = -1;
+  };
+  struct ParentRow {
+    platform::paradox::Row row;
+    const ParentColumns* columns = nullptr;
+    bool userTable = false;
+  };
 
   void OpenTables(const std::filesystem::path& folder);
   void IndexParents();
@@ -229,13 +243,16 @@ class TDbF {
   void SetParents(int id, ParentLink link, ParentSource source);
   int FreeUserHorseId() const;
   std::string NameOfPlannedMating(int id) const;
-  std::optional<platform::paradox::Row> FindParentRow(int id, bool* inUserTable) const;
+  std::optional<ParentRow> FindParentRow(std::string_view key) const;
+  std::string PlainName(int id) const;
   void FillAncestorsFromIndex(AncestorGrid& ancestors, int id) const;
   void FillAncestorsFromTables(AncestorGrid& ancestors, int id) const;
   void StoreCache(int id, const PedigreeGrids& grids, int firstGapCrossNo);
   void ReportWriteFailure(const platform::paradox::TableError& error);
 
   DbNotifier& notifier_;
+  ParentColumns parColumns_;
+  ParentColumns par2Columns_;
   std::vector<std::int32_t> virtualMatings_;
   PedigreeCache cache_;
 

@@ -1,0 +1,64 @@
+// The cross analysis record: entries, influence of the four blocks and
+// their ranking, read from the pedigree cache of the horse built last.
+#include "database/cross_table.h"
+
+#include <utility>
+
+#include "database/db_form.h"
+
+namespace database {
+
+TCrossTbl::TCrossTbl(const TDbF& db, std::string idText) : IdText(std::move(idText)) {
+  db.ReadPedigreeCache(*this, IdText);
+  CrossEntryCount = EntryCount;
+
+  // One entry for every other position of generations 1 to 11.
+  for (int g = 1; g <= 11; ++g) {
+    for (int p = 0; p < PowersOfTwo[g]; ++p) {
+      if (g <= 9 && CrossNos[g][p] > 0) continue;
+      if (EntryCount >= MaxEntries) break;
+      Entries[static_cast<std::size_t>(EntryCount++)] = {0, g, p, 0, Ancestors[g][p]};
+    }
+  }
+
+  Influence.fill(0);
+  for (int i = 0; i < MainCount; ++i) {
+    const PedigreeEntry& e = Entries[static_cast<std::size_t>(i)];
+    if (e.Generation >= 1 && e.Generation <= 6) Influence[BlockOf(e.Generation, e.Position)] += 7 - e.Generation;
+  }
+
+  // Greatest first; a later block must be strictly greater, so ties go to
+  // the lower block. -100 marks a block already ranked.
+  std::array<std::int32_t, 4> scratch = Influence;
+  for (int r = 0; r < 4; ++r) {
+    int best = 0;
+    for (int b = 1; b < 4; ++b) {
+      if (scratch[b] > scratch[best]) best = b;
+    }
+    BlockRank[r] = best;
+    scratch[best] = -100;
+  }
+
+  for (auto& row : mainEntryAt_) row.fill(-1);
+  for (int i = MainCount - 1; i >= 0; --i) {
+    const PedigreeEntry& e = Entries[static_cast<std::size_t>(i)];
+    if (e.Generation >= 1 && e.Generation <= 9 && e.Position >= 0 && e.Position < PowersOfTwo[e.Generation]) {
+      mainEntryAt_[e.Generation][e.Position] = static_cast<std::int16_t>(i);
+    }
+  }
+}
+
+int TCrossTbl::FindMainEntry(int generation, int position) const {
+  if (generation < 1 || generation > 9 || position < 0 || position >= PowersOfTwo[generation]) return -1;
+  return mainEntryAt_[generation][position];
+}
+
+int TCrossTbl::FindEntry(int generation, int position) const {
+  for (int i = 0; i < EntryCount; ++i) {
+    const PedigreeEntry& e = Entries[static_cast<std::size_t>(i)];
+    if (e.Generation == generation && e.Position == position) return i;
+  }
+  return -1;
+}
+
+}  // namespace database

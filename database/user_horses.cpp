@@ -1,0 +1,188 @@
+// Registration, change and deletion of the user's own horses in "PAR2.db"
+// and "QPDATA2.db", the only table writes of the program.
+//
+// Each table write goes aside and is renamed into place by the table layer.
+// A registration writes both rows or neither; a new horse never takes an ID
+// that a user horse or planned mating still names as sire or dam, so the
+// children of a deleted horse never gain an unrelated parent.
+#include <string>
+#include <vector>
+
+#include "database/db_form.h"
+#include "platform/text.h"
+
+namespace database {
+
+using platform::IdText;
+using platform::Sjis;
+using platform::paradox::FieldType;
+using platform::paradox::FieldValues;
+using platform::paradox::Table;
+using platform::paradox::TableError;
+
+namespace {
+
+const std::string& Par2MissingText() {
+  static const std::string text = Sjis("Par2.DB内に該当データが見つかりません。");
+  return text;
+}
+const std::string& QpData2MissingText() {
+  static const std::string text = Sjis("QPDATA2.DB内に該当データが見つかりません。");
+  return text;
+}
+const std::string& NoFreeIdText() {
+  static const std::string text = Sjis("登録できる馬の番号が残っていないため、登録できません。");
+  return text;
+}
+const std::string& WriteFailureText() {
+  static const std::string text = Sjis("テーブルに書き込めませんでした。");
+  return text;
+}
+
+// Field values for table: texts by column name, each cut on a character
+// boundary to its column's width; columns the table lacks are left out.
+FieldValues ValuesFor(const Table& table, const std::vector<std::pair<std::string, std::string>>& texts) {
+  FieldValues values;
+  for (const auto& [name, text] : texts) {
+    const int index = table.FieldIndex(name);
+    if (index < 0) continue;
+    const auto& field = table.Fields()[static_cast<std::size_t>(index)];
+    std::string value = text;
+    if (field.type == FieldType::Alpha) {
+      value = std::string(platform::CutToBytes(text, static_cast<std::size_t>(field.size)));
+    }
+    values.emplace_back(name, std::move(value));
+  }
+  return values;
+}
+
+}  // namespace
+
+void TDbF::ReportWriteFailure(const TableError& error) {
+  std::string message = WriteFailureText() + "\n" + platform::Utf8ToCp932(error.File().string());
+  if (!error.Reason().empty()) message += "\n" + platform::Utf8ToCp932(error.Reason());
+  notifier_.ShowMessage(message);
+}
+
+int TDbF::FreeUserHorseId() const {
+  // taken[id - FirstUserHorseId] for every ID that a row of either user
+  // table holds or that a user horse or planned mating names as a parent.
+  std::vector<bool> taken(UnknownAncestorId - FirstUserHorseId, false);
+  auto take = [&](int id) {
+    if (id >= FirstUserHorseId && id < UnknownAncestorId) taken[static_cast<std::size_t>(id - FirstUserHorseId)] = true;
+  };
+  for (std::size_t i = 0; i < ParentTable2->RowCount(); ++i) {
+    auto row = ParentTable2->RowAt(i);
+    take(platform::ParseIntOr(row.Text(par2Columns_.id), 0));
+    take(platform::ParseIntOr(row.Text(par2Columns_.father), 0));
+    take(platform::ParseIntOr(row.Text(par2Columns_.mother), 0));
+  }
+  const int dataId = UmaTable2->FieldIndex("ID");
+  for (std::size_t i = 0; i < UmaTable2->RowCount(); ++i) {
+    take(platform::ParseIntOr(UmaTable2->RowAt(i).Text(dataId), 0));
+  }
+  for (int parent : virtualMatings_) take(parent);
+  for (std::size_t i = 0; i < taken.size(); ++i) {
+    if (!taken[i]) return FirstUserHorseId + static_cast<int>(i);
+  }
+  return -1;
+}
+
+int TDbF::AddUserHorse(int sire, int dam, const std::string& name, const std::string& trainer,
+                       const std::string& owner, const std::string& breeder, const std::string& comment,
+                       const std::string& sex, const std::string& affiliationCode,
+                       const std::string& birthYear) {
+  const int id = FreeUserHorseId();
+  if (id < 0) {
+    notifier_.ShowMessage(NoFreeIdText());
+    return -1;
+  }
+  const std::string key = IdText(id);
+  try {
+    ParentTable2->Append(ValuesFor(*ParentTable2, {{"ID", key},
+                                                   {"NAME", name},
+                                                   {"SEINEN", birthYear},
+                                                   {"SEIBETSU", sex},
+                                                   {"CODE_FATHER1", IdText(sire)},
+                                                   {"CODE_MOTHER1", IdText(dam)}}));
+  } catch (const TableError& error) {
+    ReportWriteFailure(error);
+    return -1;
+  }
+  try {
+    UmaTable2->Append(ValuesFor(*UmaTable2, {{"ID", key},
+                                             {"NAME_SPECIAL", name},
+                                             {"SYOZOKU", affiliationCode},
+                                             {"CYOUKYOUSHI_1", trainer},
+                                             {"BANUSHI_1", owner},
+                                             {"SEISANNSYA_1", breeder},
+                                             {"COMMENT_3GYOU", comment}}));
+  } catch (const TableError& error) {
+    // Take the parent row back so no horse exists without its data row.
+    try {
+      if (auto row = ParentTable2->Find(key)) ParentTable2->Delete(*row);
+    } catch (const TableError& undoError) {
+      ReportWriteFailure(undoError);
+    }
+    IndexUserParents();
+    ReportWriteFailure(error);
+    return -1;
+  }
+  IndexUserParents();
+  return id;
+}
+
+int TDbF::UpdateUserHorse(int id, const std::string& name, const std::string& trainer,
+                          const std::string& owner, const std::string& breeder, const std::string& comment,
+                          const std::string& sex, const std::string& affiliationCode,
+                          const std::string& birthYear) {
+  const std::string key = IdText(id);
+  auto parentRow = ParentTable2->Find(key);
+  if (!parentRow) {
+    notifier_.ShowMessage(Par2MissingText());
+    return -1;
+  }
+  try {
+    ParentTable2->Update(*parentRow, ValuesFor(*ParentTable2, {{"ID", key},
+                                                               {"NAME", name},
+                                                               {"SEINEN", birthYear},
+                                                               {"SEIBETSU", sex}}));
+  } catch (const TableError& error) {
+    ReportWriteFailure(error);
+    return -1;
+  }
+  auto dataRow = UmaTable2->Find(key);
+  if (!dataRow) {
+    // The parent-table change stays: name, year and sex are consistent on
+    // their own.
+    notifier_.ShowMessage(QpData2MissingText());
+    return -1;
+  }
+  try {
+    UmaTable2->Update(*dataRow, ValuesFor(*UmaTable2, {{"ID", key},
+                                                       {"NAME_SPECIAL", name},
+                                                       {"SYOZOKU", affiliationCode},
+                                                       {"CYOUKYOUSHI_1", trainer},
+                                                       {"BANUSHI_1", owner},
+                                                       {"SEISANNSYA_1", breeder},
+                                                       {"COMMENT_3GYOU", comment}}));
+  } catch (const TableError& error) {
+    ReportWriteFailure(error);
+    return -1;
+  }
+  return 0;
+}
+
+int TDbF::DeleteUserHorse(int id) {
+  const std::string key = IdText(id);
+  try {
+    if (auto row = ParentTable2->Find(key)) ParentTable2->Delete(*row);
+    if (auto row = UmaTable2->Find(key)) UmaTable2->Delete(*row);
+  } catch (const TableError& error) {
+    ReportWriteFailure(error);
+  }
+  IndexUserParents();
+  return 0;
+}
+
+}  // namespace database
