@@ -1,0 +1,182 @@
+// Test stand-ins for what the evaluation driver and its files reach: a small
+// horse table, a rule set whose result is a function of the horse, a
+// notifier that records, outputs that fail after a number of bytes, and a
+// throw-away program folder.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/eval_driver.h"
+#include "platform/text.h"
+
+namespace engine::testing {
+
+// A folder of its own for each test, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "marebook-eval-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::string RecordBytes(const EvalDataRecord& record) {
+  auto bytes = record.Encode();
+  return std::string(bytes.data(), bytes.size());
+}
+
+// The record the fake rules give horse id.
+inline EvalDataRecord FakeResultRecord(int id) {
+  EvalDataRecord record;
+  record.HorseId = id;
+  record.Grade = static_cast<std::uint8_t>(1 + id % 7);
+  for (std::size_t i = 0; i < record.Marks.size(); ++i) record.Marks[i] = static_cast<std::uint8_t>((id + i) % 6);
+  record.LeadingId = id % 1000 + 1;
+  return record;
+}
+
+// A horse table: shipped and user IDs, each named "Horse<id>".
+class FakeHorses : public EvalHorses {
+ public:
+  std::vector<int> shipped;
+  std::vector<int> user;
+  int builtLast = 0;
+  std::vector<int> builds;
+
+  std::vector<int> AllIds(bool userHorses) const override { return userHorses ? user : shipped; }
+  std::string NameById(int id) const override { return Known(id) ? "Horse" + std::to_string(id) : ""; }
+  std::string NameByIdText(std::string_view idText) const override {
+    return NameById(platform::ParseIntOr(idText, 0));
+  }
+  int PedigreeHorse() const override { return builtLast; }
+  void BuildPedigree(int id) override {
+    builtLast = id;
+    builds.push_back(id);
+  }
+
+ private:
+  bool Known(int id) const {
+    for (int known : shipped) if (known == id) return true;
+    for (int known : user) if (known == id) return true;
+    return id > 0 && id <= 1000;  // leading-influence horses
+  }
+};
+
+// Rules read from a "Rule.kb" whose text says how they fare: "good", or
+// "broken" (a compile error); a missing file cannot be read. A run gives
+// FakeResultRecord of the horse, unless results names another answer.
+class FakeRules : public EvalRules {
+ public:
+  int loads = 0;
+  int runs = 0;
+  std::vector<int> ranFor;
+  std::vector<int> pedigreeAtRun;  // what the database had built then
+  const FakeHorses* horses = nullptr;
+  std::map<int, ResultSlots> results;
+  std::function<void(int)> duringRun;  // called inside each run
+
+  Load LoadFile(const std::filesystem::path& ruleFile) override {
+    ++loads;
+    if (!std::filesystem::exists(ruleFile)) return Load::ReadFailed;
+    std::string text = ReadBytes(ruleFile);
+    if (text == "good") {
+      ready_ = true;
+      return Load::Ready;
+    }
+    // A tree that did not compile stays loaded, as the engine keeps it; the
+    // driver must drop it and never run it.
+    ready_ = text == "broken";
+    return text == "broken" ? Load::CompileFailed : Load::ReadFailed;
+  }
+  bool Ready() const override { return ready_; }
+  void Release() override { ready_ = false; }
+  void Run(int horseId, std::string_view idText, std::string_view, ResultSlots& slots) override {
+    ++runs;
+    ranFor.push_back(horseId);
+    EXPECT_EQ(idText, platform::IdText(horseId));
+    if (horses) pedigreeAtRun.push_back(horses->PedigreeHorse());
+    if (duringRun) duringRun(horseId);
+    auto given = results.find(horseId);
+    if (given != results.end()) {
+      slots = given->second;
+      return;
+    }
+    EvalDataRecord record = FakeResultRecord(horseId);
+    slots[GradeSlot] = std::to_string(record.Grade);
+    for (std::size_t i = 0; i < MarkSlots.size(); ++i) slots[MarkSlots[i]] = std::to_string(record.Marks[i]);
+    slots[LeadingHorseSlot] = platform::IdText(record.LeadingId);
+  }
+
+ private:
+  bool ready_ = false;
+};
+
+class RecordingNotifier : public EvalNotifier {
+ public:
+  std::vector<std::string> shown;
+  std::function<void()> whileShown;  // a nested event loop's work
+  void ShowMessage(const std::string& text) override {
+    shown.push_back(text);
+    if (whileShown) whileShown();
+  }
+};
+
+// An output that passes its first limit bytes to a real aside file and
+// then fails, as a full disk would.
+class FailingOutput : public EvalDataOutput {
+ public:
+  FailingOutput(std::unique_ptr<EvalDataOutput> inner, std::size_t limit) : inner_(std::move(inner)), left_(limit) {}
+  bool Write(std::string_view bytes) override {
+    if (bytes.size() > left_) {
+      inner_->Write(bytes.substr(0, left_));
+      left_ = 0;
+      return false;
+    }
+    left_ -= bytes.size();
+    return inner_->Write(bytes);
+  }
+  bool Commit() override { return inner_->Commit(); }
+
+ private:
+  std::unique_ptr<EvalDataOutput> inner_;
+  std::size_t left_;
+};
+
+inline EvalDataOutputFactory FailAfter(std::size_t limit) {
+  return [limit](const std::filesystem::path& target) -> std::unique_ptr<EvalDataOutput> {
+    auto inner = OpenAside(target);
+    if (!inner) return nullptr;
+    return std::make_unique<FailingOutput>(std::move(inner), limit);
+  };
+}
+
+}  // namespace engine::testing
