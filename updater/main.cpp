@@ -1,2 +1,18 @@
-// The updater's entry point (its script runner is still to come).
-int main() { return 0; }
+// The updater: runs the script beside it and reports through message boxes.
+// Its first argument, if any, is the caption of those boxes.
+#include <string>
+
+#include "updater/proc_list.h"
+
+int main(int argc, char** argv) {
+  // The arguments again as one command line; an argument with blanks is
+  // quoted so that it stays one word.
+  std::string commandLine;
+  for (int i = 1; i < argc; ++i) {
+    std::string argument = argv[i];
+    if (argument.find(' ') != std::string::npos) argument = "\"" + argument + "\"";
+    if (!commandLine.empty()) commandLine += ' ';
+    commandLine += argument;
+  }
+  return updater::RunUpdater(commandLine);
+}

@@ -1,0 +1,305 @@
+// Readers and run operations of the procedure kinds.
+#include "updater/proc_kinds.h"
+
+#include <cstdint>
+#include <new>
+
+#include "updater/platform/files.h"
+#include "updater/platform/message_box.h"
+#include "updater/platform/process.h"
+#include "updater/platform/shortcut.h"
+#include "updater/script.h"
+#include "updater/symbols.h"
+
+namespace updater {
+namespace {
+
+TextString Item(const ProcRecord& record, std::string_view key, int i) {
+  TextString item = record.Value(key).Token(i, ",");
+  item.Trim(" ");
+  return item;
+}
+
+// Item count of the counted key; reports message 4 when it is empty.
+int ItemCount(const ProcRecord& record, std::string_view key) {
+  int count = record.Value(key).TokenCount(",");
+  if (count == 0) ReportError(4, record.section.CStr(), std::string(key).c_str());
+  return count;
+}
+
+bool SetAttributes(const TextString& path, std::uint32_t attributes) {
+  if (platform::SetFileAttributes(path.Str(), attributes)) return true;
+  ReportError(12, path.CStr(), attributes);
+  return false;
+}
+
+bool RunAttr(ProcRecord& record) {
+  const int count = ItemCount(record, "FILE");
+  if (count == 0) return false;
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t attributes = Item(record, "ARG", i).ToHex();
+    const TextString item = Item(record, "FILE", i);
+    if (item.Token(-1, kPathSeparator) == "*.*") {
+      // The entries' folder; a bare "*.*" means the current folder.
+      const bool hasFolder = item.TokenCount(kPathSeparator) > 1;
+      const TextString folder = item.Tokens(0, -2, kPathSeparator);
+      for (const platform::FoundEntry& entry : platform::FindEntries(item.Str())) {
+        if (entry.kind != platform::EntryKind::kFile) continue;
+        TextString path;
+        if (hasFolder) {
+          path.Format("%s%s%s", folder.CStr(), kPathSeparator, entry.name.c_str());
+        } else {
+          path = entry.name;
+        }
+        if (!SetAttributes(path, attributes)) return false;
+      }
+    } else if (!SetAttributes(item, attributes)) {
+      return false;
+    }
+  }
+  record.flag = 1;
+  return true;
+}
+
+bool RunMakedir(ProcRecord& record) {
+  const int count = ItemCount(record, "DIR");
+  if (count == 0) return false;
+  for (int i = 0; i < count; ++i) {
+    const TextString item = Item(record, "DIR", i);
+    if (PathExists(item)) continue;
+    if (!platform::CreateOneDirectory(item.Str())) {
+      ReportError(13, item.CStr());
+      return false;
+    }
+  }
+  record.flag = 1;
+  return true;
+}
+
+bool RunOsver(ProcRecord& record) {
+  record.flag = IsWindowsNT() ? 1 : 0;
+  return true;
+}
+
+bool RunLink(ProcRecord& record) {
+  const int count = ItemCount(record, "SRC");
+  if (count == 0) return false;
+  for (int i = 0; i < count; ++i) {
+    const TextString destination = Item(record, "DST", i);
+    // A shortcut that cannot be written ends this procedure only, silently.
+    if (destination.Empty()) return true;
+    if (!CreateShortcut(Item(record, "SRC", i), destination, Item(record, "PARAM", i),
+                        Item(record, "SHOWCMD", i).ToInt())) {
+      return true;
+    }
+  }
+  record.flag = 1;
+  return true;
+}
+
+bool RunDelete(ProcRecord& record) {
+  const int count = ItemCount(record, "FILE");
+  if (count == 0) return false;
+  for (int i = 0; i < count; ++i) {
+    const TextString item = Item(record, "FILE", i);
+    if (!platform::DeleteOneFile(item.Str())) {
+      ReportError(10, item.CStr());
+      return false;
+    }
+  }
+  record.flag = 1;
+  return true;
+}
+
+bool RunLaunch(ProcRecord& record) {
+  const int count = ItemCount(record, "FILE");
+  if (count == 0) return false;
+  for (int i = 0; i < count; ++i) {
+    const TextString program = Item(record, "FILE", i);
+    const TextString parameters = Item(record, "PARAM", i);
+    if (!LaunchProgram(program, parameters, record.isWait != 0)) {
+      ReportError(9, program.CStr(), parameters.CStr());
+      return false;
+    }
+  }
+  record.flag = 1;
+  return true;
+}
+
+bool RunCopy(ProcRecord& record) {
+  const int count = ItemCount(record, "FROM");
+  if (count == 0) return false;
+  for (int i = 0; i < count; ++i) {
+    const TextString source = Item(record, "FROM", i);
+    const TextString destination = Item(record, "TO", i);
+    if (!platform::CopyFileReplacing(source.Str(), destination.Str())) {
+      ReportError(8, source.CStr(), destination.CStr());
+      return false;
+    }
+  }
+  record.flag = 1;
+  return true;
+}
+
+bool RunMsgbox(ProcRecord& record) {
+  const TextString& condition = record.Value("FLAG");
+  if (condition.TokenCount(",") >= 2) {
+    const ProcRecord* tested = FindProc(TopProcList(), Item(record, "FLAG", 0));
+    if (tested == nullptr) {
+      ReportError(6, condition.CStr());
+      return false;
+    }
+    if (tested->flag != Item(record, "FLAG", 1).ToInt()) return true;
+  }
+  const TextString& type = record.Value("TYPE");
+  unsigned style = 0;
+  if (type == "ERROR") {
+    style = platform::kStyleError;
+  } else if (type == "INFORMATION") {
+    style = platform::kStyleInformation;
+  } else if (type == "WARNING") {
+    style = platform::kStyleWarning;
+  } else if (type == "QUESTION") {
+    style = platform::kStyleQuestion;
+  } else {
+    ReportError(6, type.CStr());
+    return false;
+  }
+  TextString text = record.Value("TEXT");
+  text.ReplaceAll("%n", "\n");
+  text.ReplaceAll("%t", "\t");
+  const int answer = MessageBoxes().Show(gAppContext.caption.Str(), text.Str(), style);
+  if (answer == platform::kAnswerOk || answer == platform::kAnswerYes) {
+    record.flag = 1;
+    return Item(record, "ISABORT", 0).ToInt() == 0;
+  }
+  if (answer == platform::kAnswerCancel || answer == platform::kAnswerNo) {
+    return Item(record, "ISABORT", 1).ToInt() == 0;
+  }
+  return true;
+}
+
+bool RunSwitch(ProcRecord& record) {
+  TextString name = record.Value("PROC");
+  name.Trim(" ");
+  const ProcRecord* tested = FindProc(TopProcList(), name);
+  if (tested == nullptr) {
+    ReportError(6, record.Value("PROC").CStr());
+    return false;
+  }
+  const TextString& list = record.Value(tested->flag != 0 ? "1" : "0");
+  const int count = list.TokenCount(",");
+  if (count == 0) return true;
+  if (BuildProcList(list, count) == nullptr) return false;
+  if (!RunProcList(TopProcList())) return false;
+  FreeProcList(TopProcList());
+  return true;
+}
+
+bool RunDate(ProcRecord& record) {
+  const int count = ItemCount(record, "FILE");
+  if (count == 0) return false;
+  for (int i = 0; i < count; ++i) {
+    if (!FileDateNotBefore(Item(record, "FILE", i), record.Value("DATE"))) {
+      record.flag = 1;
+      return true;
+    }
+  }
+  return true;
+}
+
+bool RunExist(ProcRecord& record) {
+  const int count = ItemCount(record, "FILE");
+  if (count == 0) return false;
+  for (int i = 0; i < count; ++i) {
+    if (!PathExists(Item(record, "FILE", i))) return true;
+  }
+  record.flag = 1;
+  return true;
+}
+
+const std::vector<ProcKind>& Kinds() {
+  static const std::vector<ProcKind> kinds = {
+      {"ATTR", "ATTR_INFO", {"MODE", "FILE", "ARG"}, RunAttr},
+      {"MAKEDIR", "MAKEDIR_INFO", {"MODE", "DIR"}, RunMakedir},
+      {"OSVER", "OSVER_INFO", {"MODE"}, RunOsver},
+      {"LINK", "SHORTCUT_INFO", {"MODE", "SRC", "PARAM", "SHOWCMD", "DST"}, RunLink},
+      {"DELETE", "DELETE_INFO", {"MODE", "FILE"}, RunDelete},
+      {"LAUNCH", "LAUNCH_INFO", {"MODE", "FILE", "PARAM", "ISWAIT"}, RunLaunch},
+      {"COPY", "COPY_INFO", {"MODE", "FROM", "TO"}, RunCopy},
+      {"MSGBOX", "MSGBOX_INFO", {"MODE", "FLAG", "TYPE", "TEXT", "ISABORT"}, RunMsgbox},
+      {"SWITCH", "SWITCH_INFO", {"MODE", "PROC", "0", "1"}, RunSwitch},
+      {"DATE", "DATE_INFO", {"MODE", "FILE", "DATE"}, RunDate},
+      {"EXIST", "EXIST_INFO", {"MODE", "FILE"}, RunExist},
+  };
+  return kinds;
+}
+
+}  // namespace
+
+const ProcKind* FindKind(const TextString& mode) {
+  for (const ProcKind& kind : Kinds()) {
+    if (mode == kind.mode) return &kind;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<ProcRecord> ReadProcRecord(const ProcKind& kind, const TextString& section) {
+  std::unique_ptr<ProcRecord> record;
+  try {
+    record = std::make_unique<ProcRecord>();
+    record->values.resize(kind.keys.size());
+  } catch (const std::bad_alloc&) {
+    ReportError(3, std::string(kind.recordName).c_str());
+    return nullptr;
+  }
+  record->section = section;
+  record->kind = &kind;
+  for (std::size_t i = 0; i < kind.keys.size(); ++i) {
+    const TextString key(std::string(kind.keys[i]));
+    if (key == "ISWAIT") {
+      if (!ReadScriptInt(section, key, record->isWait)) return nullptr;
+    } else if (!ReadScriptString(section, key, record->values[i])) {
+      return nullptr;
+    }
+  }
+  record->mode = record->values[0];
+  return record;
+}
+
+bool DirectoryOf(const TextString& path, TextString& out) {
+  std::size_t last = path.Str().rfind(kPathSeparator);
+  if (last == std::string::npos || last == 0) return false;
+  out = path.Str().substr(0, last);
+  return true;
+}
+
+bool LaunchProgram(const TextString& program, const TextString& parameters, bool wait) {
+  TextString folder;
+  if (!DirectoryOf(program, folder) || folder.Empty()) return false;
+  return platform::StartProgram(program.Str(), platform::SplitArguments(parameters.Str()), folder.Str(), wait);
+}
+
+bool FileDateNotBefore(const TextString& file, const TextString& date) {
+  int fileYear = 0, fileMonth = 0, fileDay = 0;
+  if (!platform::FileLocalDate(file.Str(), fileYear, fileMonth, fileDay)) return false;
+  // Both sides compare as unsigned 16-bit numbers, so "-1" is 65535.
+  const auto year = static_cast<std::uint16_t>(date.Token(0, "/").ToInt());
+  const auto month = static_cast<std::uint16_t>(date.Token(1, "/").ToInt());
+  const auto day = static_cast<std::uint16_t>(date.Token(2, "/").ToInt());
+  const auto y = static_cast<std::uint16_t>(fileYear);
+  const auto m = static_cast<std::uint16_t>(fileMonth);
+  const auto d = static_cast<std::uint16_t>(fileDay);
+  if (y != year) return y > year;
+  if (m != month) return m > month;
+  return d >= day;
+}
+
+bool CreateShortcut(const TextString& target, const TextString& shortcutPath, const TextString& arguments,
+                    int /*showKind: a desktop entry has no window state*/) {
+  TextString workingFolder;
+  if (!DirectoryOf(target, workingFolder)) workingFolder = "";
+  return platform::WriteShortcut(target.Str(), workingFolder.Str(), arguments.Str(), shortcutPath.Str());
+}
+
+}  // namespace updater
