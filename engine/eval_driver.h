@@ -1,0 +1,162 @@
+// The evaluation driver: the logic evaluation of a horse as 30 result
+// texts, from a cache of the last 101 horses asked for, else from the
+// stored evaluations ("EVAL_DATA.dat", "EVAL_DATA2.dat"), else by running
+// the rules over the horse's cross analysis; and the rebuild of both files
+// from the rules (rebuild.h, rebuild.cpp).
+//
+// The driver reaches the horse database and the rule engine through two
+// small interfaces (EvalHorses, EvalRules), which eval_driver_backend.h
+// implements over the database form and the rule engine, and shows its
+// messages through EvalNotifier. No window here: the program's progress
+// window sits on top of Rebuild's observer.
+//
+// One user-interface thread. A message box opened by an evaluation runs a
+// nested event loop, and a repaint inside it may ask for another
+// evaluation; such a nested call, and any call during a rebuild, gets 30
+// empty texts and is not cached.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/eval_data.h"
+#include "engine/rebuild.h"
+#include "engine/rule_engine.h"
+
+namespace engine {
+
+// What the driver needs of the horse database.
+class EvalHorses {
+ public:
+  virtual ~EvalHorses() = default;
+  // Every horse ID of the user's table (userHorses) or of the shipped one,
+  // ascending.
+  virtual std::vector<int> AllIds(bool userHorses) const = 0;
+  virtual std::string NameById(int id) const = 0;
+  // "" when no horse has the ID; the text may lack its leading zeros.
+  virtual std::string NameByIdText(std::string_view idText) const = 0;
+  // The horse whose pedigree the database built last; 0 before any build.
+  virtual int PedigreeHorse() const = 0;
+  virtual void BuildPedigree(int id) = 0;
+};
+
+// What the driver needs of the rules.
+class EvalRules {
+ public:
+  enum class Load { Ready, ReadFailed, CompileFailed };
+  virtual ~EvalRules() = default;
+  // Reads and compiles the rule file.
+  virtual Load LoadFile(const std::filesystem::path& ruleFile) = 0;
+  virtual bool Ready() const = 0;
+  // Drops the tree.
+  virtual void Release() = 0;
+  // Runs the rules over the horse whose pedigree was built last (the
+  // driver has made sure it is this one) and fills slots; slot 2 holds the
+  // leading-influence horse as a six-digit ID.
+  virtual void Run(int horseId, std::string_view idText, std::string_view name, ResultSlots& slots) = 0;
+};
+
+class EvalNotifier {
+ public:
+  virtual ~EvalNotifier() = default;
+  // A message box with an OK button (CP932).
+  virtual void ShowMessage(const std::string& text) = 0;
+};
+
+class TEvalF {
+ public:
+  static constexpr std::size_t CacheCapacity = 101;
+  static constexpr std::string_view RuleFileName = "Rule.kb";
+
+  // folder is the program's folder, which holds the rule file and both data
+  // files. The data files are opened by the first evaluation or clear.
+  TEvalF(std::filesystem::path folder, EvalHorses& horses, EvalRules& rules, EvalNotifier& notifier,
+         EvalDataOutputFactory openOutput = OpenAside);
+  TEvalF(const TEvalF&) = delete;
+  TEvalF& operator=(const TEvalF&) = delete;
+
+  // The logic evaluation of horseId: slot 2 holds the leading-influence
+  // horse's name; 30 empty texts when it cannot run. Builds the horse's
+  // pedigree itself unless the database built it last.
+  void Evaluate(int horseId, ResultSlots& out);
+
+  // The stored result of horseId, slot 2 as a name; false when none.
+  bool LookupResult(int horseId, ResultSlots& out);
+  // Stores the computed result of a user horse (slot 2 still the six-digit
+  // ID); nothing for other IDs.
+  void StoreUserResult(int horseId, const ResultSlots& slots);
+  // Forgets a deleted user horse's result, stored and cached: its ID will
+  // be handed out again. Waits until a running rebuild has ended.
+  void ClearUserResult(int horseId);
+
+  // Rewrites "EVAL_DATA2.dat" (userHorses) or "EVAL_DATA.dat" from the
+  // rules for every horse of the user's or the shipped table. An
+  // interrupted rebuild keeps the records written so far.
+  void Rebuild(bool userHorses, RebuildObserver& observer);
+  // Asks the running rebuild to stop after the horse it is on.
+  void RequestInterrupt() { Interrupted = true; }
+  bool IsRebuilding() const { return rebuilding_; }
+
+  // Drops the rule tree (the main window does at close); while a rebuild
+  // runs, the tree goes when it ends.
+  void ReleaseRules();
+
+  // For tests and the benchmark: how often the rules ran.
+  std::int64_t RuleRuns() const { return ruleRuns_; }
+
+  // Rebuild messages (CP932).
+  static std::string InterruptedNotice();            // "中断しました。"
+  static std::string CannotOpenForWriting(const std::filesystem::path& file);
+  static std::string CannotWrite(const std::filesystem::path& file);
+
+ private:
+  // Sets a flag for as long as it lives, so every way out clears it again.
+  class FlagGuard {
+   public:
+    explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagGuard() { flag_ = false; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+   private:
+    bool& flag_;
+  };
+
+  bool OpenFiles();
+  bool RulesReady(std::string& failure);
+  void RebuildFile(bool userHorses, RebuildObserver& observer);
+  static bool AppendRecord(EvalDataOutput& output, bool userHorses, const EvalDataRecord& record,
+                           std::size_t& written);
+  void RunRules(int horseId, std::string_view name, ResultSlots& out);
+  void RememberResult(int horseId, const ResultSlots& out);
+  void ForgetCached(int horseId);
+
+  std::filesystem::path folder_;
+  EvalHorses& horses_;
+  EvalRules& rules_;
+  EvalNotifier& notifier_;
+  EvalDataOutputFactory openOutput_;
+  EvalDataFiles files_;
+
+  bool Interrupted = false;
+  // Oldest first; at most CacheCapacity horses.
+  std::deque<std::pair<int, ResultSlots>> cache_;
+  std::string CurrentId;
+
+  bool busy_ = false;        // an evaluation is computing
+  bool rebuilding_ = false;  // a rebuild runs
+  // A failure is shown once; later calls stay silent.
+  bool mainFileFailShown_ = false;
+  bool userFileFailShown_ = false;
+  bool rulesFailed_ = false;
+  bool releaseAfterRebuild_ = false;
+  std::vector<int> clearsAfterRebuild_;
+  std::int64_t ruleRuns_ = 0;
+};
+
+}  // namespace engine
