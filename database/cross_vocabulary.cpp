@@ -1,0 +1,443 @@
+// The cross vocabulary and the pedigree queries behind it. See
+// cross_vocabulary.h.
+#include "database/cross_vocabulary.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/text.h"
+
+namespace database {
+namespace {
+
+// The vocabulary as the rule files spell it; an item's index is its place
+// here, so the order is part of the rule file format.
+constexpr std::array<std::string_view, TCrossF::ItemCount> kItemTexts = {
+    "世代", "位置", "馬ＩＤ", "クロスの形態", "クロス番号", "１代目のﾌﾞﾛｯｸ番号", "ブロック",
+    "３代目のﾌﾞﾛｯｸ番号", "４代目のﾌﾞﾛｯｸ番号", "５代目のﾌﾞﾛｯｸ番号", "６代目のﾌﾞﾛｯｸ番号",
+    "７代目のﾌﾞﾛｯｸ番号", "８代目のﾌﾞﾛｯｸ番号",
+    "１ﾌﾞﾛｯｸ目の影響度数", "２ﾌﾞﾛｯｸ目の影響度数", "３ﾌﾞﾛｯｸ目の影響度数", "４ﾌﾞﾛｯｸ目の影響度数",
+    "１番目に影響度数が大きいブロック番号", "２番目に影響度数が大きいブロック番号",
+    "３番目に影響度数が大きいブロック番号", "４番目に影響度数が大きいブロック番号",
+    "１番目に大きい影響度数", "２番目に大きい影響度数", "３番目に大きい影響度数", "４番目に大きい影響度数",
+    "ﾌﾞﾛｯｸ種類の数", "胴元を基準とした世代", "一覧のﾌﾞﾛｯｸ種類の数",
+    // relations, IDs 100001 to 100019
+    "父クロス馬", "母クロス馬", "直仔クロス馬", "同一クロス馬", "同血クロス馬", "全ての世代ズレ",
+    "祖先のクロス馬", "２代以内のクロス馬", "連続するクロス馬", "１代目の父馬", "１代目の母馬", "ＢＭＳ",
+    "胴元の馬", "同血の父クロス馬", "同血の母クロス馬", "同血の父ｸﾛｽ馬とその同血",
+    "同血の母ｸﾛｽ馬とその同血", "一覧の同血ｸﾛｽ馬", "一覧の同じ形態の同血ｸﾛｽ馬"};
+
+constexpr std::array<std::string_view, TCrossF::ConditionCount> kConditionTexts = {
+    "5x5世代以下", "6x6世代以下", "7x7世代以下", "8x8世代以下", "9x9世代以下",
+    "１世代以内の結合", "２世代以内の結合", "３世代以内の結合", "４世代以内の結合", "５世代以内の結合",
+    "６世代以内の結合", "７世代以内の結合", "８世代以内の結合", "９世代以内の結合",
+    "別の形態のクロス馬として存在"};
+
+constexpr std::array<int, TCrossF::ConditionCount> kConditionCodes = {
+    15, 16, 17, 18, 19, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
+
+template <std::size_t N>
+std::array<std::string, N> ToCp932(const std::array<std::string_view, N>& utf8) {
+  std::array<std::string, N> texts;
+  for (std::size_t i = 0; i < N; ++i) texts[i] = platform::Utf8ToCp932(utf8[i]);
+  return texts;
+}
+
+const std::array<std::string, TCrossF::ItemCount>& ItemTexts() {
+  static const auto texts = ToCp932(kItemTexts);
+  return texts;
+}
+
+const std::array<std::string, TCrossF::ConditionCount>& ConditionTexts() {
+  static const auto texts = ToCp932(kConditionTexts);
+  return texts;
+}
+
+template <std::size_t N>
+int IndexIgnoringCase(const std::array<std::string, N>& texts, std::string_view text) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (platform::EqualsIgnoringCase(texts[i], text)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Bounds-checked views of a cross analysis. Keys reach the queries from
+// rule values and may be anything, so nothing indexes Entries unchecked.
+bool IsEntry(const TCrossTbl& tbl, int e) {
+  return e >= 0 && e < tbl.EntryCount && e < static_cast<int>(tbl.Entries.size());
+}
+int MainCountOf(const TCrossTbl& tbl) {
+  return std::clamp<int>(tbl.MainCount, 0, std::min<int>(tbl.EntryCount, static_cast<int>(tbl.Entries.size())));
+}
+
+// Main entry at (g, p); -1 outside generations 1 to 9 (no main entry lies
+// there) or outside the generation's positions. The main entries are few,
+// so a scan is cheap, and it reads only the table's public record.
+int MainAt(const TCrossTbl& tbl, int g, int p) {
+  if (g < 1 || g > 9 || p < 0 || p >= PowersOfTwo[g]) return -1;
+  const int mainCount = MainCountOf(tbl);
+  for (int j = 0; j < mainCount; ++j) {
+    if (tbl.Entries[j].Generation == g && tbl.Entries[j].Position == p) return j;
+  }
+  return -1;
+}
+
+// Any entry at (g, p); -1 when none.
+int EntryAt(const TCrossTbl& tbl, int g, int p) {
+  const int entryCount = std::min<int>(tbl.EntryCount, static_cast<int>(tbl.Entries.size()));
+  for (int j = 0; j < entryCount; ++j) {
+    if (tbl.Entries[j].Generation == g && tbl.Entries[j].Position == p) return j;
+  }
+  return -1;
+}
+
+bool ValidPosition(const PedigreeEntry& entry) {
+  return entry.Generation >= 1 && entry.Generation <= 11 && entry.Position >= 0 &&
+         entry.Position < PowersOfTwo[entry.Generation];
+}
+
+int BlockOfEntry(const PedigreeEntry& entry) { return BlockOf(entry.Generation, entry.Position); }
+
+// The main cross nearest the horse on the path from e towards it, else the
+// start value.
+int EnclosingCross(const TCrossTbl& tbl, int e, int start) {
+  const PedigreeEntry& entry = tbl.Entries[e];
+  int value = start;
+  int p = entry.Position;
+  for (int g = entry.Generation - 1; g >= 1; --g) {
+    p /= 2;
+    int m = MainAt(tbl, g, p);
+    if (m >= 0) value = tbl.Entries[m].CrossNo;
+  }
+  return value;
+}
+
+// Whether position (g2, p2) lies in the subtree of (g, p), (g, p) included.
+bool InSubtree(int g, int p, int g2, int p2) {
+  if (g2 < g) return false;
+  int shift = g2 - g;
+  if (shift > 15) return false;
+  return p2 / PowersOfTwo[shift] == p;
+}
+
+// Whether (gj, pj) is an ancestor of (g, p), at most maxUp generations above.
+bool IsAncestor(int g, int p, int gj, int pj, int maxUp) {
+  return gj > g && gj - g <= maxUp && InSubtree(g, p, gj, pj);
+}
+
+bool Holds(const KeyList& list, int value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+}  // namespace
+
+int TCrossF::IndexOfItem(std::string_view text) { return IndexIgnoringCase(ItemTexts(), text); }
+
+int TCrossF::IndexOfCondition(std::string_view text) {
+  return IndexIgnoringCase(ConditionTexts(), text);
+}
+
+int TCrossF::ItemId(int itemIndex) {
+  if (itemIndex < 0 || itemIndex >= ItemCount) return -1;
+  return itemIndex < AttributeCount ? itemIndex : FirstRelationId + itemIndex - AttributeCount;
+}
+
+const std::string& TCrossF::ItemText(int itemIndex) {
+  static const std::string none;
+  return itemIndex >= 0 && itemIndex < ItemCount ? ItemTexts()[itemIndex] : none;
+}
+
+const std::string& TCrossF::ConditionText(int conditionIndex) {
+  static const std::string none;
+  return conditionIndex >= 0 && conditionIndex < ConditionCount ? ConditionTexts()[conditionIndex]
+                                                                : none;
+}
+
+const KeyList* TCrossF::SelectRelated(const TCrossTbl& tbl, int itemIndex, int x,
+                                      const SubjectKeys* subject) {
+  int relation = 0;
+  if (itemIndex != -1) {
+    // Attributes and indexes past the list are no relation.
+    if (!IsRelation(itemIndex)) return nullptr;
+    relation = ItemId(itemIndex) - 100000;
+  }
+  if (x == -1) return &ResultList;
+  ResultList.clear();
+  const int entryCount = std::min<int>(tbl.EntryCount, static_cast<int>(tbl.Entries.size()));
+  if (itemIndex == -1) {
+    for (int e = 0; e < entryCount; ++e) {
+      if (tbl.Entries[e].HorseId == x) ResultList.push_back(e);
+    }
+    return &ResultList;
+  }
+  const int mainCount = MainCountOf(tbl);
+  auto addMainWithCrossNo = [&](int crossNo, auto&& accept) {
+    for (int j = 0; j < mainCount; ++j) {
+      if (tbl.Entries[j].CrossNo == crossNo && !Holds(ResultList, j) && accept(j)) {
+        ResultList.push_back(j);
+      }
+    }
+  };
+  auto addIf = [&](int e) {
+    if (e >= 0) ResultList.push_back(e);
+  };
+
+  // Relations 10 to 12 name fixed positions and need no entry x.
+  switch (relation) {
+    case 10: addIf(EntryAt(tbl, 1, 0)); return &ResultList;
+    case 11: addIf(EntryAt(tbl, 1, 1)); return &ResultList;
+    case 12: addIf(EntryAt(tbl, 2, 2)); return &ResultList;
+    case 6:
+      for (int j = mainCount; j < std::min<int>(tbl.CrossEntryCount, entryCount); ++j) {
+        ResultList.push_back(j);
+      }
+      return &ResultList;
+    default: break;
+  }
+  if (!IsEntry(tbl, x) || !ValidPosition(tbl.Entries[x])) return &ResultList;
+  const PedigreeEntry& ex = tbl.Entries[x];
+  const int g = ex.Generation, p = ex.Position;
+
+  switch (relation) {
+    case 1: addIf(MainAt(tbl, g + 1, 2 * p)); break;
+    case 2: addIf(MainAt(tbl, g + 1, 2 * p + 1)); break;
+    case 3: addIf(MainAt(tbl, g - 1, p / 2)); break;
+    case 4:
+      for (int j = 0; j < mainCount; ++j) {
+        if (tbl.Entries[j].HorseId == ex.HorseId) ResultList.push_back(j);
+      }
+      break;
+    case 5:
+      for (int j = 0; j < mainCount; ++j) {
+        if (tbl.Entries[j].CrossNo == ex.CrossNo) ResultList.push_back(j);
+      }
+      break;
+    case 7:
+    case 8:
+      for (int j = 0; j < mainCount; ++j) {
+        const PedigreeEntry& ej = tbl.Entries[j];
+        if (IsAncestor(g, p, ej.Generation, ej.Position, relation == 7 ? 99 : 2)) {
+          ResultList.push_back(j);
+        }
+      }
+      break;
+    case 9:
+      for (int j = 0; j < mainCount; ++j) {
+        const PedigreeEntry& ej = tbl.Entries[j];
+        if (!IsAncestor(g, p, ej.Generation, ej.Position, 99)) continue;
+        // Every position from j down to the generation above x holds a
+        // main entry.
+        bool unbroken = true;
+        int pp = ej.Position;
+        for (int gg = ej.Generation - 1; gg > g && unbroken; --gg) {
+          pp /= 2;
+          unbroken = MainAt(tbl, gg, pp) >= 0;
+        }
+        if (unbroken) ResultList.push_back(j);
+      }
+      break;
+    case 13: ResultList.push_back(x); break;
+    case 14:
+    case 15:
+    case 16:
+    case 17: {
+      const bool sire = relation == 14 || relation == 16;
+      for (int j = 0; j < mainCount; ++j) {
+        const PedigreeEntry& ej = tbl.Entries[j];
+        if (ej.CrossNo != ex.CrossNo) continue;
+        addIf(MainAt(tbl, ej.Generation + 1, 2 * ej.Position + (sire ? 0 : 1)));
+      }
+      if (relation >= 16) {
+        // Only the entries the first part found, last to first.
+        for (int i = static_cast<int>(ResultList.size()) - 1; i >= 0; --i) {
+          addMainWithCrossNo(tbl.Entries[ResultList[i]].CrossNo, [](int) { return true; });
+        }
+      }
+      break;
+    }
+    case 18:
+    case 19: {
+      if (subject == nullptr) break;
+      KeyList keys;
+      subject->Collect(x, keys);
+      for (int key : keys) {
+        if (!IsEntry(tbl, key)) continue;
+        addMainWithCrossNo(tbl.Entries[key].CrossNo, [&](int j) {
+          return relation == 18 || SameCrossForm(tbl, key, j);
+        });
+      }
+      break;
+    }
+    default: break;
+  }
+  return &ResultList;
+}
+
+double TCrossF::AttributeValue(const TCrossTbl& tbl, int attr, int e, const KeyList* listed,
+                               int baseEntry) const {
+  if (attr == 27) {
+    // Counted for every call: a value kept from an earlier list could
+    // belong to another list or another horse.
+    return listed == nullptr ? 0.0 : CountBlockKinds(tbl, *listed);
+  }
+  if (attr < 0 || attr >= 27) return 0.0;
+  if (attr >= 13 && attr <= 24) {
+    // The block figures do not depend on e.
+    auto rankedBlock = [&](int r) { return std::clamp(tbl.BlockRank[r], 0, 3); };
+    if (attr <= 16) return tbl.Influence[attr - 13];
+    if (attr <= 20) return rankedBlock(attr - 17) + 1;
+    return tbl.Influence[rankedBlock(attr - 21)];
+  }
+  if (!IsEntry(tbl, e) || !ValidPosition(tbl.Entries[e])) return 0.0;
+  const PedigreeEntry& entry = tbl.Entries[e];
+  const int g = entry.Generation, p = entry.Position;
+  switch (attr) {
+    case 0: return g;
+    case 1: return p;
+    case 2: return entry.HorseId;
+    case 3: {
+      for (int parent = 0; parent < 2; ++parent) {
+        int pp = 2 * p + parent;
+        if (MainAt(tbl, g + 1, pp) < 0) continue;
+        if (MainAt(tbl, g + 2, 2 * pp) >= 0 || MainAt(tbl, g + 2, 2 * pp + 1) >= 0) return 2.0;
+      }
+      for (int parent = 0; parent < 2; ++parent) {
+        if (MainAt(tbl, g + 1, 2 * p + parent) >= 0) return 1.0;
+      }
+      for (int grand = 0; grand < 4; ++grand) {
+        if (MainAt(tbl, g + 2, 4 * p + grand) >= 0) return 1.0;
+      }
+      return 0.0;
+    }
+    case 4: return entry.CrossNo;
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12: {
+      // The block of generation k: (p x 2^k) / 2^g + 1, taken literally
+      // also for entries of generations below k.
+      int k = attr == 5 ? 1 : attr == 6 ? 2 : attr - 4;
+      return static_cast<double>(static_cast<std::int64_t>(p) * PowersOfTwo[k] / PowersOfTwo[g] + 1);
+    }
+    case 25: {
+      bool seen[4] = {};
+      int kinds = 0;
+      for (int j = 0; j < MainCountOf(tbl); ++j) {
+        const PedigreeEntry& ej = tbl.Entries[j];
+        if (ej.CrossNo != entry.CrossNo || !ValidPosition(ej)) continue;
+        int block = BlockOfEntry(ej);
+        if (!seen[block]) seen[block] = true, ++kinds;
+      }
+      return kinds;
+    }
+    case 26:
+      if (baseEntry == -1) return g;
+      if (!IsEntry(tbl, baseEntry)) return 0.0;
+      return g - (tbl.Entries[baseEntry].Generation + 1);
+    default: return 0.0;
+  }
+}
+
+bool TCrossF::TestCondition(const TCrossTbl& tbl, int condIndex, int e, const KeyList* listed) const {
+  if (condIndex < 0 || condIndex >= ConditionCount || !IsEntry(tbl, e) ||
+      !ValidPosition(tbl.Entries[e])) {
+    return false;
+  }
+  const int code = kConditionCodes[condIndex];
+  const int tens = code / 10, n = code % 10;
+  const int mainCount = MainCountOf(tbl);
+  const int c = tbl.Entries[e].CrossNo;
+  switch (tens) {
+    case 1: {
+      if (e >= mainCount) return false;
+      // Entries are grouped by cross number: walk back to the start of
+      // e's run, then forward through its main entries.
+      int i = e;
+      while (i > 0 && tbl.Entries[i - 1].CrossNo == c) --i;
+      bool sireSide = false, damSide = false;
+      for (; i < mainCount && tbl.Entries[i].CrossNo == c; ++i) {
+        const PedigreeEntry& ei = tbl.Entries[i];
+        if (!ValidPosition(ei) || ei.Generation > n) continue;
+        (BlockOfEntry(ei) <= 1 ? sireSide : damSide) = true;
+      }
+      return sireSide && damSide;
+    }
+    case 2: return FindJunctionGeneration(tbl, e, listed) <= n;
+    case 3: {
+      // Taken as the words say: with no main entry carrying c, e's
+      // enclosing cross is compared with 0.
+      const int own = EnclosingCross(tbl, e, c);
+      bool any = false;
+      for (int j = 0; j < mainCount; ++j) {
+        if (tbl.Entries[j].CrossNo != c || !ValidPosition(tbl.Entries[j])) continue;
+        any = true;
+        if (EnclosingCross(tbl, j, c) != own) return true;
+      }
+      return !any && own != 0;
+    }
+    default: return false;
+  }
+}
+
+int TCrossF::FindJunctionGeneration(const TCrossTbl& tbl, int e, const KeyList* listed) const {
+  if (listed == nullptr || !IsEntry(tbl, e) || !ValidPosition(tbl.Entries[e])) return 0;
+  const int mainCount = MainCountOf(tbl);
+  const PedigreeEntry& ee = tbl.Entries[e];
+  KeyList crossNos;
+  for (int j = 0; j < mainCount; ++j) {
+    const PedigreeEntry& ej = tbl.Entries[j];
+    if (InSubtree(ee.Generation, ee.Position, ej.Generation, ej.Position) && !Holds(crossNos, ej.CrossNo)) {
+      crossNos.push_back(ej.CrossNo);
+    }
+  }
+  int lowest = 0;
+  for (int x : *listed) {
+    if (!IsEntry(tbl, x) || !ValidPosition(tbl.Entries[x])) continue;
+    const PedigreeEntry& ex = tbl.Entries[x];
+    for (int j = 0; j < mainCount; ++j) {
+      const PedigreeEntry& ej = tbl.Entries[j];
+      if (InSubtree(ex.Generation, ex.Position, ej.Generation, ej.Position) && Holds(crossNos, ej.CrossNo) &&
+          (lowest == 0 || ej.Generation < lowest)) {
+        lowest = ej.Generation;
+      }
+    }
+  }
+  return lowest;
+}
+
+bool TCrossF::KinCrossInList(const TCrossTbl& tbl, int e, const KeyList& crossNos) const {
+  if (!IsEntry(tbl, e) || !ValidPosition(tbl.Entries[e])) return false;
+  const PedigreeEntry& entry = tbl.Entries[e];
+  if (Holds(crossNos, entry.CrossNo)) return true;
+  const int g = entry.Generation, p = entry.Position;
+  for (int m : {MainAt(tbl, g - 1, p / 2), MainAt(tbl, g + 1, 2 * p), MainAt(tbl, g + 1, 2 * p + 1)}) {
+    if (m >= 0 && Holds(crossNos, tbl.Entries[m].CrossNo)) return true;
+  }
+  return false;
+}
+
+int TCrossF::CountBlockKinds(const TCrossTbl& tbl, const KeyList& entries) const {
+  bool seen[4] = {};
+  int kinds = 0;
+  for (int e : entries) {
+    if (!IsEntry(tbl, e) || !ValidPosition(tbl.Entries[e])) continue;
+    int block = BlockOfEntry(tbl.Entries[e]);
+    if (!seen[block]) seen[block] = true, ++kinds;
+  }
+  return kinds;
+}
+
+bool TCrossF::SameCrossForm(const TCrossTbl& tbl, int a, int b) const {
+  if (!IsEntry(tbl, a) || !IsEntry(tbl, b) || !ValidPosition(tbl.Entries[a]) ||
+      !ValidPosition(tbl.Entries[b])) {
+    return false;
+  }
+  const int start = tbl.Entries[a].CrossNo;
+  return EnclosingCross(tbl, a, start) == EnclosingCross(tbl, b, start);
+}
+
+}  // namespace database

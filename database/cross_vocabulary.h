@@ -1,0 +1,83 @@
+// The words that rules use to ask about a pedigree, and the queries that
+// answer them on a horse's cross analysis.
+//
+// Attributes give a number for a cross entry ("世代", "ブロック", ...),
+// relations select entries related to an entry ("父クロス馬", ...) and
+// conditions test an entry ("5x5世代以下", ...). The rule engine turns the
+// words into item and condition indexes when it compiles, and asks the
+// queries when it runs. Every entry, item and condition index a query
+// receives is checked: an invalid one selects nothing, gives 0.0 or false.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/cross_table.h"
+
+namespace database {
+
+using KeyList = std::vector<std::int32_t>;
+
+// The running clause's subject as relations 18 and 19 see it: the keys it
+// holds for entry x (all its keys for a key list or a number per key; the
+// inner keys of x's pair for the nested kinds; none otherwise).
+class SubjectKeys {
+ public:
+  virtual ~SubjectKeys() = default;
+  virtual void Collect(int x, KeyList& keys) const = 0;
+};
+
+class TCrossF {
+ public:
+  static constexpr int AttributeCount = 28;  // item indexes 0 to 27
+  static constexpr int ItemCount = 47;       // then relations 28 to 46
+  static constexpr int ConditionCount = 15;
+  static constexpr int FirstRelationId = 100001;
+
+  TCrossF() = default;
+  TCrossF(const TCrossF&) = delete;
+  TCrossF& operator=(const TCrossF&) = delete;
+
+  // Position of a word in the item or condition list, ignoring the case of
+  // Latin letters (ASCII and full-width); -1 when absent.
+  static int IndexOfItem(std::string_view text);
+  static int IndexOfCondition(std::string_view text);
+  // An item's ID (0 to 27 attributes, 100001 to 100019 relations); -1 for
+  // an index outside the list.
+  static int ItemId(int itemIndex);
+  static const std::string& ItemText(int itemIndex);
+  static const std::string& ConditionText(int conditionIndex);
+  static bool IsRelation(int itemIndex) { return itemIndex >= AttributeCount && itemIndex < ItemCount; }
+  // Relations 18 and 19 select relative to the running subject.
+  static bool ReadsSubject(int itemIndex) { return itemIndex == 45 || itemIndex == 46; }
+
+  // Fills ResultList with the entries related to entry x by the relation
+  // itemIndex and returns it. itemIndex -1 selects every entry whose
+  // HorseId is x. Returns null for an attribute's index (or any index that
+  // is no relation) before anything else; x = -1 returns the previous
+  // result untouched.
+  const KeyList* SelectRelated(const TCrossTbl& tbl, int itemIndex, int x,
+                               const SubjectKeys* subject = nullptr);
+
+  // Attribute attr of entry e. listed (attribute 27) may be null; baseEntry
+  // -1 means no base (attribute 26).
+  double AttributeValue(const TCrossTbl& tbl, int attr, int e, const KeyList* listed,
+                        int baseEntry) const;
+  bool TestCondition(const TCrossTbl& tbl, int condIndex, int e, const KeyList* listed) const;
+  // Lowest generation at which a cross of e's subtree also occurs in the
+  // subtree of a listed entry; 0 when none.
+  int FindJunctionGeneration(const TCrossTbl& tbl, int e, const KeyList* listed) const;
+  int GetJunctionGeneration(const TCrossTbl& tbl, int e, const KeyList* listed) const {
+    return FindJunctionGeneration(tbl, e, listed);
+  }
+  bool KinCrossInList(const TCrossTbl& tbl, int e, const KeyList& crossNos) const;
+  int CountBlockKinds(const TCrossTbl& tbl, const KeyList& entries) const;
+  bool SameCrossForm(const TCrossTbl& tbl, int a, int b) const;
+
+  // The shared result of SelectRelated, valid until its next call.
+  KeyList ResultList;
+};
+
+}  // namespace database
