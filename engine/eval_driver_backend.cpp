@@ -1,0 +1,64 @@
+// The driver's adapters over the database form and the rule engine; see
+// eval_driver_backend.h.
+#include "engine/eval_driver_backend.h"
+
+namespace engine {
+
+std::vector<int> DatabaseEvalHorses::AllIds(bool userHorses) const {
+  std::vector<int> ids;
+  db_.GetAllIds(ids, userHorses);
+  return ids;
+}
+
+std::string DatabaseEvalHorses::NameById(int id) const { return db_.GetNameById(id); }
+
+std::string DatabaseEvalHorses::NameByIdText(std::string_view idText) const {
+  return db_.GetNameByIdString(idText);
+}
+
+int DatabaseEvalHorses::PedigreeHorse() const {
+  const database::PedigreeCache& cache = db_.GetPedigreeCache();
+  return cache.Built ? cache.BuiltId : 0;
+}
+
+void DatabaseEvalHorses::BuildPedigree(int id) { db_.BuildPedigree(id); }
+
+int DatabaseEvalHorses::DataItemIndex(std::string_view name) const { return db_.DataItemIndex(name); }
+
+double DatabaseEvalHorses::DataItemValue(int index, int horseId) const {
+  return db_.DataItemValue(index, horseId);
+}
+
+EvalRules::Load EngineEvalRules::LoadFile(const std::filesystem::path& ruleFile) {
+  engine_ = std::make_unique<RuleEngine>(data_);
+  switch (engine_->LoadFile(ruleFile)) {
+    case RuleEngine::Status::Ready:
+      return Load::Ready;
+    case RuleEngine::Status::CompileFailed:
+      return Load::CompileFailed;
+    case RuleEngine::Status::Empty:
+    case RuleEngine::Status::CannotOpen:
+    case RuleEngine::Status::BadFile:
+      break;
+  }
+  return Load::ReadFailed;
+}
+
+bool EngineEvalRules::Ready() const { return engine_ != nullptr && engine_->Ready(); }
+
+void EngineEvalRules::Release() { engine_.reset(); }
+
+void EngineEvalRules::Run(int, std::string_view idText, std::string_view name, ResultSlots& slots) {
+  if (!Ready()) return;
+  // The cross analysis is large; it lives on the heap for the one run.
+  auto crossTbl = std::make_unique<database::TCrossTbl>(db_, std::string(idText));
+  engine_->Evaluate(*crossTbl, idText, name, slots);
+}
+
+Evaluation::Evaluation(database::TDbF& db, std::filesystem::path folder, EvalNotifier& notifier,
+                       EvalDataOutputFactory openOutput)
+    : horses_(db),
+      rules_(db, horses_),
+      driver_(std::move(folder), horses_, rules_, notifier, std::move(openOutput)) {}
+
+}  // namespace engine
