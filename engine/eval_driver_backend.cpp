@@ -23,12 +23,6 @@ int DatabaseEvalHorses::PedigreeHorse() const {
 
 void DatabaseEvalHorses::BuildPedigree(int id) { db_.BuildPedigree(id); }
 
-int DatabaseEvalHorses::DataItemIndex(std::string_view name) const { return db_.DataItemIndex(name); }
-
-double DatabaseEvalHorses::DataItemValue(int index, int horseId) const {
-  return db_.DataItemValue(index, horseId);
-}
-
 EvalRules::Load EngineEvalRules::LoadFile(const std::filesystem::path& ruleFile) {
   engine_ = std::make_unique<RuleEngine>(data_);
   switch (engine_->LoadFile(ruleFile)) {
@@ -58,7 +52,8 @@ void EngineEvalRules::Run(int, std::string_view idText, std::string_view name, R
 Evaluation::Evaluation(database::TDbF& db, std::filesystem::path folder, EvalNotifier& notifier,
                        EvalDataOutputFactory openOutput)
     : horses_(db),
-      rules_(db, horses_),
+      horseData_(db),
+      rules_(db, horseData_),
       driver_(std::move(folder), horses_, rules_, notifier, std::move(openOutput)) {}
 
 }  // namespace engine

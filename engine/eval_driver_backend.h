@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "database/db_form.h"
+#include "engine/db_horse_data.h"
 #include "engine/eval_driver.h"
 #include "engine/rule_engine.h"
 
 namespace engine {
 
-// The database form as the driver and the rules see it.
-class DatabaseEvalHorses final : public EvalHorses, public HorseData {
+// The database form as the driver sees it.
+class DatabaseEvalHorses final : public EvalHorses {
  public:
   explicit DatabaseEvalHorses(database::TDbF& db) : db_(db) {}
 
@@ -28,9 +29,6 @@ class DatabaseEvalHorses final : public EvalHorses, public HorseData {
   std::string NameByIdText(std::string_view idText) const override;
   int PedigreeHorse() const override;
   void BuildPedigree(int id) override;
-
-  int DataItemIndex(std::string_view name) const override;
-  double DataItemValue(int index, int horseId) const override;
 
  private:
   database::TDbF& db_;
@@ -70,6 +68,7 @@ class Evaluation {
 
  private:
   DatabaseEvalHorses horses_;
+  DbHorseData horseData_;
   EngineEvalRules rules_;
   TEvalF driver_;
 };
