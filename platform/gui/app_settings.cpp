@@ -1,0 +1,179 @@
+// Start-up values, the settings file's reader and writer, and the history rule.
+#include "platform/gui/app_settings.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/gui/atomic_file.h"
+#include "platform/text.h"
+
+namespace platform::gui {
+namespace {
+
+constexpr std::size_t kListsOffset = 464;
+
+std::array<std::int32_t, 20> AllOnes() {
+  std::array<std::int32_t, 20> block{};
+  block.fill(1);
+  return block;
+}
+
+template <std::size_t N>
+void BothCopies(SettingCopies<N>& copies, const std::array<std::int32_t, N>& value) {
+  copies.Working = value;
+  copies.Saved = value;
+}
+
+std::array<std::int32_t, 32> IdentityOrder() {
+  std::array<std::int32_t, 32> order{};
+  for (int k = 0; k < 32; ++k) order[static_cast<std::size_t>(k)] = k;
+  return order;
+}
+
+bool ShowsEveryItemOnce(const std::array<std::int32_t, 32>& order) {
+  std::array<bool, kColumnItemCount> seen{};
+  for (int k = 0; k < kColumnItemCount; ++k) {
+    const std::int32_t item = order[static_cast<std::size_t>(k)];
+    if (item < 0 || item >= kColumnItemCount || seen[static_cast<std::size_t>(item)]) return false;
+    seen[static_cast<std::size_t>(item)] = true;
+  }
+  return true;
+}
+
+// Reads whole little-endian words from bytes at offset into words; a word
+// the bytes do not hold completely keeps its value.
+template <std::size_t N>
+void ReadWords(std::string_view bytes, std::size_t offset, std::array<std::int32_t, N>& words) {
+  for (std::size_t k = 0; k < N; ++k) {
+    const std::size_t at = offset + 4 * k;
+    if (at + 4 > bytes.size()) return;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+    words[k] = static_cast<std::int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24));
+  }
+}
+
+template <std::size_t N>
+void AppendWords(std::string& out, const std::array<std::int32_t, N>& words) {
+  for (std::int32_t word : words) {
+    const auto value = static_cast<std::uint32_t>(word);
+    for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((value >> shift) & 0xFF);
+  }
+}
+
+void CutHistory(StringList& list) {
+  if (list.size() > static_cast<std::size_t>(kHistoryLimit)) list.resize(kHistoryLimit);
+}
+
+}  // namespace
+
+std::array<std::int32_t, 20> StartupCrossOptions() {
+  auto block = AllOnes();
+  block[8] = 0;   // colour basis: by sire line
+  block[9] = 0;   // chosen mark: none
+  block[10] = 0;  // colour scheme 0
+  return block;
+}
+
+std::array<std::int32_t, 20> StartupCrossTblOptions() {
+  auto block = AllOnes();
+  block[0] = 0;  // four blocks
+  block[4] = 0;  // colour basis
+  block[5] = 0;  // chosen mark
+  block[6] = 0;  // colour scheme
+  return block;
+}
+
+std::array<std::int32_t, 20> StartupEvalDispOptions() {
+  auto block = AllOnes();
+  block[1] = 0;  // no second field
+  return block;
+}
+
+std::array<std::int32_t, 20> StartupPickUpOptions() { return AllOnes(); }
+
+void AppSettings::SetStartupValues() {
+  BothCopies(ColumnOrder, IdentityOrder());
+  BothCopies(CrossOptions, StartupCrossOptions());
+  BothCopies(CrossTblOptions, StartupCrossTblOptions());
+  BothCopies(EvalDispOptions, StartupEvalDispOptions());
+  BothCopies(PickUpOptions, StartupPickUpOptions());
+  PrintMargins.fill(kMarginDefault);
+  SearchHistory.clear();
+  for (auto& history : HorseHistory) history.clear();
+}
+
+void ReadSettings(AppSettings& settings, std::istream& in) {
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ReadWords(bytes, 0, settings.ColumnOrder.Saved);
+  ReadWords(bytes, 128, settings.CrossOptions.Saved);
+  ReadWords(bytes, 208, settings.CrossTblOptions.Saved);
+  ReadWords(bytes, 288, settings.EvalDispOptions.Saved);
+  ReadWords(bytes, 368, settings.PrintMargins);
+  ReadWords(bytes, 384, settings.PickUpOptions.Saved);
+
+  // The grids index their items with the order: anything but an
+  // arrangement of the twelve items falls back to the natural order.
+  if (!ShowsEveryItemOnce(settings.ColumnOrder.Saved)) settings.ColumnOrder.Saved = IdentityOrder();
+  // A margin outside 0..40 would make a negative print area; like the
+  // margins dialog, fall back to 4 for all four.
+  if (std::any_of(settings.PrintMargins.begin(), settings.PrintMargins.end(),
+                  [](std::int32_t m) { return m < 0 || m > kMarginMaximum; })) {
+    settings.PrintMargins.fill(kMarginDefault);
+  }
+  settings.ColumnOrder.Working = settings.ColumnOrder.Saved;
+  settings.CrossOptions.Working = settings.CrossOptions.Saved;
+  settings.CrossTblOptions.Working = settings.CrossTblOptions.Saved;
+  settings.EvalDispOptions.Working = settings.EvalDispOptions.Saved;
+  settings.PickUpOptions.Working = settings.PickUpOptions.Saved;
+
+  settings.SearchHistory.clear();
+  for (auto& history : settings.HorseHistory) history.clear();
+  if (bytes.size() > kListsOffset) {
+    std::istringstream lists(bytes.substr(kListsOffset));
+    ReadStringList(settings.SearchHistory, lists);
+    for (auto& history : settings.HorseHistory) {
+      if (!lists) break;
+      ReadStringList(history, lists);
+    }
+  }
+  CutHistory(settings.SearchHistory);
+  // Written for the file's sake, but only the search history lasts.
+  for (auto& history : settings.HorseHistory) history.clear();
+}
+
+std::string SettingsBytes(const AppSettings& settings) {
+  std::string out;
+  AppendWords(out, settings.ColumnOrder.Saved);
+  AppendWords(out, settings.CrossOptions.Saved);
+  AppendWords(out, settings.CrossTblOptions.Saved);
+  AppendWords(out, settings.EvalDispOptions.Saved);
+  AppendWords(out, settings.PrintMargins);
+  AppendWords(out, settings.PickUpOptions.Saved);
+  std::ostringstream lists;
+  WriteStringList(settings.SearchHistory, lists);
+  for (const auto& history : settings.HorseHistory) WriteStringList(history, lists);
+  out += lists.str();
+  return out;
+}
+
+void LoadSettingsFile(AppSettings& settings, const std::filesystem::path& folder) {
+  std::ifstream in(folder / kSettingsFileName, std::ios::binary);
+  if (in) ReadSettings(settings, in);
+}
+
+bool SaveSettingsFile(const AppSettings& settings, const std::filesystem::path& folder, std::string& error) {
+  return ReplaceFile(folder / kSettingsFileName, SettingsBytes(settings), error);
+}
+
+void AddToHistory(StringList& history, const std::string& text, std::int32_t object) {
+  const std::string kept(CutToBytes(text, kMaxStringListText));
+  history.erase(std::remove_if(history.begin(), history.end(),
+                               [&](const StringListItem& item) { return EqualsIgnoringCase(item.text, kept); }),
+                history.end());
+  history.insert(history.begin(), StringListItem{kept, object});
+  CutHistory(history);
+}
+
+}  // namespace platform::gui

@@ -1,0 +1,20 @@
+// Replacing a file the user keeps in one step: the new content goes to a
+// file aside in the same folder, is flushed to the disk and renamed over the
+// old one, so a failure at any point leaves the old file or the new one,
+// never a mixture.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace platform::gui {
+
+// False with a reason when the file could not be replaced. writeLimit lets
+// a test make the write fail after that many bytes, as a full disk would.
+bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, std::string& error,
+                 std::size_t writeLimit = std::numeric_limits<std::size_t>::max());
+
+}  // namespace platform::gui

@@ -1,0 +1,280 @@
+// Message boxes, busy periods, the wait window and its animation decoder,
+// the program launcher and the owner-drawn grid, driven without a display.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "platform/gui/avi_animation.h"
+#include "platform/gui/busy.h"
+#include "platform/gui/launch.h"
+#include "platform/gui/message_box.h"
+#include "platform/gui/owner_drawn_grid.h"
+#include "platform/gui/qt_text.h"
+#include "platform/gui/wait_window.h"
+#include "platform/text.h"
+
+namespace platform::gui {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "gui_layer_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+  (void)app;
+  return *qApp;
+}
+
+void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+           bool spontaneous = true) {
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+  QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                    held, modifiers);
+  if (spontaneous) {
+    QApplication::sendEvent(widget, &event);
+  } else {
+    QApplication::sendEvent(widget, &event);
+  }
+}
+void Click(QWidget* widget, QPoint at = {5, 5}, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  Mouse(widget, QEvent::MouseButtonPress, at, modifiers);
+  Mouse(widget, QEvent::MouseButtonRelease, at, modifiers);
+}
+void Key(QWidget* widget, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+}
+
+class GuiLayer : public ::testing::Test {
+ protected:
+  void SetUp() override { App(); }
+};
+
+TEST_F(GuiLayer, MessageTextsKeepTheirCharactersAndBreakAtCarriageReturns) {
+  const std::string text = Sjis("性別がﾁｪｯｸされていません。\rどれか選んで下さい。");
+  EXPECT_EQ(MessageText(text), QStringLiteral("性別がﾁｪｯｸされていません。\nどれか選んで下さい。"));
+  EXPECT_EQ(FromQString(ToQString(text)), text);
+  // "－" must survive the round trip (the plain Shift-JIS table lacks it).
+  EXPECT_EQ(FromQString(QStringLiteral("－")), std::string("\x81\x7C"));
+}
+
+TEST_F(GuiLayer, RecordedMessagesCarryKindTextCaptionAndTheQueuedAnswer) {
+  RecordingMessageBackend messages;
+  messages.answers = {MessageAnswer::No};
+  EXPECT_EQ(ShowMessage(nullptr, MessageKind::Question, Sjis("終了しますか？"), MessageButtons::YesNo),
+            MessageAnswer::No);
+  EXPECT_EQ(ShowMessage(nullptr, MessageKind::Warning, "x"), MessageAnswer::Ok);
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown[0].kind, MessageKind::Question);
+  EXPECT_EQ(messages.shown[0].caption, "Sorrelbrooke");
+  EXPECT_EQ(messages.shown[1].kind, MessageKind::Warning);
+}
+
+TEST_F(GuiLayer, NestedBusyPeriodsEndWithTheOutermost) {
+  ASSERT_FALSE(IsBusy());
+  SetBusyCursor(nullptr, true);
+  SetBusyCursor(nullptr, true);
+  SetBusyCursor(nullptr, false);
+  EXPECT_TRUE(IsBusy());
+  EXPECT_NE(QApplication::overrideCursor(), nullptr);
+  SetBusyCursor(nullptr, false);
+  EXPECT_FALSE(IsBusy());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  SetBusyCursor(nullptr, false);  // unpaired: nothing happens
+  EXPECT_FALSE(IsBusy());
+}
+
+TEST_F(GuiLayer, InputIsDroppedWhileBusyExceptForExemptWindows) {
+  QPushButton blocked;
+  QPushButton exempt;
+  AllowInputWhileBusy(&exempt);
+  int blockedClicks = 0;
+  int exemptClicks = 0;
+  QObject::connect(&blocked, &QPushButton::clicked, [&] { ++blockedClicks; });
+  QObject::connect(&exempt, &QPushButton::clicked, [&] { ++exemptClicks; });
+  blocked.show();
+  exempt.show();
+  {
+    BusyPeriod busy(&blocked);
+    Click(&blocked);
+    Click(&exempt);
+  }
+  EXPECT_EQ(blockedClicks, 0);
+  EXPECT_EQ(exemptClicks, 1);
+  Click(&blocked);
+  EXPECT_EQ(blockedClicks, 1);
+}
+
+TEST_F(GuiLayer, ACloseRequestWhileBusyIsCarriedOutWhenTheBusyPeriodEnds) {
+  QWidget window;
+  window.show();
+  SetBusyCursor(&window, true);
+  QCloseEvent request;
+  QApplication::sendEvent(&window, &request);
+  EXPECT_TRUE(window.isVisible());
+  SetBusyCursor(&window, false);
+  EXPECT_FALSE(window.isVisible());
+}
+
+// A 2x2 RLE8 AVI of two frames: a key frame, then a delta that changes one
+// pixel.
+std::string TinyRleAvi() {
+  auto u32 = [](std::uint32_t v) {
+    return std::string{char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+  };
+  auto chunk = [&](const std::string& id, const std::string& body) {
+    std::string out = id + u32(static_cast<std::uint32_t>(body.size())) + body;
+    if (body.size() & 1) out += '\0';
+    return out;
+  };
+  std::string avih = u32(50000) + std::string(52, '\0');
+  std::string strh = "vidsRLE " + std::string(48, '\0');
+  std::string strf = u32(40) + u32(2) + u32(2) + std::string("\x01\x00\x08\x00", 4) + u32(1) +
+                     std::string(12, '\0') + u32(2) + u32(0);
+  strf += std::string("\x00\x00\xFF\x00", 4);  // colour 0: red
+  strf += std::string("\xFF\x00\x00\x00", 4);  // colour 1: blue
+  const std::string hdrl = "hdrl" + chunk("avih", avih) + chunk("LIST", "strl" + chunk("strh", strh) + chunk("strf", strf));
+  const std::string key("\x02\x00\x00\x00\x02\x01\x00\x01", 8);  // bottom row red, top row blue
+  const std::string delta("\x01\x01\x00\x01", 4);                // bottom-left becomes blue
+  const std::string movi = "movi" + chunk("00dc", key) + chunk("00dc", delta);
+  const std::string body = "AVI " + chunk("LIST", hdrl) + chunk("LIST", movi);
+  return "RIFF" + u32(static_cast<std::uint32_t>(body.size())) + body;
+}
+
+TEST_F(GuiLayer, Rle8FramesDecodeWithTheirDeltas) {
+  const AviAnimation animation = DecodeAvi(TinyRleAvi());
+  ASSERT_EQ(animation.frames.size(), 2u);
+  EXPECT_EQ(animation.frameMicroseconds, 50000);
+  const QImage& first = animation.frames[0];
+  EXPECT_EQ(first.pixel(0, 1), qRgb(255, 0, 0));  // bottom row (stored first)
+  EXPECT_EQ(first.pixel(0, 0), qRgb(0, 0, 255));
+  EXPECT_EQ(animation.frames[1].pixel(0, 1), qRgb(0, 0, 255));
+  EXPECT_EQ(animation.frames[1].pixel(1, 1), qRgb(255, 0, 0));
+}
+
+TEST_F(GuiLayer, DamagedOrForeignAnimationFilesGiveNoFrames) {
+  const std::string avi = TinyRleAvi();
+  for (std::size_t cut : {0u, 11u, 40u, 100u, 180u}) {
+    if (cut < avi.size()) {
+      EXPECT_TRUE(DecodeAvi(avi.substr(0, cut)).frames.empty()) << cut;
+    }
+  }
+  std::string huge = avi;
+  huge[4] = '\xFF';  // RIFF size past the end
+  EXPECT_TRUE(DecodeAvi(huge).frames.empty());
+  EXPECT_TRUE(DecodeAvi("not an avi at all").frames.empty());
+}
+
+TEST_F(GuiLayer, TheWaitWindowWithoutItsAnimationStillShowsAndSaysNothing) {
+  RecordingMessageBackend messages;
+  TWaitF wait("/nonexistent/wait.avi");
+  EXPECT_FALSE(wait.HasAnimation());
+  wait.Begin(Sjis("検索中..."), Sjis("検索をしています"));
+  EXPECT_TRUE(wait.isVisible());
+  EXPECT_EQ(wait.windowTitle(), QStringLiteral("検索中..."));
+  EXPECT_EQ(wait.Label1()->text(), QStringLiteral("検索をしています"));
+  wait.hide();
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(GuiLayer, TheWaitWindowAnimatesOnlyWhileShown) {
+  const std::string file = "/tmp/marebook-wait-test.avi";
+  std::ofstream(file, std::ios::binary) << TinyRleAvi();
+  TWaitF wait(file);
+  ASSERT_TRUE(wait.HasAnimation());
+  EXPECT_FALSE(wait.IsAnimating());
+  wait.show();
+  EXPECT_TRUE(wait.IsAnimating());
+  wait.hide();
+  EXPECT_FALSE(wait.IsAnimating());
+  std::remove(file.c_str());
+}
+
+TEST_F(GuiLayer, ProgramsStartWithoutAShellInTheGivenFolderAndCloseAtTheEnd) {
+  char pattern[] = "/tmp/marebook-launch-XXXXXX";
+  const std::filesystem::path folder = ::mkdtemp(pattern);
+  // A folder name with shell characters must not matter.
+  const auto odd = folder / "a b;$(touch pwned)";
+  std::filesystem::create_directories(odd);
+  const auto viewer = odd / "VXDoc1.exe";
+  std::ofstream(viewer) << "#!/bin/sh\necho \"$PWD $#\" > \"" << (folder / "out").string()
+                        << "\"\nexec sleep 30\n";
+  std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+  ProgramLauncher launcher;
+  EXPECT_FALSE(launcher.Start(odd / "VXDoc9.exe", folder));
+  ASSERT_TRUE(launcher.Start(viewer, folder));
+  for (int i = 0; i < 200 && !std::filesystem::exists(folder / "out"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::string cwd;
+  std::string count;
+  std::ifstream(folder / "out") >> cwd >> count;
+  EXPECT_EQ(cwd, folder.string());
+  EXPECT_EQ(count, "0");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "pwned"));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(launcher.CloseStarted(std::chrono::milliseconds(3000)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(GuiLayer, GridMapsPointsToCellsAndReportsSelectionsWithModifiers) {
+  OwnerDrawnGrid grid;
+  grid.resize(300, 17 * 6 + 20);
+  grid.SetColCount(3);
+  for (int c = 0; c < 3; ++c) grid.SetColWidth(c, 50);
+  grid.SetRowCount(101);
+  grid.show();
+  int column = 0;
+  int row = 0;
+  grid.MouseToCell(0, 0, column, row);
+  EXPECT_EQ(column, 0);
+  EXPECT_EQ(row, 0);
+  grid.MouseToCell(120, 17 * 2 + 3, column, row);
+  EXPECT_EQ(column, 2);
+  EXPECT_EQ(row, 2);
+  grid.MouseToCell(151, 20, column, row);  // right of the last column
+  EXPECT_EQ(row, -1);
+
+  std::vector<std::pair<int, Qt::KeyboardModifiers>> selected;
+  grid.onSelectCell = [&](int, int r, Qt::KeyboardModifiers m) { selected.push_back({r, m}); };
+  Click(grid.viewport(), QPoint(10, 17 * 3 + 5), Qt::ControlModifier);
+  Key(&grid, Qt::Key_Down);
+  ASSERT_EQ(selected.size(), 2u);
+  EXPECT_EQ(selected[0].first, 3);
+  EXPECT_TRUE(selected[0].second & Qt::ControlModifier);
+  EXPECT_EQ(selected[1].first, 4);
+  EXPECT_EQ(grid.Row(), 4);
+  Key(&grid, Qt::Key_End);
+  EXPECT_EQ(grid.Row(), 100);
+  EXPECT_GT(grid.TopRow(), 90);  // scrolled to keep the row in view
+}
+
+TEST_F(GuiLayer, DraggingAHeaderBorderResizesAndIsReportedAsAResize) {
+  OwnerDrawnGrid grid;
+  grid.resize(400, 200);
+  grid.SetColCount(3);
+  for (int c = 0; c < 3; ++c) grid.SetColWidth(c, 50);
+  grid.show();
+  bool resizingAtRelease = false;
+  grid.onMouseUp = [&](Qt::MouseButton, Qt::KeyboardModifiers, int, int) { resizingAtRelease = grid.ResizingColumn(); };
+  Mouse(grid.viewport(), QEvent::MouseButtonPress, QPoint(50, 8));
+  Mouse(grid.viewport(), QEvent::MouseMove, QPoint(80, 8));
+  Mouse(grid.viewport(), QEvent::MouseButtonRelease, QPoint(80, 8));
+  EXPECT_EQ(grid.ColWidth(0), 80);
+  EXPECT_TRUE(resizingAtRelease);
+  EXPECT_FALSE(grid.ResizingColumn());
+}
+
+}  // namespace
+}  // namespace platform::gui

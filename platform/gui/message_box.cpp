@@ -1,0 +1,86 @@
+// Qt message boxes for the program's notices, with a replaceable back-end.
+#include "platform/gui/message_box.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/gui/qt_text.h"
+#include "platform/text.h"
+
+namespace platform::gui {
+namespace {
+
+MessageBackend* installed = nullptr;
+
+QMessageBox::Icon IconOf(MessageKind kind) {
+  switch (kind) {
+    case MessageKind::Information: return QMessageBox::Information;
+    case MessageKind::Warning: return QMessageBox::Warning;
+    case MessageKind::Error: return QMessageBox::Critical;
+    case MessageKind::Question: return QMessageBox::Question;
+    case MessageKind::Plain: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+MessageAnswer ShowWithQt(QWidget* parent, const MessageRequest& request) {
+  QMessageBox box(IconOf(request.kind), ToQString(request.caption), MessageText(request.text),
+                  QMessageBox::NoButton, parent);
+  QPushButton* escapeButton = nullptr;
+  QPushButton* ok = nullptr;
+  QPushButton* cancel = nullptr;
+  QPushButton* yes = nullptr;
+  QPushButton* no = nullptr;
+  switch (request.buttons) {
+    case MessageButtons::Ok:
+      ok = box.addButton(QMessageBox::Ok);
+      escapeButton = ok;
+      break;
+    case MessageButtons::OkCancel:
+      ok = box.addButton(QMessageBox::Ok);
+      cancel = escapeButton = box.addButton(QMessageBox::Cancel);
+      break;
+    case MessageButtons::YesNo:
+      yes = box.addButton(QMessageBox::Yes);
+      no = escapeButton = box.addButton(QMessageBox::No);
+      break;
+    case MessageButtons::YesCancel:
+      yes = box.addButton(QMessageBox::Yes);
+      cancel = escapeButton = box.addButton(QMessageBox::Cancel);
+      break;
+  }
+  box.setEscapeButton(escapeButton);
+  box.exec();
+  const auto* clicked = box.clickedButton();
+  if (clicked == nullptr) clicked = escapeButton;
+  if (clicked == yes) return MessageAnswer::Yes;
+  if (clicked == no) return MessageAnswer::No;
+  if (clicked == cancel) return MessageAnswer::Cancel;
+  (void)ok;
+  return MessageAnswer::Ok;
+}
+
+}  // namespace
+
+MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const std::string& text,
+                          MessageButtons buttons, const std::string& caption) {
+  const MessageRequest request{kind, buttons, text, caption};
+  if (installed != nullptr) return installed->Show(parent, request);
+  return ShowWithQt(parent, request);
+}
+
+void SetMessageBackend(MessageBackend* backend) { installed = backend; }
+
+MessageAnswer RecordingMessageBackend::Show(QWidget*, const MessageRequest& request) {
+  shown.push_back(request);
+  if (!answers.empty()) {
+    const MessageAnswer answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
+  return request.buttons == MessageButtons::Ok || request.buttons == MessageButtons::OkCancel
+             ? MessageAnswer::Ok
+             : MessageAnswer::Yes;
+}
+
+}  // namespace platform::gui

@@ -1,0 +1,25 @@
+// CP932 <-> QString through the CP932 helpers of platform/text.h.
+#include "platform/gui/qt_text.h"
+
+#include "platform/text.h"
+
+namespace platform::gui {
+
+QString ToQString(std::string_view cp932) {
+  const std::string utf8 = Cp932ToUtf8(cp932);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string FromQString(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  return Utf8ToCp932(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+QString MessageText(std::string_view cp932) {
+  QString text = ToQString(cp932);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
+
+}  // namespace platform::gui

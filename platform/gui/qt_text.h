@@ -1,0 +1,21 @@
+// The boundary between the program's CP932 texts and Qt's Unicode strings.
+//
+// Every text the program keeps is CP932 bytes; a text becomes a QString only
+// where a widget shows it, and a typed text comes back as CP932 at once.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace platform::gui {
+
+// A CP932 text for a widget.
+QString ToQString(std::string_view cp932);
+// A typed or shown text back in CP932 (characters CP932 lacks become '?').
+std::string FromQString(const QString& text);
+// A message text for a box or a label: the stored texts break lines with a
+// lone carriage return, which Qt needs as "\n".
+QString MessageText(std::string_view cp932);
+
+}  // namespace platform::gui
