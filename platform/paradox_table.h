@@ -93,9 +93,11 @@ class Row {
 
  private:
   friend class Table;
-  Row(const Table* table, std::size_t index) : table_(table), index_(index) {}
+  Row(const Table* table, std::size_t index, std::uint64_t generation)
+      : table_(table), index_(index), generation_(generation) {}
   const Table* table_ = nullptr;
   std::size_t index_ = 0;
+  std::uint64_t generation_ = 0;  // the table's write count when the row was handed out
 };
 
 class Table {
@@ -122,6 +124,9 @@ class Table {
   // Index of the field with exactly this name; -1 when none.
   int FieldIndex(std::string_view name) const;
   int KeyFieldCount() const;
+  // The code page of the text as the header gives it (932 for tables we
+  // write); 0 when the header has none.
+  int CodePage() const;
 
   std::size_t RowCount() const;
   Row RowAt(std::size_t index) const;  // key order, index < RowCount()
@@ -139,6 +144,7 @@ class Table {
   friend class Row;
   struct Impl;
   explicit Table(std::unique_ptr<Impl> impl);
+  void Reopen();
   std::unique_ptr<Impl> impl_;
 };
 

@@ -1,0 +1,177 @@
+// The CSV dump of a table (see paradox_dump.h).
+#include "platform/paradox_dump.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+#include "platform/paradox_md5.h"
+#include "platform/paradox_reader.h"
+
+namespace platform::paradox {
+
+namespace {
+
+constexpr const char* kBlank = "NA";
+constexpr const char* kNoMemoFile = "NO-MB-FILE";
+
+// Text in one encoding to UTF-8; a byte the encoding lacks becomes U+FFFD.
+class ToUtf8 {
+ public:
+  explicit ToUtf8(const std::string& encoding) : handle_(iconv_open("UTF-8", encoding.c_str())) {}
+  ~ToUtf8() {
+    if (Usable()) iconv_close(handle_);
+  }
+  ToUtf8(const ToUtf8&) = delete;
+  ToUtf8& operator=(const ToUtf8&) = delete;
+  bool Usable() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+
+  std::string operator()(std::string_view text) {
+    if (!Usable()) return std::string(text);
+    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+    std::string out;
+    char buffer[4096];
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    while (inLeft > 0) {
+      char* outPtr = buffer;
+      std::size_t outLeft = sizeof buffer;
+      std::size_t result = iconv(handle_, &in, &inLeft, &outPtr, &outLeft);
+      out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+      if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
+        out += "\xEF\xBF\xBD";
+        ++in;
+        --inLeft;
+        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+      }
+    }
+    return out;
+  }
+
+ private:
+  iconv_t handle_;
+};
+
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::string HexWithoutTrailingZeros(std::string_view bytes) {
+  std::size_t end = bytes.size();
+  while (end > 0 && bytes[end - 1] == '\0') --end;
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex = "hex=";
+  for (std::size_t i = 0; i < end; ++i) {
+    auto c = static_cast<unsigned char>(bytes[i]);
+    hex += kDigits[c >> 4];
+    hex += kDigits[c & 0x0F];
+  }
+  return hex;
+}
+
+std::string Cell(const Row& row, int field, const Field& info, ToUtf8& decode) {
+  if (row.IsBlank(field)) return kBlank;
+  switch (info.type) {
+    case FieldType::Alpha:
+      return Quoted(decode(row.Text(field)));
+    case FieldType::Number:
+    case FieldType::Money:
+      return Quoted(PythonRepr(row.Number(field)));
+    case FieldType::Bytes:
+      return Quoted(HexWithoutTrailingZeros(row.Raw(field)));
+    case FieldType::Memo:
+    case FieldType::Blob:
+    case FieldType::FormattedMemo:
+    case FieldType::Ole:
+    case FieldType::Graphic: {
+      std::string blob;
+      try {
+        blob = row.Text(field);
+      } catch (const detail::MissingMemoFile&) {
+        return Quoted(kNoMemoFile);
+      }
+      if (info.type == FieldType::Memo) return Quoted(decode(blob));
+      return Quoted("len=" + std::to_string(blob.size()) + ";md5=" + Md5Hex(blob));
+    }
+    default:
+      return Quoted(row.Text(field));
+  }
+}
+
+}  // namespace
+
+std::string EncodingForCodePage(int codePage) {
+  switch (codePage) {
+    case 0:
+      return "HP-ROMAN8";
+    case 936:
+      return "GBK";
+    default:
+      return "CP" + std::to_string(codePage);
+  }
+}
+
+std::string PythonRepr(double value) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  // Shortest digits and their exponent, then Python's layout: plain
+  // notation for exponents from -4 to 15, scientific beyond.
+  char buffer[64];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
+  if (error != std::errc()) return {};
+  std::string scientific(buffer, end);
+  const std::size_t e = scientific.find('e');
+  std::string digits = scientific.substr(0, e);
+  digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+  const int exponent = std::atoi(scientific.c_str() + e + 1);
+  const std::string sign = std::signbit(value) ? "-" : "";
+  const int point = exponent + 1;  // digits before the decimal point
+  const auto count = static_cast<int>(digits.size());
+  if (exponent >= -4 && exponent < 16) {
+    if (point <= 0) return sign + "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    if (point >= count) return sign + digits + std::string(static_cast<std::size_t>(point - count), '0') + ".0";
+    return sign + digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
+  }
+  std::string mantissa = digits.substr(0, 1);
+  if (count > 1) mantissa += "." + digits.substr(1);
+  char exponentText[16];
+  std::snprintf(exponentText, sizeof exponentText, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+  return sign + mantissa + exponentText;
+}
+
+void DumpCsv(const Table& table, std::ostream& out, std::string_view encoding) {
+  ToUtf8 decode(encoding.empty() ? EncodingForCodePage(table.CodePage()) : std::string(encoding));
+  const auto& fields = table.Fields();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    out << (i ? "," : "") << Quoted(decode(fields[i].name));
+  }
+  out << '\n';
+  for (std::size_t index = 0; index < table.RowCount(); ++index) {
+    Row row = table.RowAt(index);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      out << (i ? "," : "") << Cell(row, static_cast<int>(i), fields[i], decode);
+    }
+    out << '\n';
+  }
+}
+
+std::string DumpCsv(const Table& table, std::string_view encoding) {
+  std::ostringstream out;
+  DumpCsv(table, out, encoding);
+  return out.str();
+}
+
+}  // namespace platform::paradox

@@ -1,0 +1,191 @@
+// Mapped table files, companion lookup and atomic replacement of a table's
+// files (see paradox_file.h).
+#include "platform/paradox_file.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <utility>
+
+#include "platform/paradox_table.h"
+
+namespace platform::paradox::detail {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::size_t> gFailAfterBytes;
+std::optional<std::size_t> gFailRenameIndex;
+
+std::string ErrnoText(int error) { return std::generic_category().message(error); }
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return LowerAscii(x) == LowerAscii(y);
+         });
+}
+
+// Writes all of content to fd, honouring the failure seam.
+void WriteAll(int fd, std::string_view content, const fs::path& path) {
+  std::size_t written = 0;
+  while (written < content.size()) {
+    std::size_t chunk = std::min<std::size_t>(content.size() - written, 1 << 20);
+    if (gFailAfterBytes) {
+      if (*gFailAfterBytes == 0) throw TableError(path, "cannot write: " + ErrnoText(ENOSPC));
+      chunk = std::min(chunk, *gFailAfterBytes);
+    }
+    ssize_t result = ::write(fd, content.data() + written, chunk);
+    if (result < 0) {
+      if (errno == EINTR) continue;
+      throw TableError(path, "cannot write: " + ErrnoText(errno));
+    }
+    written += static_cast<std::size_t>(result);
+    if (gFailAfterBytes) *gFailAfterBytes -= static_cast<std::size_t>(result);
+  }
+}
+
+void SyncFolder(const fs::path& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;  // the renames are done; a folder that cannot be opened only loses the flush
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+MappedFile::MappedFile(const fs::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw TableError(path, "cannot open: " + ErrnoText(errno));
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    int error = errno;
+    ::close(fd);
+    throw TableError(path, "cannot read: " + ErrnoText(error));
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw TableError(path, "not a file");
+  }
+  size_ = static_cast<std::size_t>(info.st_size);
+  if (size_ > 0) {
+    void* mapping = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapping == MAP_FAILED) {
+      int error = errno;
+      ::close(fd);
+      throw TableError(path, "cannot map: " + ErrnoText(error));
+    }
+    mapping_ = mapping;
+    data_ = static_cast<const unsigned char*>(mapping);
+  }
+  ::close(fd);
+}
+
+MappedFile::~MappedFile() { Release(); }
+
+MappedFile::MappedFile(MappedFile&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      mapping_(std::exchange(other.mapping_, nullptr)) {}
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+  if (this != &other) {
+    Release();
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    mapping_ = std::exchange(other.mapping_, nullptr);
+  }
+  return *this;
+}
+
+void MappedFile::Release() {
+  if (mapping_ != nullptr) ::munmap(mapping_, size_);
+  mapping_ = nullptr;
+  data_ = nullptr;
+  size_ = 0;
+}
+
+std::optional<fs::path> FindIgnoringCase(const fs::path& folder, std::string_view name) {
+  std::error_code error;
+  if (fs::exists(folder / std::string(name), error)) return folder / std::string(name);
+  std::optional<fs::path> found;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::string entry = it->path().filename().string();
+    if (EqualsIgnoringAsciiCase(entry, name) && (!found || entry < found->filename().string())) {
+      found = it->path();
+    }
+  }
+  return found;
+}
+
+std::string CompanionName(std::string_view tableFileName, std::string_view extension) {
+  std::size_t dot = tableFileName.rfind('.');
+  std::string_view stem = dot == std::string_view::npos ? tableFileName : tableFileName.substr(0, dot);
+  return std::string(stem) + std::string(extension);
+}
+
+void ReplaceFiles(const std::vector<FileReplacement>& files) {
+  std::vector<fs::path> temporaries;
+  auto removeTemporaries = [&] {
+    for (const auto& path : temporaries) ::unlink(path.c_str());
+  };
+  try {
+    for (const auto& file : files) {
+      if (!file.content) {
+        temporaries.emplace_back();
+        continue;
+      }
+      fs::path temporary = file.path;
+      temporary += ".new-" + std::to_string(::getpid());
+      int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (fd < 0) throw TableError(file.path, "cannot write: " + ErrnoText(errno));
+      temporaries.push_back(temporary);
+      try {
+        WriteAll(fd, *file.content, file.path);
+        if (::fsync(fd) != 0) throw TableError(file.path, "cannot flush: " + ErrnoText(errno));
+      } catch (...) {
+        ::close(fd);
+        throw;
+      }
+      if (::close(fd) != 0) throw TableError(file.path, "cannot write: " + ErrnoText(errno));
+    }
+  } catch (...) {
+    removeTemporaries();
+    throw;
+  }
+  // Every new file is whole on disk; now put them in place in order.
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const auto& file = files[i];
+    int result = 0;
+    if (gFailRenameIndex && *gFailRenameIndex == i) {
+      gFailRenameIndex.reset();
+      errno = EIO;
+      result = -1;
+    } else if (file.content) {
+      result = ::rename(temporaries[i].c_str(), file.path.c_str());
+    } else {
+      result = (::unlink(file.path.c_str()) == 0 || errno == ENOENT) ? 0 : -1;
+    }
+    if (result != 0) {
+      int error = errno;
+      for (std::size_t j = i; j < files.size(); ++j) {
+        if (!temporaries[j].empty()) ::unlink(temporaries[j].c_str());
+      }
+      throw TableError(file.path, "cannot replace: " + ErrnoText(error));
+    }
+  }
+  if (!files.empty()) SyncFolder(files.front().path.parent_path());
+}
+
+void FailWritesAfterBytesForTesting(std::optional<std::size_t> bytes) { gFailAfterBytes = bytes; }
+void FailRenameForTesting(std::optional<std::size_t> index) { gFailRenameIndex = index; }
+
+}  // namespace platform::paradox::detail

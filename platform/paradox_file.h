@@ -1,0 +1,70 @@
+// Files under the Paradox layer: read-only mappings of the table files,
+// case-insensitive lookup of a table's companions, and the write-aside-then-
+// rename step that replaces a table's files so that a failure at any point
+// leaves the old table whole.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::paradox::detail {
+
+// A whole file mapped read-only. The mapping outlives a rename of a new file
+// over the same name, so a table stays readable while it is being replaced.
+class MappedFile {
+ public:
+  MappedFile() = default;
+  explicit MappedFile(const std::filesystem::path& path);  // throws TableError
+  ~MappedFile();
+  MappedFile(MappedFile&& other) noexcept;
+  MappedFile& operator=(MappedFile&& other) noexcept;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  const unsigned char* Data() const { return data_; }
+  std::size_t Size() const { return size_; }
+  bool Contains(std::size_t offset, std::size_t length) const {
+    return offset <= size_ && length <= size_ - offset;
+  }
+
+ private:
+  void Release();
+  const unsigned char* data_ = nullptr;
+  std::size_t size_ = 0;
+  void* mapping_ = nullptr;
+};
+
+// The entry of folder whose name equals name without regard to ASCII letter
+// case (an exact match wins); nullopt when there is none.
+std::optional<std::filesystem::path> FindIgnoringCase(const std::filesystem::path& folder, std::string_view name);
+
+// Name of a companion file: the table's stem with the extension, e.g.
+// "PAR2.db" + ".PX" -> "PAR2.PX".
+std::string CompanionName(std::string_view tableFileName, std::string_view extension);
+
+// One file to be replaced: its final path and its whole new content. An
+// empty optional content means "remove the file if present".
+struct FileReplacement {
+  std::filesystem::path path;
+  std::optional<std::string> content;
+};
+
+// Writes every content to a temporary file beside its target, flushes it to
+// disk, then renames them into place in the given order and flushes the
+// folder. Nothing is renamed until every file is written whole; on a failure
+// before the first rename the temporary files are removed and the targets
+// are untouched. Throws TableError naming the file that failed.
+void ReplaceFiles(const std::vector<FileReplacement>& files);
+
+// Test seam: makes the next writes fail once this many bytes in total have
+// been written (as a full disk would), or never when nullopt.
+void FailWritesAfterBytesForTesting(std::optional<std::size_t> bytes);
+// Test seam: makes the rename of the n-th file (0-based) of the next
+// ReplaceFiles fail, or none when nullopt.
+void FailRenameForTesting(std::optional<std::size_t> index);
+
+}  // namespace platform::paradox::detail
