@@ -105,7 +105,9 @@ int TerminalMessageBox::Show(const std::string& caption, const std::string& text
     char line[256];
     if (std::fgets(line, sizeof line, in_) == nullptr) return CarefulAnswer(style);
     if (!yesNo) return kAnswerOk;
-    std::string_view answer = TrimWhite(line);
+    std::string_view answer = line;
+    while (!answer.empty() && answer.back() == '\n') answer.remove_suffix(1);
+    answer = TrimWhite(answer);
     if (answer.empty()) return noIsDefault ? kAnswerNo : kAnswerYes;
     if (EqualsIgnoringAsciiCase(answer, "y") || EqualsIgnoringAsciiCase(answer, "yes")) return kAnswerYes;
     if (EqualsIgnoringAsciiCase(answer, "n") || EqualsIgnoringAsciiCase(answer, "no")) return kAnswerNo;

@@ -1,0 +1,177 @@
+// The file layer's rules: searches, atomic copies, read-only protection,
+// deletes and attributes. Tests run as root in CI, so every refusal here
+// must come from the layer's own checks.
+#include "updater/platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace updater::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/updater-files-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  std::string P(const std::string& name) const { return (root_ / name).string(); }
+  static void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+  }
+  static mode_t Mode(const std::string& path) {
+    struct stat info {};
+    lstat(path.c_str(), &info);
+    return info.st_mode & 07777;
+  }
+  std::size_t EntriesInRoot() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(root_), fs::directory_iterator()));
+  }
+  fs::path root_;
+};
+
+TEST_F(Files, PathExistsWithAndWithoutWildcards) {
+  Write(P("a.kb"), "x");
+  Write(P("noext"), "x");
+  fs::create_directory(P("dir"));
+  fs::create_symlink(P("gone"), P("dangling"));
+  struct Case {
+    std::string path;
+    bool exists;
+  } cases[] = {
+      {P("a.kb"), true},      {P("*.kb"), true},      {P("?.kb"), true},     {P("*.txt"), false},
+      {P("*.*"), true},       {P("dir"), true},       {P("dir/"), true},     {P("dir/*"), true},
+      {P("d*/a.kb"), false},  {P("dangling"), true},  {P("none"), false},    {"", false},
+      {P("A.KB"), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PathExists(c.path), c.exists) << c.path;
+  // "*.*" names every entry, names without a dot included.
+  std::vector<std::string> names;
+  for (const FoundEntry& entry : FindEntries(P("*.*"))) names.push_back(entry.name);
+  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "a.kb", "dangling", "dir", "noext"}));
+}
+
+TEST_F(Files, CopyKeepsModeAndTimeAndReplacesALinkInsteadOfWritingThroughIt) {
+  Write(P("src"), "new");
+  chmod(P("src").c_str(), 0750);
+  const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+  utimensat(AT_FDCWD, P("src").c_str(), times, 0);
+  Write(P("target"), "keep me");
+  fs::create_symlink(P("target"), P("link"));
+
+  ASSERT_TRUE(CopyFileReplacing(P("src"), P("link")));
+  EXPECT_EQ(Read(P("target")), "keep me");
+  EXPECT_FALSE(fs::is_symlink(P("link")));
+  EXPECT_EQ(Read(P("link")), "new");
+  EXPECT_EQ(Mode(P("link")), 0750u);
+  struct stat info {};
+  stat(P("link").c_str(), &info);
+  EXPECT_EQ(info.st_mtime, 1000000000);
+}
+
+TEST_F(Files, CopyRefusals) {
+  Write(P("src"), "new");
+  Write(P("readonly"), "old");
+  chmod(P("readonly").c_str(), 0444);
+  fs::create_directory(P("dir"));
+  struct Case {
+    std::string source, destination;
+  } cases[] = {
+      {P("src"), ""},          {P("src"), P("dir")},          {P("none"), P("out")},  {P("src"), P("readonly")},
+      {P("src"), P("o*t")},    {P("src"), P("<Dst>/x")},      {P("dir"), P("out")},   {P("src"), P("nodir/out")},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(CopyFileReplacing(c.source, c.destination)) << c.destination;
+  EXPECT_EQ(Read(P("readonly")), "old");
+  EXPECT_FALSE(fs::exists(P("out")));
+}
+
+TEST_F(Files, AFailedCopyLeavesTheOldFileWhole) {
+  std::string big(200000, 'n');
+  Write(P("src"), big);
+  Write(P("dst"), "old contents");
+  std::size_t budget = 70000;
+  ChunkWriter failing = [&budget](int fd, const char* data, std::size_t len) {
+    if (len > budget) return false;
+    budget -= len;
+    return WriteAll(fd, data, len);
+  };
+  const std::size_t before = EntriesInRoot();
+  EXPECT_FALSE(CopyFileReplacing(P("src"), P("dst"), failing));
+  EXPECT_EQ(Read(P("dst")), "old contents");
+  EXPECT_EQ(EntriesInRoot(), before) << "no temporary file is left";
+
+  budget = 10;
+  EXPECT_FALSE(WriteFileAtomically(P("dst"), "a longer text", 0644, failing));
+  EXPECT_EQ(Read(P("dst")), "old contents");
+  EXPECT_EQ(EntriesInRoot(), before);
+}
+
+TEST_F(Files, DeleteRemovesFilesOnly) {
+  Write(P("file"), "x");
+  Write(P("readonly"), "x");
+  chmod(P("readonly").c_str(), 0444);
+  fs::create_directory(P("dir"));
+  Write(P("target"), "x");
+  fs::create_symlink(P("target"), P("link"));
+  EXPECT_FALSE(DeleteOneFile(P("dir")));
+  EXPECT_FALSE(DeleteOneFile(P("readonly")));
+  EXPECT_FALSE(DeleteOneFile(P("*")));
+  EXPECT_FALSE(DeleteOneFile(P("none")));
+  EXPECT_FALSE(DeleteOneFile(""));
+  EXPECT_TRUE(DeleteOneFile(P("link")));
+  EXPECT_TRUE(fs::exists(P("target")));
+  EXPECT_TRUE(DeleteOneFile(P("file")));
+  EXPECT_TRUE(fs::exists(P("dir")));
+  EXPECT_TRUE(fs::exists(P("readonly")));
+}
+
+TEST_F(Files, AttributesMapReadOnlyToTheWriteBits) {
+  Write(P("file"), "x");
+  chmod(P("file").c_str(), 0666);
+  fs::create_symlink(P("file"), P("link"));
+  EXPECT_TRUE(SetFileAttributes(P("file"), 0x21));
+  EXPECT_EQ(Mode(P("file")), 0444u);
+  EXPECT_TRUE(SetFileAttributes(P("file"), 0x80));
+  EXPECT_EQ(Mode(P("file")), 0644u);
+  EXPECT_FALSE(SetFileAttributes(P("link"), 0x1));
+  EXPECT_EQ(Mode(P("file")), 0644u);
+  EXPECT_FALSE(SetFileAttributes(P("none"), 0x1));
+  EXPECT_TRUE(SetFileAttributes(root_.string(), 0));  // folders too
+}
+
+TEST_F(Files, DirectoriesAndDates) {
+  EXPECT_TRUE(CreateOneDirectory(P("one")));
+  EXPECT_FALSE(CreateOneDirectory(P("one")));
+  EXPECT_FALSE(CreateOneDirectory(P("x/y")));
+  EXPECT_FALSE(CreateOneDirectory(P("bad|name")));
+
+  Write(P("dated"), "x");
+  setenv("TZ", "Asia/Tokyo", 1);
+  tzset();
+  // 2001-03-31 23:59 in Tokyo is 14:59 UTC.
+  const struct timespec times[2] = {{986050740, 0}, {986050740, 0}};
+  utimensat(AT_FDCWD, P("dated").c_str(), times, 0);
+  int year = 0, month = 0, day = 0;
+  ASSERT_TRUE(FileLocalDate(P("dated"), year, month, day));
+  EXPECT_EQ(year * 10000 + month * 100 + day, 20010331);
+  EXPECT_FALSE(FileLocalDate(P("one"), year, month, day));
+  EXPECT_FALSE(FileLocalDate(P("none"), year, month, day));
+}
+
+}  // namespace
+}  // namespace updater::platform

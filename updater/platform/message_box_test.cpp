@@ -1,0 +1,82 @@
+// Message boxes without a user: scripted answers and their log, the
+// terminal's prompts, and the careful answer when nobody can reply.
+#include "updater/platform/message_box.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "updater/platform/process.h"
+
+namespace updater::platform {
+namespace {
+
+TEST(ScriptedBoxes, AnswersInOrderThenTheCarefulOne) {
+  const std::string log = std::filesystem::temp_directory_path() / "updater-boxes-test.log";
+  std::filesystem::remove(log);
+  ScriptedMessageBox boxes(" yes, No ,ok,cancel ", log);
+  EXPECT_EQ(boxes.Show("c", "q", kStyleQuestion), kAnswerYes);
+  EXPECT_EQ(boxes.Show("c", "line\n\tx\\y", kStyleWarning), kAnswerNo);
+  EXPECT_EQ(boxes.Show("c", "i", kStyleInformation), kAnswerOk);
+  EXPECT_EQ(boxes.Show("c", "e", kStyleError), kAnswerCancel);
+  EXPECT_EQ(boxes.Show("c", "q", kStyleWarning), kAnswerNo);  // the list ran out
+  EXPECT_EQ(boxes.Show("c", "e", kStyleError), kAnswerOk);
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(),
+            "0x24\tc\tq\n0x134\tc\tline\\n\\tx\\\\y\n0x40\tc\ti\n0x10\tc\te\n0x134\tc\tq\n0x10\tc\te\n");
+  std::filesystem::remove(log);
+}
+
+int TerminalAnswer(const char* typed, unsigned style, std::string* shown = nullptr) {
+  std::FILE* in = std::tmpfile();
+  std::FILE* out = std::tmpfile();
+  std::fputs(typed, in);
+  std::rewind(in);
+  int answer = TerminalMessageBox(in, out).Show("cap", "text\x1b[2J", style);
+  if (shown != nullptr) {
+    std::rewind(out);
+    char buffer[512] = {};
+    std::size_t got = std::fread(buffer, 1, sizeof buffer - 1, out);
+    *shown = std::string(buffer, got);
+  }
+  std::fclose(in);
+  std::fclose(out);
+  return answer;
+}
+
+TEST(TerminalBoxes, DefaultsAndEscapes) {
+  EXPECT_EQ(TerminalAnswer("\n", kStyleQuestion), kAnswerYes);
+  EXPECT_EQ(TerminalAnswer("\n", kStyleWarning), kAnswerNo);
+  EXPECT_EQ(TerminalAnswer("maybe\ny\n", kStyleWarning), kAnswerYes);
+  EXPECT_EQ(TerminalAnswer("", kStyleQuestion), kAnswerNo);  // end of input: the careful answer
+  EXPECT_EQ(TerminalAnswer("\n", kStyleError), kAnswerOk);
+  std::string shown;
+  TerminalAnswer("\n", kStyleError, &shown);
+  EXPECT_EQ(shown.find('\x1b'), std::string::npos);
+  EXPECT_NE(shown.find("text\\x1B[2J"), std::string::npos);
+}
+
+TEST(HeadlessBoxes, QuestionsGetNo) {
+  std::FILE* out = std::tmpfile();
+  HeadlessMessageBox boxes(out);
+  EXPECT_EQ(boxes.Show("c", "t", kStyleQuestion), kAnswerNo);
+  EXPECT_EQ(boxes.Show("c", "t", kStyleWarning), kAnswerNo);
+  EXPECT_EQ(boxes.Show("c", "t", kStyleInformation), kAnswerOk);
+  std::fclose(out);
+}
+
+TEST(LaunchArguments, QuoteAwareSplit) {
+  EXPECT_EQ(SplitArguments("first \"second arg\" a"), (std::vector<std::string>{"first", "second arg", "a"}));
+  EXPECT_EQ(SplitArguments("  a   b "), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(SplitArguments("a \"\" b"), (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_EQ(SplitArguments("x\\\"y"), (std::vector<std::string>{"x\\y"}));
+  EXPECT_TRUE(SplitArguments("").empty());
+}
+
+}  // namespace
+}  // namespace updater::platform

@@ -1,0 +1,194 @@
+// Script key reads, the symbol table and the three expansions, in process.
+#include "updater/symbols.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "updater/platform/message_box.h"
+#include "updater/platform/system_info.h"
+#include "updater/script.h"
+
+namespace updater {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecordingBoxes : public platform::MessageBox {
+ public:
+  explicit RecordingBoxes(std::vector<std::string>* shown) : shown_(shown) {}
+  int Show(const std::string& caption, const std::string& text, unsigned style) override {
+    char styleText[16];
+    std::snprintf(styleText, sizeof styleText, "0x%X", style);
+    shown_->push_back(caption + "|" + styleText + "|" + text);
+    return platform::kAnswerOk;
+  }
+
+ private:
+  std::vector<std::string>* shown_;
+};
+
+class ScriptSymbols : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/updater-symbols-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    fs::create_directories(root_ / "pkg");
+    Write(root_ / "registry.ini",
+          "[Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\tool]\n@=/opt/t/tool\nPATH=/opt/t/;\n"
+          "[Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\empty]\n@=\nPATH=;\n");
+    Write(root_ / "platform.ini", "[System]\nRegistry=" + (root_ / "registry.ini").string() +
+                                      "\nDesktop=/d/desk\nPrograms=/d/progs\nWindows=/d/win\nSystem=/d/sys\n");
+    setenv("MAREBOOK_UPDATER_CONFIG", (root_ / "platform.ini").c_str(), 1);
+    platform::ReloadSettings();
+    gAppContext.programPath = (root_ / "pkg/updater").string();
+    gAppContext.scriptPath = (root_ / "pkg/updater.ini").string();
+    gAppContext.caption = "cap";
+    SetMessageBoxes(std::make_unique<RecordingBoxes>(&shown_));
+  }
+  void TearDown() override {
+    unsetenv("MAREBOOK_UPDATER_CONFIG");
+    platform::ReloadSettings();
+    SetMessageBoxes(nullptr);
+    gSymbolTable.entries.clear();
+    fs::remove_all(root_);
+  }
+  static void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+  void Script(const std::string& text) {
+    Write(gAppContext.scriptPath.Str(), text);
+    InitSymbols();
+  }
+  std::string Symbol(const char* name) {
+    TextString value;
+    return LookupSymbol(name, value) ? value.Str() : "(unset)";
+  }
+  std::string Expanded(const char* text) {
+    TextString value(text);
+    ExpandAngleSymbols(value);
+    ExpandAppPathRefs(value);
+    CollapseDotDot(value);
+    return value.Str();
+  }
+
+  fs::path root_;
+  std::vector<std::string> shown_;
+};
+
+TEST_F(ScriptSymbols, DefineLinesAndBuiltIns) {
+  Script("[DEFINE]\n; a comment\n<A>=<B>/x\n<B>=<Src>/y\n<X>=a=b\n<Src>=/elsewhere\n<Quoted>=\"q\"\n<Bare>\n");
+  const std::string src = (root_ / "pkg").string();
+  EXPECT_EQ(Symbol("<A>"), "<Src>/y/x");  // the later symbol was not yet expanded
+  EXPECT_EQ(Symbol("<B>"), src + "/y");
+  EXPECT_EQ(Symbol("<x>"), "a");
+  EXPECT_EQ(Symbol("<Src>"), src);  // the updater's own folder wins
+  EXPECT_EQ(Symbol("<Quoted>"), "\"q\"");
+  EXPECT_EQ(Symbol("<Bare>"), "");
+  EXPECT_EQ(Symbol("<Desktop>"), "/d/desk");
+  EXPECT_EQ(Symbol("<Programs>"), "/d/progs");
+  EXPECT_EQ(Symbol("<Win>"), "/d/win");
+  EXPECT_EQ(Symbol("<Sys>"), "/d/sys");
+  EXPECT_EQ(Symbol("<;>"), "(unset)");
+  // <Src> keeps the place its DEFINE line gave it, ahead of the other built-ins.
+  ASSERT_GE(gSymbolTable.entries.size(), 9u);
+  EXPECT_EQ(gSymbolTable.entries[3].first.Str(), "<Src>");
+}
+
+TEST_F(ScriptSymbols, WithoutDefineEveryBuiltInIsKnown) {
+  Script("[UPDATER]\nNAME=\nPROC=x\n");
+  EXPECT_EQ(gSymbolTable.entries.size(), 5u);
+  EXPECT_EQ(Expanded("<Src>/../Data"), root_.string() + "/Data");
+}
+
+TEST_F(ScriptSymbols, AnUnknownSpecialFolderLeavesItsSymbolUnset) {
+  Write(root_ / "platform.ini", "[System]\nWindows=/d/win\nSystem=/d/sys\n");
+  platform::ReloadSettings();
+  const char* home = std::getenv("HOME");
+  std::string savedHome = home ? home : "";
+  unsetenv("HOME");
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("XDG_DESKTOP_DIR");
+  unsetenv("XDG_CONFIG_HOME");
+  Script("[DEFINE]\n<Desktop>=/kept\n");
+  if (!savedHome.empty()) setenv("HOME", savedHome.c_str(), 1);
+  EXPECT_EQ(Symbol("<Desktop>"), "/kept");
+  EXPECT_EQ(Symbol("<Programs>"), "(unset)");
+  EXPECT_EQ(Expanded("<Programs>/App"), "<Programs>/App");
+}
+
+TEST_F(ScriptSymbols, RoundsAreCountedAtTheStart) {
+  Script("[DEFINE]\n<A>=<B>\n<B>=v\n<C>=c\n");
+  // <A> became "v" when the table was expanded, so look at the rule on a
+  // fresh table: A holds the text <B>.
+  gSymbolTable.entries = {{"<A>", "<B>"}, {"<B>", "v"}, {"<C>", "c"}};
+  EXPECT_EQ(Expanded("<A><C>"), "v<C>");
+  EXPECT_EQ(Expanded("<unknown>/x"), "<unknown>/x");
+  EXPECT_EQ(Expanded("x > y <C>"), "x > y <C>");  // a stray '>' stops every later symbol
+  gSymbolTable.entries = {{"<A>", "<A>"}};
+  EXPECT_EQ(Expanded("<A>"), "<A>");  // a value naming itself does not loop
+}
+
+TEST_F(ScriptSymbols, AppPathLookups) {
+  Script("");
+  EXPECT_EQ(Expanded("{?App\\tool}"), "/opt/t/tool");
+  EXPECT_EQ(Expanded("{?AppPath\\tool}"), "/opt/t/");  // separators go first, then ';'
+  EXPECT_EQ(Expanded("{?app\\TOOL} and {?App\\none} {?Other\\tool}"), "/opt/t/tool and {?App\\none} {?Other\\tool}");
+  EXPECT_EQ(Expanded("{?App\\empty}/x"), "{?App\\empty}/x");     // never an empty path
+  EXPECT_EQ(Expanded("{?AppPath\\empty}/x"), "{?AppPath\\empty}/x");
+}
+
+TEST_F(ScriptSymbols, CollapseDotDot) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"/a/../b", "/b"},
+      {"/a/b/../../c", "/c"},
+      {"/a/../b/../c", "/b/../c"},  // the walk falls below part 2 after one removal
+      {"a/../b", "a/../b"},
+      {"/...", "/..."},
+      {"C:/a/../b", "C:/b"},
+  };
+  for (const auto& c : cases) {
+    TextString text(c.text);
+    CollapseDotDot(text);
+    EXPECT_EQ(text.Str(), c.expected) << c.text;
+  }
+}
+
+TEST_F(ScriptSymbols, KeyReadsAndTheMissingKeyMessage) {
+  const std::string big(300, 'v');
+  Script("[Sec]\nNODATA=no_data\nQuoted=\"quoted\"\nSpaced=  x  \nComment=a ; b\nDup=first\nDup=second\nBig=" + big +
+         "\nBare\nWait=12x\nWaitWord=<W>\n[sec]\nOther=shadowed\n");
+  struct Case {
+    const char* key;
+    const char* expected;  // nullptr: missing
+  } cases[] = {
+      {"NODATA", nullptr}, {"Quoted", "quoted"}, {"Spaced", "x"}, {"comment", "a ; b"},
+      {"Dup", "first"},    {"Bare", nullptr},    {"Other", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    shown_.clear();
+    TextString value;
+    bool found = ReadScriptString("Sec", c.key, value);
+    EXPECT_EQ(found, c.expected != nullptr);
+    if (c.expected) EXPECT_EQ(value.Str(), c.expected);
+    else EXPECT_EQ(shown_, std::vector<std::string>{std::string("cap|0x10|設定ファイルのフォーマットが正しくありません。\n\nセクション：\"Sec\"\nパラメータ：\"") + c.key + "\""});
+  }
+  TextString value;
+  ASSERT_TRUE(ReadScriptString("SEC", "Big", value));
+  EXPECT_EQ(value.Length(), 300);
+  int number = 5;
+  EXPECT_TRUE(ReadScriptInt("Sec", "Wait", number));
+  EXPECT_EQ(number, 12);
+  number = 5;
+  EXPECT_TRUE(ReadScriptInt("Sec", "WaitWord", number));  // no digit: unchanged, no expansion
+  EXPECT_EQ(number, 5);
+}
+
+}  // namespace
+}  // namespace updater

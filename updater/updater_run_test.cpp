@@ -1,0 +1,645 @@
+// End-to-end runs of the built updater: a copy of the program in a
+// temporary folder with its script, files with set dates, a registry file
+// and scripted message-box answers whose log shows every box.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "updater/platform/script_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+struct Box {
+  std::string style;
+  std::string caption;
+  std::string text;
+};
+
+std::string Unescape(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size()) {
+      char next = text[++i];
+      out.push_back(next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next);
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Sets a file's last-write time to a local date and time (TZ is fixed).
+void SetLocalTime(const fs::path& path, int year, int month, int day, int hour, int minute) {
+  setenv("TZ", "Asia/Tokyo", 1);
+  tzset();
+  struct tm local {};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_isdst = -1;
+  const time_t when = mktime(&local);
+  const struct timespec times[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+time_t LastWrite(const fs::path& path) {
+  struct stat info {};
+  stat(path.c_str(), &info);
+  return info.st_mtime;
+}
+
+mode_t Mode(const fs::path& path) {
+  struct stat info {};
+  lstat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+class UpdaterRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/updater-run-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    pkg_ = root_ / "pkg";
+    fs::create_directories(pkg_);
+    fs::create_directories(root_ / "home/Desktop");
+    InstallAs("updater");
+    WriteFile(root_ / "registry.ini",
+              "[Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\fixture-tool]\n"
+              "@=/opt/fixture/bin/fixture-tool\n"
+              "Path=/opt/fixture/bin/;\n");
+    SetAnswers("");
+  }
+
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(root_, ignored);
+  }
+
+  void InstallAs(const std::string& name) {
+    program_ = pkg_ / name;
+    fs::copy_file(UPDATER_BINARY, program_, fs::copy_options::overwrite_existing);
+  }
+
+  void SetAnswers(const std::string& answers, const std::string& extraSystemLines = "") {
+    WriteFile(root_ / "platform.ini", "[System]\nRegistry=" + (root_ / "registry.ini").string() + "\n" +
+                                          extraSystemLines + "[MessageBox]\nAnswers=" + answers +
+                                          "\nLog=" + (root_ / "boxes.log").string() + "\n");
+  }
+
+  void WriteScript(const std::string& text) { WriteFile(ScriptPath(), text); }
+  fs::path ScriptPath() const { return fs::path(program_).replace_extension(".ini"); }
+
+  // Runs the copied program without a display or standard input; returns
+  // its exit code.
+  int Run(const std::vector<std::string>& arguments = {}) {
+    std::error_code ignored;
+    fs::remove(root_ / "boxes.log", ignored);
+    std::vector<std::string> environment = {
+        "HOME=" + (root_ / "home").string(),
+        "XDG_DESKTOP_DIR=" + (root_ / "home/Desktop").string(),
+        "XDG_DATA_HOME=" + (root_ / "home/.local/share").string(),
+        "XDG_CONFIG_HOME=" + (root_ / "home/.config").string(),
+        "MAREBOOK_UPDATER_CONFIG=" + (root_ / "platform.ini").string(),
+        "TZ=Asia/Tokyo",
+        "PATH=/usr/bin:/bin",
+    };
+    std::vector<char*> envp;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string programText = program_.string();
+    std::vector<std::string> argumentCopies = arguments;
+    std::vector<char*> argv = {programText.data()};
+    for (auto& argument : argumentCopies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, root_.c_str());
+    pid_t child = -1;
+    int started = posix_spawn(&child, programText.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return -1;
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::vector<Box> Boxes() const {
+    std::vector<Box> boxes;
+    std::istringstream log(ReadFile(root_ / "boxes.log"));
+    std::string line;
+    while (std::getline(log, line)) {
+      std::size_t tab1 = line.find('\t');
+      std::size_t tab2 = line.find('\t', tab1 + 1);
+      boxes.push_back({line.substr(0, tab1), Unescape(line.substr(tab1 + 1, tab2 - tab1 - 1)),
+                       Unescape(line.substr(tab2 + 1))});
+    }
+    return boxes;
+  }
+
+  std::vector<std::string> BoxTexts() const {
+    std::vector<std::string> texts;
+    for (const Box& box : Boxes()) texts.push_back(box.text);
+    return texts;
+  }
+
+  fs::path root_;
+  fs::path pkg_;
+  fs::path program_;
+};
+
+// ---- The fixture script that uses every procedure kind -------------------
+
+constexpr char kEveryKindScript[] = R"(; Fixture: every procedure kind at least once.
+[UPDATER]
+NAME=テスト用アップデータ
+PROC=IsNT, Old, HaveNew, Ask, Work, Bye
+
+[DEFINE]
+; comment lines in DEFINE are skipped
+<Data>=<Src>/data
+<Dst>=<Src>/../installed
+<Late>=<Data2>/x
+<Data2>=<Src>/y
+<Eq>=a=b
+<ToolDir>={?AppPath\fixture-tool}
+<Tool>={?App\fixture-tool}
+
+[IsNT]
+MODE=OSVER
+
+[Old]
+MODE=DATE
+FILE=<Dst>/app.dat
+DATE=2001/4/1
+
+[HaveNew]
+MODE=EXIST
+FILE=<Data>/app.dat, <Data>/*.kb
+
+[Ask]
+MODE=MSGBOX
+FLAG=HaveNew,1
+TYPE=question
+TEXT=更新しますか？%n%t先：<Dst>%n%t道具：<ToolDir>%n%t遅延：<Late>
+ISABORT=0,1
+
+[Work]
+MODE=SWITCH
+PROC= Old
+0=UpToDate
+1=Dirs, Files, Protect, Run, Short, Clean
+
+[UpToDate]
+MODE=MSGBOX
+FLAG=
+TYPE=INFORMATION
+TEXT=最新の状態です。
+ISABORT=0
+
+[Dirs]
+MODE=MAKEDIR
+DIR=<Dst>, <Dst>/sub
+
+[Files]
+MODE=COPY
+FROM=<Data>/app.dat, <Data>/rule.kb, <Data>/tool.sh, <Data>/tmp.txt
+TO=<Dst>/app.dat, <Dst>/rule.kb, <Dst>/sub/tool.sh, <Dst>/sub/tmp.txt
+
+[Protect]
+MODE=ATTR
+FILE=<Dst>/*.*, <Dst>/sub/tmp.txt
+ARG=0x1, 0x20
+
+[Run]
+MODE=LAUNCH
+FILE=<Dst>/sub/tool.sh
+PARAM=first "second arg" <Eq>
+ISWAIT=1
+
+[Short]
+MODE=LINK
+SRC=<Dst>/sub/tool.sh
+PARAM=--from-link
+SHOWCMD=1
+DST=<Desktop>/Fixture Tool
+
+[Clean]
+MODE=DELETE
+FILE=<Dst>/sub/tmp.txt
+
+[Bye]
+MODE=MSGBOX
+FLAG=IsNT,1
+TYPE=warning
+TEXT=完了しました。%n終了しますか？
+ISABORT=1,0
+)";
+
+class EveryKind : public UpdaterRun {
+ protected:
+  void SetUp() override {
+    UpdaterRun::SetUp();
+    installed_ = root_ / "installed";
+    WriteScript(kEveryKindScript);
+    WriteFile(pkg_ / "data/app.dat", "new data");
+    SetLocalTime(pkg_ / "data/app.dat", 2001, 5, 1, 10, 0);
+    WriteFile(pkg_ / "data/rule.kb", "rules");
+    WriteFile(pkg_ / "data/tool.sh",
+              "#!/bin/sh\n{ pwd; for a; do echo \"[$a]\"; done; } > launched.txt\n");
+    fs::permissions(pkg_ / "data/tool.sh", static_cast<fs::perms>(0755));
+    WriteFile(pkg_ / "data/tmp.txt", "temporary");
+    WriteFile(installed_ / "app.dat", "old data");
+    SetLocalTime(installed_ / "app.dat", 2001, 3, 31, 23, 59);
+  }
+
+  fs::path installed_;
+};
+
+TEST_F(EveryKind, FirstRunInstallsEverythingAndAsksTwice) {
+  SetAnswers("yes,no");
+  EXPECT_EQ(Run(), 0);
+
+  std::vector<Box> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].caption, "テスト用アップデータ");
+  EXPECT_EQ(boxes[0].style, "0x24");
+  // Three rounds for three pairs: the <Src> that <Late> brings in stays.
+  EXPECT_EQ(boxes[0].text, "更新しますか？\n\t先：" + installed_.string() +
+                               "\n\t道具：/opt/fixture/bin/\n\t遅延：<Src>/y/x");
+  EXPECT_EQ(boxes[1].style, "0x134");
+  EXPECT_EQ(boxes[1].text, "完了しました。\n終了しますか？");
+
+  EXPECT_TRUE(fs::is_directory(installed_ / "sub"));
+  EXPECT_EQ(ReadFile(installed_ / "app.dat"), "new data");
+  EXPECT_EQ(LastWrite(installed_ / "app.dat"), LastWrite(pkg_ / "data/app.dat"));
+  EXPECT_EQ(Mode(installed_ / "app.dat") & 0222, 0u) << "marked read-only";
+  EXPECT_EQ(Mode(installed_ / "rule.kb") & 0222, 0u);
+  EXPECT_NE(Mode(installed_ / "sub") & 0200, 0u) << "the sub-folder is left alone";
+  EXPECT_NE(Mode(installed_ / "sub/tool.sh") & 0100, 0u);
+
+  const std::string subFolder = fs::canonical(installed_ / "sub").string();
+  EXPECT_EQ(ReadFile(installed_ / "sub/launched.txt"), subFolder + "\n[first]\n[second arg]\n[a]\n");
+
+  const std::string shortcut = ReadFile(root_ / "home/Desktop/Fixture Tool.desktop");
+  EXPECT_THAT(shortcut, HasSubstr("Type=Application\n"));
+  EXPECT_THAT(shortcut, HasSubstr("Name=Fixture Tool\n"));
+  EXPECT_THAT(shortcut, HasSubstr("Exec=" + (installed_ / "sub/tool.sh").string() + " --from-link\n"));
+  EXPECT_THAT(shortcut, HasSubstr("Path=" + (installed_ / "sub").string() + "\n"));
+
+  EXPECT_FALSE(fs::exists(installed_ / "sub/tmp.txt"));
+}
+
+TEST_F(EveryKind, SecondRunFindsItUpToDate) {
+  SetAnswers("yes,no");
+  ASSERT_EQ(Run(), 0);
+  SetAnswers("yes,ok,no");
+  EXPECT_EQ(Run(), 0);
+
+  std::vector<Box> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[1].style, "0x40");
+  EXPECT_EQ(boxes[1].text, "最新の状態です。");
+  EXPECT_EQ(ReadFile(installed_ / "app.dat"), "new data");
+  EXPECT_EQ(Mode(installed_ / "app.dat") & 0222, 0u);
+}
+
+TEST_F(EveryKind, ReadOnlyDestinationStopsTheCopyAndEverythingAfter) {
+  SetAnswers("yes,no");
+  ASSERT_EQ(Run(), 0);
+  fs::remove(root_ / "home/Desktop/Fixture Tool.desktop");
+  fs::remove(installed_ / "sub/launched.txt");
+  SetLocalTime(installed_ / "app.dat", 2001, 3, 31, 23, 59);  // still read-only
+
+  SetAnswers("yes,no");
+  EXPECT_EQ(Run(), 0);
+  std::vector<Box> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 2u) << "Bye does not run";
+  EXPECT_EQ(boxes[1].style, "0x10");
+  EXPECT_EQ(boxes[1].caption, "テスト用アップデータ");
+  EXPECT_EQ(boxes[1].text, "ファイルのコピーに失敗しました。\n\n転送元：\"" + (pkg_ / "data/app.dat").string() +
+                               "\"\n転送先：\"" + (installed_ / "app.dat").string() + "\"");
+  EXPECT_EQ(ReadFile(installed_ / "app.dat"), "new data");
+  EXPECT_FALSE(fs::exists(installed_ / "sub/launched.txt"));
+  EXPECT_FALSE(fs::exists(root_ / "home/Desktop/Fixture Tool.desktop"));
+}
+
+TEST_F(EveryKind, AScriptInShiftJisRunsTheSame) {
+  std::string text = kEveryKindScript;
+  // Shift-JIS bytes of the script through iconv, the way older scripts were saved.
+  FILE* pipe = popen(("iconv -f UTF-8 -t CP932 > '" + ScriptPath().string() + "'").c_str(), "w");
+  ASSERT_NE(pipe, nullptr);
+  fwrite(text.data(), 1, text.size(), pipe);
+  ASSERT_EQ(pclose(pipe), 0);
+  ASSERT_FALSE(updater::platform::IsValidUtf8(ReadFile(ScriptPath())));
+
+  SetAnswers("yes,no");
+  EXPECT_EQ(Run(), 0);
+  std::vector<Box> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].caption, "テスト用アップデータ");
+  EXPECT_EQ(boxes[1].text, "完了しました。\n終了しますか？");
+}
+
+TEST_F(EveryKind, WithoutAUserTheQuestionIsAnsweredNo) {
+  SetAnswers("");  // every box gets the careful answer
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Boxes().size(), 1u) << "No to the first question stops the run";
+  EXPECT_FALSE(fs::exists(installed_ / "sub"));
+}
+
+// ---- Start-up: script path, caption --------------------------------------
+
+TEST_F(UpdaterRun, AMissingScriptIsReportedWithItsFullPath) {
+  InstallAs("setup.exe");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(BoxTexts(), ElementsAre("ファイルが見つかりません。\n\nファイル:：\"" + (pkg_ / "setup.ini").string() + "\""));
+  EXPECT_EQ(Boxes()[0].caption, "Quillan アップデータ");
+}
+
+TEST_F(UpdaterRun, TheScriptIsNamedAfterTheProgram) {
+  for (const char* name : {"setup.exe", "updater", "app.v2.bin"}) {
+    SCOPED_TRACE(name);
+    InstallAs(name);
+    WriteScript("[UPDATER]\nNAME=\nPROC=Hello\n[Hello]\nMODE=MSGBOX\nFLAG=\nTYPE=error\nTEXT=hello\nISABORT=0\n");
+    EXPECT_EQ(Run(), 0);
+    EXPECT_THAT(BoxTexts(), ElementsAre("hello"));
+  }
+}
+
+TEST_F(UpdaterRun, CaptionComesFromNameThenTheFirstArgumentThenTheDefault) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string name;
+    std::string caption;
+  } cases[] = {
+      {{"two words"}, "", "two words"},
+      {{"two words"}, "X", "X"},
+      {{}, "X", "X"},
+      {{}, "", "Quillan アップデータ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    WriteScript("[UPDATER]\nNAME=" + c.name + "\nPROC=Hello\n[Hello]\nMODE=MSGBOX\nFLAG=\nTYPE=error\nTEXT=hi\nISABORT=0\n");
+    Run(c.arguments);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].caption, c.caption);
+  }
+}
+
+TEST_F(UpdaterRun, ProceduresRunInListOrder) {
+  WriteScript(
+      "[UPDATER]\nNAME=\nPROC= A, B ,C\n"
+      "[A]\nMODE=MSGBOX\nFLAG=\nTYPE=information\nTEXT=a\nISABORT=0\n"
+      "[B]\nMODE=MSGBOX\nFLAG=\nTYPE=information\nTEXT=b\nISABORT=0\n"
+      "[C]\nMODE=MSGBOX\nFLAG=\nTYPE=information\nTEXT=c\nISABORT=0\n");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(BoxTexts(), ElementsAre("a", "b", "c"));
+}
+
+// ---- One error per script: its exact message and what ran before it ------
+
+struct OneError {
+  const char* name;
+  std::string script;
+  std::vector<std::string> boxes;  // every box text, in order ("" section)
+};
+
+class OneErrorScripts : public UpdaterRun {};
+
+TEST_F(OneErrorScripts, EachStopsWithItsMessage) {
+  const std::string d = "<Src>/../work";
+  const std::string hello = "[Hello]\nMODE=MSGBOX\nFLAG=\nTYPE=information\nTEXT=hello\nISABORT=0\n";
+  const OneError cases[] = {
+      {"empty PROC", "[UPDATER]\nNAME=\nPROC=\n",
+       {"設定パラメータのアイテム数が正しくありません。\n\nセクション：\"UPDATER\"\nパラメータ：\"PROC\""}},
+      {"NAME missing", "[UPDATER]\nPROC=Hello\n" + hello,
+       {"設定ファイルのフォーマットが正しくありません。\n\nセクション：\"UPDATER\"\nパラメータ：\"NAME\""}},
+      {"MODE no_data", "[UPDATER]\nNAME=\nPROC=A\n[A]\nMODE=no_data\n",
+       {"設定ファイルのフォーマットが正しくありません。\n\nセクション：\"A\"\nパラメータ：\"MODE\""}},
+      {"empty section name", "[UPDATER]\nNAME=\nPROC=Hello,,Hello\n" + hello,
+       {"設定ファイルのフォーマットが正しくありません。\n\nセクション：\"\"\nパラメータ：\"MODE\""}},
+      {"unknown mode after MAKEDIR",
+       "[UPDATER]\nNAME=\nPROC=Make, Hello, Bad\n[Make]\nMODE=MAKEDIR\nDIR=" + d + "\n" + hello +
+           "[Bad]\nMODE=FOO\n",
+       {"シンボルが正しくありません。\n\nシンボル：\"FOO\""}},
+      {"missing key of a kind", "[UPDATER]\nNAME=\nPROC=Copy\n[Copy]\nMODE=COPY\nFROM=x\n",
+       {"設定ファイルのフォーマットが正しくありません。\n\nセクション：\"Copy\"\nパラメータ：\"TO\""}},
+      {"COPY with too few TO items",
+       "[UPDATER]\nNAME=\nPROC=Make, Copy\n[Make]\nMODE=MAKEDIR\nDIR=" + d + "\n[Copy]\nMODE=COPY\nFROM=<Src>/a.txt, <Src>/b.txt\nTO=" + d + "/a.txt\n",
+       {"ファイルのコピーに失敗しました。\n\n転送元：\"<PKG>/b.txt\"\n転送先：\"\""}},
+      {"DELETE of a missing file",
+       "[UPDATER]\nNAME=\nPROC=Del, Hello\n[Del]\nMODE=DELETE\nFILE=<Src>/none.txt\n" + hello,
+       {"ファイルの削除に失敗しました。\n\nファイル：\"<PKG>/none.txt\""}},
+      {"DELETE of a folder", "[UPDATER]\nNAME=\nPROC=Del\n[Del]\nMODE=DELETE\nFILE=<Src>/data\n",
+       {"ファイルの削除に失敗しました。\n\nファイル：\"<PKG>/data\""}},
+      {"DELETE through an unknown symbol", "[UPDATER]\nNAME=\nPROC=Del\n[Del]\nMODE=DELETE\nFILE=<Nowhere>/a.txt\n",
+       {"ファイルの削除に失敗しました。\n\nファイル：\"<Nowhere>/a.txt\""}},
+      {"MAKEDIR without its parent", "[UPDATER]\nNAME=\nPROC=Make\n[Make]\nMODE=MAKEDIR\nDIR=<Src>/x/y/z\n",
+       {"ディレクトリの作成に失敗しました。\n\nディレクトリ：\"<PKG>/x/y/z\""}},
+      {"LAUNCH without a folder", "[UPDATER]\nNAME=\nPROC=Run\n[Run]\nMODE=LAUNCH\nFILE=tool.sh\nPARAM=-x\nISWAIT=1\n",
+       {"アプリケーションの起動に失敗しました。\n\nファイル：\"tool.sh\"\nパラメータ：\"-x\""}},
+      {"LAUNCH of a missing program", "[UPDATER]\nNAME=\nPROC=Run\n[Run]\nMODE=LAUNCH\nFILE=<Src>/none\nPARAM=\nISWAIT=x\n",
+       {"アプリケーションの起動に失敗しました。\n\nファイル：\"<PKG>/none\"\nパラメータ：\"\""}},
+      {"LINK into a missing folder goes on",
+       "[UPDATER]\nNAME=\nPROC=Link, Hello\n[Link]\nMODE=LINK\nSRC=<Src>/a.txt\nPARAM=\nSHOWCMD=1\nDST=<Src>/none/x\n" + hello,
+       {"hello"}},
+      {"LINK with too few DST items",
+       "[UPDATER]\nNAME=\nPROC=Link, Hello\n[Link]\nMODE=LINK\nSRC=<Src>/a.txt, <Src>/b.txt\nPARAM=\nSHOWCMD=1\nDST=<Src>/first\n" + hello,
+       {"hello"}},
+      {"SWITCH naming an outer section",
+       "[UPDATER]\nNAME=\nPROC=Os, Sw\n[Os]\nMODE=OSVER\n[Sw]\nMODE=SWITCH\nPROC=Os\n0=\n1=Inner\n"
+       "[Inner]\nMODE=SWITCH\nPROC=Os\n0=\n1=\n",
+       {"シンボルが正しくありません。\n\nシンボル：\"Os\""}},
+      {"MSGBOX condition on an outer section",
+       "[UPDATER]\nNAME=\nPROC=Os, Sw\n[Os]\nMODE=OSVER\n[Sw]\nMODE=SWITCH\nPROC=Os\n0=\n1=Ask\n"
+       "[Ask]\nMODE=MSGBOX\nFLAG=Os, 1\nTYPE=question\nTEXT=?\nISABORT=0\n",
+       {"シンボルが正しくありません。\n\nシンボル：\"Os, 1\""}},
+      {"SWITCH that lists itself",
+       "[UPDATER]\nNAME=\nPROC=Os, Sw\n[Os]\nMODE=OSVER\n[Sw]\nMODE=SWITCH\nPROC=Os\n0=\n1=Os, Sw\n",
+       {"メモリが不足しています。\n\nオブジェクト：\"ProcListArray\""}},
+      {"skipped box never checks its TYPE",
+       "[UPDATER]\nNAME=\nPROC=Ex, Bad, Hello\n[Ex]\nMODE=EXIST\nFILE=<Src>/none\n"
+       "[Bad]\nMODE=MSGBOX\nFLAG=Ex,1\nTYPE=bogus\nTEXT=x\nISABORT=0\n" + hello,
+       {"hello"}},
+      {"bad TYPE", "[UPDATER]\nNAME=\nPROC=Bad\n[Bad]\nMODE=MSGBOX\nFLAG=\nTYPE=bogus\nTEXT=x\nISABORT=0\n",
+       {"シンボルが正しくありません。\n\nシンボル：\"bogus\""}},
+      {"ATTR with a pattern other than *.*",
+       "[UPDATER]\nNAME=\nPROC=At\n[At]\nMODE=ATTR\nFILE=<Src>/data/*.txt\nARG=0x1\n",
+       {"ファイル属性の変更に失敗しました。\n\nファイル：\"<PKG>/data/*.txt\"\n属性：0x00000001"}},
+      {"empty list key", "[UPDATER]\nNAME=\nPROC=Ex\n[Ex]\nMODE=EXIST\nFILE=\n",
+       {"設定パラメータのアイテム数が正しくありません。\n\nセクション：\"Ex\"\nパラメータ：\"FILE\""}},
+      {"DATE of a missing file sets its flag",
+       "[UPDATER]\nNAME=\nPROC=Dt, Ask\n[Dt]\nMODE=DATE\nFILE=<Src>/none\nDATE=2001/4/1\n"
+       "[Ask]\nMODE=MSGBOX\nFLAG=Dt,1\nTYPE=information\nTEXT=old\nISABORT=0\n",
+       {"old"}},
+      {"MSGBOX ISABORT 1 stops after OK",
+       "[UPDATER]\nNAME=\nPROC=Stop, Hello\n[Stop]\nMODE=MSGBOX\nFLAG=\nTYPE=information\nTEXT=stop\nISABORT=1\n" + hello,
+       {"stop"}},
+  };
+  for (const OneError& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ignored;
+    fs::remove_all(root_ / "work", ignored);
+    WriteFile(pkg_ / "a.txt", "a");
+    WriteFile(pkg_ / "b.txt", "b");
+    fs::create_directories(pkg_ / "data");
+    WriteScript(c.script);
+    EXPECT_EQ(Run(), 0);
+    std::vector<std::string> expected;
+    for (std::string text : c.boxes) {
+      for (std::size_t at; (at = text.find("<PKG>")) != std::string::npos;) text.replace(at, 5, pkg_.string());
+      expected.push_back(text);
+    }
+    EXPECT_EQ(BoxTexts(), expected);
+  }
+}
+
+TEST_F(OneErrorScripts, WhatRanBeforeTheErrorStays) {
+  // A list is read whole before it runs: the MAKEDIR before an unknown mode
+  // never runs.
+  WriteScript("[UPDATER]\nNAME=\nPROC=Make, Hello, Bad\n[Make]\nMODE=MAKEDIR\nDIR=<Src>/made\n"
+              "[Hello]\nMODE=MSGBOX\nFLAG=\nTYPE=information\nTEXT=hello\nISABORT=0\n[Bad]\nMODE=FOO\n");
+  Run();
+  EXPECT_FALSE(fs::exists(pkg_ / "made"));
+
+  // A COPY that fails on its second item keeps the first, with its date.
+  WriteFile(pkg_ / "a.txt", "a");
+  SetLocalTime(pkg_ / "a.txt", 2001, 5, 1, 10, 0);
+  WriteScript("[UPDATER]\nNAME=\nPROC=Copy\n[Copy]\nMODE=COPY\nFROM=<Src>/a.txt, <Src>/b.txt\nTO=<Src>/out.txt\n");
+  Run();
+  EXPECT_EQ(ReadFile(pkg_ / "out.txt"), "a");
+  EXPECT_EQ(LastWrite(pkg_ / "out.txt"), LastWrite(pkg_ / "a.txt"));
+
+  // Protecting a folder's files makes a later DELETE fail; ARG=1 (not hex)
+  // gives write permission back.
+  WriteFile(pkg_ / "prot/one.txt", "1");
+  fs::create_directories(pkg_ / "prot/inner");
+  WriteScript("[UPDATER]\nNAME=\nPROC=At, Del\n[At]\nMODE=ATTR\nFILE=<Src>/prot/*.*\nARG=0x1\n"
+              "[Del]\nMODE=DELETE\nFILE=<Src>/prot/one.txt\n");
+  Run();
+  EXPECT_THAT(BoxTexts(), ElementsAre("ファイルの削除に失敗しました。\n\nファイル：\"" + (pkg_ / "prot/one.txt").string() + "\""));
+  EXPECT_NE(Mode(pkg_ / "prot/inner") & 0200, 0u);
+  WriteScript("[UPDATER]\nNAME=\nPROC=At, Del\n[At]\nMODE=ATTR\nFILE=<Src>/prot/one.txt\nARG=1\n"
+              "[Del]\nMODE=DELETE\nFILE=<Src>/prot/one.txt\n");
+  Run();
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_FALSE(fs::exists(pkg_ / "prot/one.txt"));
+
+  // No junk shortcut when DST has fewer items than SRC.
+  WriteScript("[UPDATER]\nNAME=\nPROC=Link\n[Link]\nMODE=LINK\nSRC=<Src>/a.txt, <Src>/b.txt\nPARAM=\nSHOWCMD=1\nDST=<Src>/first\n");
+  Run();
+  EXPECT_TRUE(fs::exists(pkg_ / "first.desktop"));
+  EXPECT_FALSE(fs::exists(pkg_ / ".desktop"));
+  EXPECT_FALSE(fs::exists(root_ / ".desktop"));
+}
+
+TEST_F(UpdaterRun, DatesCompareByLocalCalendarDay) {
+  struct Case {
+    int month, day, hour, minute;
+    const char* date;
+    const char* list;
+  } cases[] = {
+      {3, 31, 23, 59, "2001/4/1", "older"},
+      {4, 1, 0, 1, "2001/4/1", "current"},
+      {4, 1, 0, 1, "2001-04-01", "current"},  // only the year is read
+      {4, 1, 0, 1, "-1/1/1", "older"},         // 65535 as an unsigned year
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    WriteFile(pkg_ / "dated.dat", "x");
+    SetLocalTime(pkg_ / "dated.dat", 2001, c.month, c.day, c.hour, c.minute);
+    WriteScript(std::string("[UPDATER]\nNAME=\nPROC=Dt, Sw\n[Dt]\nMODE=DATE\nFILE=<Src>/dated.dat\nDATE=") + c.date +
+                "\n[Sw]\nMODE=SWITCH\nPROC=Dt\n0=Current\n1=Older\n"
+                "[Current]\nMODE=MSGBOX\nFLAG=\nTYPE=information\nTEXT=current\nISABORT=0\n"
+                "[Older]\nMODE=MSGBOX\nFLAG=\nTYPE=information\nTEXT=older\nISABORT=0\n");
+    Run();
+    EXPECT_THAT(BoxTexts(), ElementsAre(c.list));
+  }
+}
+
+TEST_F(UpdaterRun, MessageBoxAnswersAndAbortFlags) {
+  struct Case {
+    const char* type;
+    const char* answer;
+    const char* isAbort;
+    bool goesOn;
+    const char* style;
+  } cases[] = {
+      {"question", "yes", "0,1", true, "0x24"},
+      {"warning", "no", "0,1", false, "0x134"},
+      {"Information", "ok", "1", false, "0x40"},
+      {"ERROR", "ok", "0", true, "0x10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    SetAnswers(c.answer);
+    WriteScript(std::string("[UPDATER]\nNAME=\nPROC=Ask, After\n[Ask]\nMODE=MSGBOX\nFLAG=\nTYPE=") + c.type +
+                "\nTEXT=line1%nline2%tend\nISABORT=" + c.isAbort +
+                "\n[After]\nMODE=MSGBOX\nFLAG=Ask,1\nTYPE=information\nTEXT=after\nISABORT=0\n");
+    Run();
+    std::vector<Box> boxes = Boxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].style, c.style);
+    EXPECT_EQ(boxes[0].text, "line1\nline2\tend");
+    EXPECT_EQ(boxes.size(), c.goesOn ? 2u : 1u);
+  }
+}
+
+TEST_F(UpdaterRun, OsverFollowsThePlatformSetting) {
+  WriteScript("[UPDATER]\nNAME=\nPROC=Os, Sw\n[Os]\nMODE=OSVER\n[Sw]\nMODE=SWITCH\nPROC=Os\n0=Other\n1=Nt\n"
+              "[Other]\nMODE=MSGBOX\nFLAG=\nTYPE=information\nTEXT=other\nISABORT=0\n"
+              "[Nt]\nMODE=MSGBOX\nFLAG=\nTYPE=information\nTEXT=nt\nISABORT=0\n");
+  Run();
+  EXPECT_THAT(BoxTexts(), ElementsAre("nt"));
+  SetAnswers("", "NT=0\n");
+  Run();
+  EXPECT_THAT(BoxTexts(), ElementsAre("other"));
+}
+
+TEST_F(UpdaterRun, FolderSymbolsComeFromTheDesktopPlaces) {
+  WriteScript("[UPDATER]\nNAME=\nPROC=Show\n[Show]\nMODE=MSGBOX\nFLAG=\nTYPE=information\n"
+              "TEXT=<Desktop>|<Programs>|<Win>|<Sys>|<Src>\nISABORT=0\n");
+  Run();
+  const fs::path data = root_ / "home/.local/share";
+  EXPECT_THAT(BoxTexts(), ElementsAre((root_ / "home/Desktop").string() + "|" + (data / "applications").string() + "|" +
+                                      (data / "marebook/windows").string() + "|" +
+                                      (data / "marebook/windows/system").string() + "|" + pkg_.string()));
+  EXPECT_TRUE(fs::is_directory(data / "marebook/windows/system"));
+}
+
+}  // namespace
