@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/paradox_index_check.h"
 #include "platform/paradox_test_support.h"
 #include "platform/text.h"
 
@@ -200,6 +201,31 @@ TEST(ParadoxTable, OpensTablesWhateverTheLetterCaseOfTheirFiles) {
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "qpdata2.MB"));
   EXPECT_EQ(Table::Open(folder.Path(), "qpdata2.db")->Find("000002")->Text(3), std::string(100, 'y'));
   EXPECT_THROW(Table::Open(folder.Path(), "PAR.db"), TableError);
+}
+
+TEST(ParadoxTable, WrittenPrimaryIndexesMatchTheRecords) {
+  // 26 horses fill a 2 KB block; 170 blocks fill a 2 KB index block.
+  const struct {
+    int horses;
+    int levels;
+  } cases[] = {{0, 0}, {1, 1}, {26, 1}, {27, 1}, {26 * 170, 1}, {26 * 170 + 1, 2}, {12000, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.horses);
+    ScratchFolder folder;
+    std::vector<std::vector<Value>> rows;
+    for (int i = c.horses; i > 0; --i) rows.push_back(Horse(IdText(i * 3), "N" + std::to_string(i), "2000"));
+    Table::Create(folder.Path(), "PAR.db", HorseFields(), 1, rows);
+    IndexSummary index = CheckPrimaryIndex(folder.Path(), "PAR.db");
+    EXPECT_EQ(index.levels, c.levels);
+    auto table = Table::Open(folder.Path(), "PAR.db");
+    ASSERT_EQ(table->RowCount(), static_cast<std::size_t>(c.horses));
+    for (int i = 1; i <= c.horses; i += 97) {
+      auto row = table->Find(IdText(i * 3));
+      ASSERT_TRUE(row.has_value()) << i;
+      EXPECT_EQ(row->Index(), static_cast<std::size_t>(i - 1));
+      EXPECT_EQ(row->Text(1), "N" + std::to_string(i));
+    }
+  }
 }
 
 TEST(ParadoxTable, CreateRefusesWhatItCannotWrite) {
