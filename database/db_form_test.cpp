@@ -1,0 +1,305 @@
+// Horse records, names, data items, sort keys, planned matings, offspring
+// and the opening of the database form.
+#include "database/db_form.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "database/testdata/fixture_folder.h"
+#include "platform/text.h"
+
+namespace database {
+namespace {
+
+using platform::Sjis;
+using testing::FixtureFolder;
+using testing::FixtureHorse;
+using testing::RecordingNotifier;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// Sire 10 "父馬"; dam 11 "母　馬　　" (inner and trailing full-width blanks),
+// whose sire 20 is "母父 ホース" (inner half-width blank); 100 a shipped colt
+// with a data row, 101 and 102 shipped horses born "0000" and "", 900100 a
+// user gelding, 555 not in any table.
+class HorseRecordTest : public ::testing::Test {
+ protected:
+  HorseRecordTest() {
+    folder.AddPedigree(R"(
+      100: 10 11
+      101: 10 11
+      102: 10 0
+      11: 20 21
+      900100: 10 11
+    )");
+    folder.AddHorse({10, "父馬", "1990", "牡", "000000", "000000"});
+    folder.AddHorse({11, "母　馬　　", "1991", "牝", "000020", "000021"});
+    folder.AddHorse({20, "母父 ホース", "1980", "牡", "000000", "000000"});
+    folder.AddHorse({100, "ホース　", "1112", "牡", "000010", "000011"});
+    folder.AddHorse({101, "", "0000", "牝", "000010", "000011"});
+    folder.AddHorse({102, "", "", "牡", "000010", "000000"});
+    folder.AddHorse({900100, "ユーザー", "1111", "セ", "000010", "000011"});
+    folder.AddData(100, {{"CYOUKYOUSHI_1", "調教師"},
+                         {"SYOZOKU", "0"},
+                         {"BANUSHI_1", "馬主"},
+                         {"SEISANNSYA_1", "生産者"},
+                         {"KACHIAGARI", "20010203"},
+                         {"COMMENT_3GYOU", "短評"},
+                         {"COMMENT_SYOUSAI", "詳細な評価"},
+                         {"BUNNRUI", "A"},
+                         {"HYOUKA", "3"}});
+    folder.AddData(900100, {{"SYOZOKU", "1"}, {"CYOUKYOUSHI_1", "自分"}, {"KACHIAGARI", "20020304"}});
+    folder.AddNewData(100, {{"タイプ", "12.5kg"}}, 1998.0);
+    folder.Write();
+    db = std::make_unique<TDbF>(folder.Path(), notifier);
+  }
+
+  std::string Name(const char* utf8) { return Sjis(utf8); }
+
+  FixtureFolder folder;
+  RecordingNotifier notifier;
+  std::unique_ptr<TDbF> db;
+};
+
+TEST_F(HorseRecordTest, ShippedHorseFillsEverySlotFromBothTables) {
+  HorseRecord rec;
+  db->GetHorseRecord(100, rec);
+  EXPECT_EQ(rec[0], Sjis("ホース　"));  // as stored
+  EXPECT_EQ(rec[1], "");
+  EXPECT_EQ(rec[2], "1112");
+  EXPECT_EQ(rec[3], Sjis("牡"));
+  EXPECT_EQ(rec[4], Sjis("父馬"));
+  EXPECT_EQ(rec[5], Sjis("母　馬"));
+  EXPECT_EQ(rec[6], Sjis("母父　ホース"));
+  EXPECT_EQ(rec[7], Sjis("調教師"));
+  EXPECT_EQ(rec[8], Sjis("関東"));
+  EXPECT_EQ(rec[9], Sjis("馬主"));
+  EXPECT_EQ(rec[10], Sjis("生産者"));
+  EXPECT_EQ(rec[11], "20010203");
+  EXPECT_EQ(rec[12], Sjis("短評"));
+  EXPECT_EQ(rec[13], Sjis("詳細な評価"));
+  EXPECT_EQ(rec[14], "A");
+  EXPECT_TRUE(notifier.messages.empty());
+}
+
+TEST_F(HorseRecordTest, UserGeldingShowsMarkSexAndAffiliationButNoOldYear) {
+  HorseRecord rec;
+  db->GetHorseRecord(900100, rec);
+  EXPECT_EQ(rec[1], Sjis("＊"));
+  EXPECT_EQ(rec[2], "");
+  EXPECT_EQ(rec[3], Sjis("ｾﾝ"));
+  EXPECT_EQ(rec[4], Sjis("父馬"));
+  EXPECT_EQ(rec[5], Sjis("母　馬"));
+  EXPECT_EQ(rec[6], Sjis("母父　ホース"));
+  EXPECT_EQ(rec[7], Sjis("自分"));
+  EXPECT_EQ(rec[8], Sjis("関西"));
+}
+
+TEST_F(HorseRecordTest, BirthYearIsShownOnlyAbove1111) {
+  HorseRecord rec;
+  db->GetHorseRecord(101, rec);
+  EXPECT_EQ(rec[2], "");  // "0000"
+  db->GetHorseRecord(102, rec);
+  EXPECT_EQ(rec[2], "");  // empty
+  EXPECT_EQ(rec[5], "");  // dam 0
+  db->GetHorseRecord(100, rec);
+  EXPECT_EQ(rec[2], "1112");
+}
+
+TEST_F(HorseRecordTest, UnknownIdsClearAllTwentySlots) {
+  db->VirtualIdForPair(10, 11);
+  // 0, the unknown ancestor, a missing horse, an odd planned-mating offset
+  // and one beyond the list are all found nowhere.
+  for (int id : {0, 999999, 555, 1000001, 1000002, 1000006, -5}) {
+    HorseRecord rec;
+    rec.fill("stale");
+    db->GetHorseRecord(id, rec);
+    for (int slot = 0; slot < HorseRecordSize; ++slot) EXPECT_EQ(rec[slot], "") << id << " slot " << slot;
+    EXPECT_EQ(db->GetNameById(id), "") << id;
+    EXPECT_EQ(db->GetPickUpName(id), "") << id;
+  }
+}
+
+TEST_F(HorseRecordTest, PlannedMatingsAreStablePerOrderedPair) {
+  EXPECT_EQ(db->VirtualIdForPair(10, 11), 1000000);
+  EXPECT_EQ(db->VirtualIdForPair(20, 11), 1000002);
+  EXPECT_EQ(db->VirtualIdForPair(10, 11), 1000000);
+  EXPECT_EQ(db->VirtualIdForPair(11, 10), 1000004);
+  EXPECT_THAT(db->VirtualMatings(), ElementsAre(10, 11, 20, 11, 11, 10));
+  EXPECT_TRUE(db->IsVirtualId(1000004));
+  EXPECT_FALSE(db->IsVirtualId(1000005));
+  EXPECT_FALSE(db->IsVirtualId(1000006));
+
+  EXPECT_EQ(db->GetNameById(1000002), Sjis("母父　ホース × 母　馬"));
+  EXPECT_EQ(db->GetNameByIdString("1000000"), Sjis("父馬 × 母　馬"));
+  EXPECT_EQ(db->GetPickUpName(1000000), Sjis("母母　馬"));
+  HorseRecord rec;
+  rec.fill("stale");
+  db->GetHorseRecord(1000000, rec);
+  EXPECT_EQ(rec[0], Sjis("父馬 × 母　馬"));
+  for (int slot = 1; slot < HorseRecordSize; ++slot) EXPECT_EQ(rec[slot], "");
+}
+
+TEST_F(HorseRecordTest, PlannedMatingOfPlannedMatingsDoesNotRecurse) {
+  int first = db->VirtualIdForPair(10, 11);
+  int self = db->VirtualIdForPair(first, 1000002);  // names itself as dam
+  EXPECT_EQ(self, 1000002);
+  EXPECT_EQ(db->GetNameById(self), Sjis(" × "));
+}
+
+TEST_F(HorseRecordTest, NameLookUpsFormatTheirIdTextDifferently) {
+  EXPECT_EQ(db->GetNameByIdString("11"), Sjis("母　馬"));
+  EXPECT_EQ(db->GetNameByIdString("000011"), Sjis("母　馬"));
+  EXPECT_EQ(db->GetNameByIdString("abc"), "");
+  EXPECT_EQ(db->GetSireName("000011"), Sjis("母父　ホース"));
+  EXPECT_EQ(db->GetSireName("11"), "");  // looked up unchanged
+  EXPECT_EQ(db->GetPickUpName(11), Sjis("母　馬"));
+  EXPECT_EQ(db->GetPickUpName(900100), Sjis("ユーザー"));
+  EXPECT_TRUE(db->ExistsInPar("000100").has_value());
+  EXPECT_FALSE(db->ExistsInPar("900100").has_value());
+  EXPECT_TRUE(db->ExistsInPar2("900100").has_value());
+}
+
+TEST_F(HorseRecordTest, FindDataRowTriesShippedThenUserTable) {
+  auto shipped = db->FindDataRow(100);
+  ASSERT_TRUE(shipped);
+  EXPECT_EQ(shipped->Text(TDbF::DataColumnKachiagari), "20010203");
+  auto user = db->FindDataRow(900100);
+  ASSERT_TRUE(user);
+  EXPECT_EQ(user->Text(TDbF::DataColumnKachiagari), "20020304");
+  EXPECT_FALSE(db->FindDataRow(101));
+}
+
+TEST(NormalizeSpacesTest, BlanksBecomeFullWidthAndTrailingOnesGo) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {Sjis("ア　イ　　"), Sjis("ア　イ")},
+      {Sjis("ア イ"), Sjis("ア　イ")},
+      {Sjis(" ア"), Sjis("　ア")},
+      {Sjis("ア\t \r\n"), Sjis("ア")},
+      {Sjis("普@"), Sjis("普@")},               // 95 81 40 holds no blank
+      {Sjis("ア") + "\x81", Sjis("ア") + "\x81"},  // a lone lead byte at the end
+      {Sjis("　　"), ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    std::string once = TDbF::NormalizeSpaces(c.in);
+    EXPECT_EQ(once, c.out) << platform::Cp932ToUtf8(c.in);
+    EXPECT_EQ(TDbF::NormalizeSpaces(once), once);
+  }
+}
+
+TEST_F(HorseRecordTest, DataItemNamesIgnoreLetterCase) {
+  EXPECT_EQ(db->DataItemIndex("id(db0)"), 0);
+  EXPECT_EQ(db->DataItemIndex("KACHIAGARI(DB0)"), 3);
+  EXPECT_EQ(db->DataItemIndex("DIRT_16F(DB0)"), 56);
+  EXPECT_EQ(db->DataItemIndex("KACHIAGARI(DB1)"), -1);
+  EXPECT_EQ(db->DataItemIndex("qpid(db1)"), 1000);
+  EXPECT_EQ(db->DataItemIndex(Sjis("生年(DB1)")), 1004);
+  EXPECT_EQ(db->DataItemIndex("KACHIAGARI"), -1);
+  EXPECT_EQ(db->DataItemNames.size(), 57u);
+}
+
+TEST_F(HorseRecordTest, DataItemValues) {
+  struct Case {
+    int item;
+    int id;
+    double value;
+  };
+  const Case cases[] = {
+      {0, 100, 100.0},        {0, 555, 555.0},   // the ID itself, no table read
+      {3, 100, 20010203.0},   {13, 100, 3.0},    // "QPDATA.db" columns
+      {3, 900100, 0.0},                          // user horses have no shipped row
+      {1, 100, 0.0},                             // non-numeric text
+      {1004, 100, 1998.0},    {1003, 100, 12.5},  // "NewData.db": number and leading number
+      {1004, 101, 0.0},                          // no NewData row
+      {57, 100, 0.0},         {1005, 100, 0.0},   // beyond the columns
+      {-1, 100, 0.0},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(db->DataItemValue(c.item, c.id), c.value) << c.item;
+}
+
+TEST_F(HorseRecordTest, OffspringComeShippedThenUserThenPlanned) {
+  db->VirtualIdForPair(20, 21);
+  int mating = db->VirtualIdForPair(10, 11);
+  std::vector<int> children;
+  db->CollectOffspring(11, children);
+  EXPECT_THAT(children, ElementsAre(100, 101, 900100, mating));
+  children.clear();
+  db->CollectOffspring(20, children);
+  EXPECT_THAT(children, ElementsAre(11, 1000000));
+}
+
+TEST_F(HorseRecordTest, AllIdsInKeyOrder) {
+  std::vector<int> ids;
+  db->GetAllIds(ids, false);
+  EXPECT_THAT(ids, ElementsAre(10, 11, 20, 21, 100, 101, 102));
+  ids.clear();
+  db->GetAllIds(ids, true);
+  EXPECT_THAT(ids, ElementsAre(900100));
+}
+
+TEST_F(HorseRecordTest, SortKeysGiveOneKeyPerIdInIdOrder) {
+  // 555 has no row: it keeps an empty key and every later horse still gets
+  // its own.
+  const std::vector<int> ids = {900100, 102, 555, 100};
+  struct Case {
+    int item;
+    std::vector<std::string> texts;  // for 100, 102, 555, 900100
+  };
+  const Case cases[] = {
+      {0, {Sjis("ホース　"), "H102", "", Sjis("ユーザー")}},
+      {1, {"", "", "", Sjis("＊")}},
+      {2, {"1112", "", "", "1111"}},
+      {3, {Sjis("牡"), Sjis("牡"), "", Sjis("セ")}},
+      {4, {Sjis("父馬"), Sjis("父馬"), "", Sjis("父馬")}},
+      {5, {Sjis("母　馬"), "", "", Sjis("母　馬")}},
+      {6, {Sjis("母父　ホース"), "", "", Sjis("母父　ホース")}},
+      {7, {Sjis("調教師"), "", "", Sjis("自分")}},
+      {8, {Sjis("関東"), "", "", Sjis("関西")}},
+      {11, {"20010203", "", "", "20020304"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<SortKey> keys;
+    db->CollectSortKeys(ids, keys, c.item);
+    ASSERT_EQ(keys.size(), 4u) << c.item;
+    const int expectedIds[] = {100, 102, 555, 900100};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(keys[i].Id, expectedIds[i]);
+      EXPECT_EQ(keys[i].Text, c.texts[i]) << "item " << c.item << " id " << expectedIds[i];
+    }
+  }
+  std::vector<SortKey> none;
+  db->CollectSortKeys({}, none, 0);
+  EXPECT_TRUE(none.empty());
+}
+
+TEST(DbFormOpenTest, MissingTableIsFatalAndNamesTheFile) {
+  FixtureFolder folder;
+  folder.AddPedigree("100: 10 11");
+  folder.Write();
+  std::filesystem::remove(folder.Path() / "QPDATA2.db");
+  RecordingNotifier notifier;
+  EXPECT_THROW(TDbF(folder.Path(), notifier), DatabaseOpenError);
+  ASSERT_EQ(notifier.messages.size(), 1u);
+  EXPECT_THAT(notifier.messages[0], HasSubstr("QPDATA2"));
+}
+
+TEST(DbFormOpenTest, MissingParentColumnIsFatal) {
+  FixtureFolder folder;
+  folder.Write();
+  auto fields = FixtureFolder::ParentFields();
+  fields.pop_back();  // CODE_MOTHER1
+  platform::paradox::Table::Create(folder.Path(), "PAR2.db", fields, 1, {});
+  RecordingNotifier notifier;
+  EXPECT_THROW(TDbF(folder.Path(), notifier), DatabaseOpenError);
+  ASSERT_EQ(notifier.messages.size(), 1u);
+  EXPECT_THAT(notifier.messages[0], HasSubstr("PAR2"));
+  EXPECT_THAT(notifier.messages[0], HasSubstr("CODE_MOTHER1"));
+}
+
+}  // namespace
+}  // namespace database

@@ -1,0 +1,275 @@
+// Pedigree building, cross numbering and the cross analysis record, on
+// small pedigrees that each show one rule.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "database/cross_table.h"
+#include "database/db_form.h"
+#include "database/testdata/fixture_folder.h"
+
+namespace database {
+namespace {
+
+using testing::FixtureFolder;
+using testing::RecordingNotifier;
+using ::testing::ElementsAre;
+
+struct Occ {
+  int cross, generation, position, horse;
+  bool operator==(const Occ&) const = default;
+};
+void PrintTo(const Occ& o, std::ostream* os) {
+  *os << "(" << o.cross << ", " << o.generation << ", " << o.position << ", " << o.horse << ")";
+}
+
+class PedigreeTest : public ::testing::Test {
+ protected:
+  TDbF& Open(std::string_view pedigree) {
+    folder.AddPedigree(pedigree);
+    folder.Write();
+    db = std::make_unique<TDbF>(folder.Path(), notifier);
+    return *db;
+  }
+
+  // Builds both ways, checks they agree, and gives the occurrences.
+  std::vector<Occ> Crosses(int id) {
+    db->BuildPedigreePlain(id);
+    const PedigreeCache plain = db->GetPedigreeCache();
+    db->BuildPedigree(id);
+    const PedigreeCache& fast = db->GetPedigreeCache();
+    EXPECT_EQ(fast.Count, plain.Count);
+    EXPECT_EQ(fast.FirstGapCrossNo, plain.FirstGapCrossNo);
+    EXPECT_EQ(fast.CrossNos, plain.CrossNos);
+    EXPECT_EQ(fast.Ancestors, plain.Ancestors);
+    std::vector<Occ> out;
+    for (const auto& e : fast.Occurrences) {
+      EXPECT_EQ(e.Flag, 0);
+      out.push_back({e.CrossNo, e.Generation, e.Position, e.HorseId});
+    }
+    EXPECT_EQ(static_cast<int>(out.size()), fast.Count);
+    return out;
+  }
+
+  FixtureFolder folder;
+  RecordingNotifier notifier;
+  std::unique_ptr<TDbF> db;
+};
+
+TEST_F(PedigreeTest, HorseWithoutCrosses) {
+  Open("100: 10 11\n10: 20 21\n11: 22 23");
+  EXPECT_TRUE(Crosses(100).empty());
+  const auto& cache = db->GetPedigreeCache();
+  EXPECT_EQ(cache.FirstGapCrossNo, 1);
+  EXPECT_EQ(cache.Ancestors[1][0], 10);
+  EXPECT_EQ(cache.Ancestors[2][3], 23);
+
+  TCrossTbl table(*db, "000100");
+  EXPECT_EQ(table.MainCount, 0);
+  EXPECT_EQ(table.CrossEntryCount, 0);
+  EXPECT_EQ(table.CrossNoEnd, 1);
+  EXPECT_EQ(table.FirstGapCrossNo, 1);
+  EXPECT_EQ(table.EntryCount, TCrossTbl::AllPositions);
+  for (int i = 0; i < table.EntryCount; ++i) EXPECT_EQ(table.Entries[i].CrossNo, 0);
+  EXPECT_THAT(table.Influence, ElementsAre(0, 0, 0, 0));
+  EXPECT_THAT(table.BlockRank, ElementsAre(0, 1, 2, 3));
+  EXPECT_EQ(table.IdText, "000100");
+}
+
+// 50 is the sire's sire and the dam's sire; his parents 60 and 61 (who
+// have parents of their own) occur under both and are dropped.
+constexpr std::string_view kSameSireOfBothParents = R"(
+  100: 10 11
+  10: 50 12
+  11: 50 13
+  50: 60 61
+  60: 70 71
+  61: 72 73
+)";
+
+TEST_F(PedigreeTest, SameStallionAsSiresSireAndDamsSireIsOneMainCross) {
+  Open(kSameSireOfBothParents);
+  EXPECT_THAT(Crosses(100), ElementsAre(Occ{1, 2, 0, 50}, Occ{1, 2, 2, 50}));
+  EXPECT_EQ(db->GetPedigreeCache().FirstGapCrossNo, 2);
+
+  TCrossTbl table(*db, "000100");
+  EXPECT_EQ(table.MainCount, 2);
+  EXPECT_EQ(table.CrossEntryCount, 2);
+  EXPECT_EQ(table.CrossNoEnd, 2);
+  EXPECT_EQ(table.EntryCount, TCrossTbl::AllPositions);
+  EXPECT_THAT(table.Influence, ElementsAre(5, 0, 5, 0));
+  EXPECT_THAT(table.BlockRank, ElementsAre(0, 2, 1, 3));
+  EXPECT_EQ(table.FindMainEntry(2, 2), 1);
+  EXPECT_EQ(table.FindMainEntry(2, 1), -1);
+  EXPECT_EQ(table.CrossNos[2][0], 1);
+  EXPECT_EQ(table.CrossNos[3][0], 0);
+  // The first non-cross entry is generation 1, position 0.
+  EXPECT_EQ(table.Entries[2].Generation, 1);
+  EXPECT_EQ(table.Entries[2].HorseId, 10);
+  EXPECT_EQ(table.Entries[table.FindEntry(3, 0)].HorseId, 60);
+}
+
+TEST_F(PedigreeTest, EqualInfluenceRanksTheLowerBlockFirst) {
+  // 50 is the sire's dam and the dam's dam: blocks 1 and 3.
+  Open("100: 10 11\n10: 12 50\n11: 13 50\n50: 60 61");
+  db->BuildPedigree(100);
+  TCrossTbl built(*db, "000100");
+  EXPECT_THAT(built.Influence, ElementsAre(0, 5, 0, 5));
+  EXPECT_THAT(built.BlockRank, ElementsAre(1, 3, 0, 2));
+}
+
+// 30 stands at generation 3 on the sire's side; on the dam's side at
+// generation 6 (a gap cross) or 5 (a main cross).
+TEST_F(PedigreeTest, DistantOccurrencesMakeAGapCross) {
+  Open(R"(
+    100: 10 11
+    10: 20 21
+    20: 30 31
+    30: 40 41
+    11: 22 23
+    22: 32 33
+    32: 42 43
+    42: 52 53
+    52: 30 54
+  )");
+  EXPECT_THAT(Crosses(100), ElementsAre(Occ{1, 3, 0, 30}, Occ{1, 6, 32, 30}));
+  EXPECT_EQ(db->GetPedigreeCache().FirstGapCrossNo, 1);
+
+  TCrossTbl table(*db, "000100");
+  EXPECT_EQ(table.MainCount, 0);
+  EXPECT_EQ(table.CrossEntryCount, 2);
+  EXPECT_EQ(table.CrossNoEnd, 2);
+  EXPECT_EQ(table.FindMainEntry(3, 0), -1);
+  EXPECT_EQ(table.FindEntry(3, 0), 0);
+  EXPECT_EQ(table.FindEntry(6, 32), 1);
+  EXPECT_THAT(table.Influence, ElementsAre(0, 0, 0, 0));
+}
+
+TEST_F(PedigreeTest, OccurrencesTwoGenerationsApartMakeAMainCross) {
+  Open(R"(
+    100: 10 11
+    10: 20 21
+    20: 30 31
+    30: 40 41
+    11: 22 23
+    22: 32 33
+    32: 30 43
+  )");
+  EXPECT_THAT(Crosses(100), ElementsAre(Occ{1, 3, 0, 30}, Occ{1, 4, 8, 30}));
+  EXPECT_EQ(db->GetPedigreeCache().FirstGapCrossNo, 2);
+}
+
+TEST_F(PedigreeTest, RepeatOnOneSideOnlyIsDropped) {
+  Open("100: 10 11\n10: 20 21\n20: 50 52\n21: 50 53\n50: 60 61");
+  EXPECT_TRUE(Crosses(100).empty());
+  EXPECT_EQ(db->GetPedigreeCache().FirstGapCrossNo, 1);
+}
+
+TEST_F(PedigreeTest, FullBrothersOnEachSideFormOneCross) {
+  Open("100: 10 11\n10: 20 12\n11: 22 13\n20: 50 51\n22: 50 51");
+  EXPECT_THAT(Crosses(100), ElementsAre(Occ{1, 2, 0, 20}, Occ{1, 2, 2, 22}));
+}
+
+TEST_F(PedigreeTest, SwappedGrandparentsStillMatch) {
+  // 20 is out of (30 x 31) by (32 x 33); 22 out of (32 x 33) by (30 x 31).
+  Open(R"(
+    100: 10 11
+    10: 20 12
+    11: 22 13
+    20: 40 41
+    40: 30 31
+    41: 32 33
+    22: 42 43
+    42: 32 33
+    43: 30 31
+  )");
+  // 40 and 43, and 41 and 42, are also full brothers, but inside cross 1.
+  EXPECT_THAT(Crosses(100), ElementsAre(Occ{1, 2, 0, 20}, Occ{1, 2, 2, 22}));
+}
+
+TEST_F(PedigreeTest, AncestorWithUnknownDamIsNeverACross) {
+  Open("100: 10 11\n10: 50 12\n11: 50 13\n50: 60 999999");
+  EXPECT_TRUE(Crosses(100).empty());
+  EXPECT_EQ(db->GetPedigreeCache().Ancestors[3][1], 999999);
+  EXPECT_EQ(db->GetPedigreeCache().Ancestors[4][2], 0);
+}
+
+// E (5) is the sire and the dam's dam's sire; E is himself inbred to X (7),
+// the sire of both his parents. Every occurrence of X, and of E's parents,
+// lies inside the enclosing cross E, so only E remains.
+TEST_F(PedigreeTest, CrossesInsideOneEnclosingCrossAreDropped) {
+  Open(R"(
+    100: 5 6
+    5: 8 9
+    8: 7 30
+    9: 7 31
+    7: 40 41
+    6: 32 33
+    33: 5 34
+  )");
+  EXPECT_THAT(Crosses(100), ElementsAre(Occ{1, 1, 0, 5}, Occ{1, 3, 6, 5}));
+  TCrossTbl table(*db, "000100");
+  EXPECT_EQ(table.MainCount, 2);
+  EXPECT_EQ(table.FirstGapCrossNo, 2);
+}
+
+TEST_F(PedigreeTest, PlannedMatingBuildsFromItsPair) {
+  Open(kSameSireOfBothParents);
+  const int mating = db->VirtualIdForPair(10, 11);
+  EXPECT_THAT(Crosses(mating), ElementsAre(Occ{1, 2, 0, 50}, Occ{1, 2, 2, 50}));
+  EXPECT_EQ(db->GetPedigreeCache().Ancestors[1][0], 10);
+  EXPECT_EQ(db->GetPedigreeCache().Ancestors[1][1], 11);
+}
+
+TEST_F(PedigreeTest, HorseInNoTableAndStaleMatingIdsHaveNoAncestors) {
+  Open(kSameSireOfBothParents);
+  db->VirtualIdForPair(10, 11);
+  for (int id : {555, 1000001, 1000002, 0}) {
+    EXPECT_TRUE(Crosses(id).empty()) << id;
+    for (int g = 1; g <= 9; ++g) {
+      for (int p = 0; p < (1 << g); ++p) ASSERT_EQ(db->GetPedigreeCache().Ancestors[g][p], 0) << id;
+    }
+  }
+}
+
+TEST_F(PedigreeTest, UserHorsesTakeParentsFromTheUserTable) {
+  Open("900100: 10 11\n10: 50 12\n11: 50 13\n50: 60 61\n900101: 900100 11");
+  EXPECT_THAT(Crosses(900100), ElementsAre(Occ{1, 2, 0, 50}, Occ{1, 2, 2, 50}));
+  // 900101 is out of 900100's dam: 11 at (2,1) and (1,1).
+  EXPECT_THAT(Crosses(900101), ElementsAre(Occ{1, 1, 1, 11}, Occ{1, 2, 1, 11}, Occ{2, 2, 2, 50},
+                                           Occ{2, 3, 0, 50}, Occ{2, 3, 2, 50}));
+}
+
+TEST_F(PedigreeTest, CrossTableBeforeAnyBuildIsEmpty) {
+  Open(kSameSireOfBothParents);
+  TCrossTbl table(*db, "000100");
+  EXPECT_EQ(table.MainCount, 0);
+  EXPECT_EQ(table.CrossEntryCount, 0);
+  EXPECT_EQ(table.FirstGapCrossNo, 1);
+  EXPECT_EQ(table.CrossNoEnd, 1);
+  EXPECT_EQ(table.EntryCount, TCrossTbl::AllPositions);
+  for (const auto& row : table.Ancestors) {
+    for (int id : row) ASSERT_EQ(id, 0);
+  }
+}
+
+TEST_F(PedigreeTest, DeepGenerationsCarryNoHorses) {
+  // A line of known ancestors down to generation 11 on the sire's side.
+  std::string lines = "100: 1 500\n";
+  for (int g = 1; g < 12; ++g) lines += std::to_string(g) + ": " + std::to_string(g + 1) + " 0\n";
+  Open(lines);
+  db->BuildPedigree(100);
+  EXPECT_EQ(db->GetPedigreeCache().Ancestors[9][0], 9);
+  TCrossTbl table(*db, "000100");
+  EXPECT_EQ(table.Ancestors[9][0], 9);
+  for (int g : {0, 10, 11}) {
+    for (int id : table.Ancestors[g]) ASSERT_EQ(id, 0) << g;
+  }
+  for (int i = 0; i < table.EntryCount; ++i) {
+    if (table.Entries[i].Generation >= 10) ASSERT_EQ(table.Entries[i].HorseId, 0);
+  }
+  EXPECT_EQ(table.Entries[table.FindEntry(10, 0)].HorseId, 0);
+  EXPECT_EQ(table.FindEntry(11, 2047), TCrossTbl::AllPositions - 1);
+}
+
+}  // namespace
+}  // namespace database

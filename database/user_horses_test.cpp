@@ -1,0 +1,217 @@
+// Registration, change and deletion of user horses, checked through a
+// fresh form on the same folder so what counts is what reached the files.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "database/db_form.h"
+#include "database/testdata/fixture_folder.h"
+#include "platform/text.h"
+
+namespace database {
+namespace {
+
+using platform::Sjis;
+using testing::FixtureFolder;
+using testing::RecordingNotifier;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class UserHorseTest : public ::testing::Test {
+ protected:
+  void Open(std::string_view pedigree = "") {
+    folder.AddPedigree(pedigree);
+    folder.AddHorse({10, "父馬", "1990", "牡", "000000", "000000"});
+    folder.AddHorse({11, "母馬", "1991", "牝", "000020", "000021"});
+    folder.Write();
+    Reopen();
+  }
+  void Reopen() {
+    db.reset();
+    db = std::make_unique<TDbF>(folder.Path(), notifier);
+  }
+  int Add(int sire = 10, int dam = 11, const std::string& name = Sjis("新馬"),
+          const std::string& affiliation = "0") {
+    return db->AddUserHorse(sire, dam, name, Sjis("調教師"), Sjis("馬主"), Sjis("生産者"), Sjis("短評"),
+                            Sjis("牝"), affiliation, "2020");
+  }
+  std::vector<int> UserIds() {
+    std::vector<int> ids;
+    db->GetAllIds(ids, true);
+    return ids;
+  }
+
+  FixtureFolder folder;
+  RecordingNotifier notifier;
+  std::unique_ptr<TDbF> db;
+};
+
+TEST_F(UserHorseTest, RegistrationTakesTheLowestFreeIdAndSurvivesARestart) {
+  Open();
+  EXPECT_EQ(Add(), 900100);
+  EXPECT_EQ(Add(), 900101);
+  Reopen();
+  EXPECT_THAT(UserIds(), ElementsAre(900100, 900101));
+  HorseRecord rec;
+  db->GetHorseRecord(900101, rec);
+  EXPECT_EQ(rec[0], Sjis("新馬"));
+  EXPECT_EQ(rec[1], Sjis("＊"));
+  EXPECT_EQ(rec[2], "2020");
+  EXPECT_EQ(rec[3], Sjis("牝"));
+  EXPECT_EQ(rec[4], Sjis("父馬"));
+  EXPECT_EQ(rec[5], Sjis("母馬"));
+  EXPECT_EQ(rec[7], Sjis("調教師"));
+  EXPECT_EQ(rec[9], Sjis("馬主"));
+  EXPECT_EQ(rec[10], Sjis("生産者"));
+  EXPECT_EQ(rec[12], Sjis("短評"));
+  auto data = db->FindDataRow(900101);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->Text(TDbF::DataColumnNameSpecial), Sjis("新馬"));
+  EXPECT_TRUE(notifier.messages.empty());
+}
+
+TEST_F(UserHorseTest, RegistrationFillsTheFirstGap) {
+  Open("900100: 10 11\n900101: 10 11\n900103: 10 11");
+  EXPECT_EQ(Add(), 900102);
+  EXPECT_EQ(Add(), 900104);
+}
+
+TEST_F(UserHorseTest, AffiliationCodeShowsAsItsLabel) {
+  Open();
+  const std::pair<const char*, const char*> cases[] = {{"0", "関東"}, {"1", "関西"}, {"2", ""}};
+  for (const auto& [code, label] : cases) {
+    int id = Add(10, 11, Sjis("新馬"), code);
+    HorseRecord rec;
+    db->GetHorseRecord(id, rec);
+    EXPECT_EQ(rec[8], Sjis(label)) << code;
+  }
+}
+
+TEST_F(UserHorseTest, NewHorseNeverAdoptsADeletedHorsesChildren) {
+  Open();
+  const int parent = Add();
+  const int child = Add(parent, 11);
+  EXPECT_EQ(db->DeleteUserHorse(parent), 0);
+  const int newcomer = Add();
+  EXPECT_NE(newcomer, parent);
+  EXPECT_EQ(newcomer, child + 1);
+  HorseRecord rec;
+  db->GetHorseRecord(child, rec);
+  EXPECT_EQ(rec[4], "");  // the deleted parent stays unknown
+  db->BuildPedigree(child);
+  EXPECT_EQ(db->GetPedigreeCache().Ancestors[1][0], parent);
+  EXPECT_EQ(db->GetPedigreeCache().Ancestors[2][0], 0);
+
+  // Once nobody names it, the ID is free again; a planned mating naming an
+  // ID keeps it from being handed out.
+  db->DeleteUserHorse(child);
+  db->VirtualIdForPair(child, 11);
+  EXPECT_EQ(Add(), parent);
+  EXPECT_EQ(Add(), newcomer + 1);
+}
+
+TEST_F(UserHorseTest, RegisteredParentsFeedThePedigreeAtOnce) {
+  Open();
+  const int sire = Add(10, 11);
+  const int foal = Add(sire, 11);
+  db->BuildPedigree(foal);
+  const auto& cache = db->GetPedigreeCache();
+  EXPECT_EQ(cache.Ancestors[1][0], sire);
+  EXPECT_EQ(cache.Ancestors[2][0], 10);
+  ASSERT_EQ(cache.Count, 2);  // 11 is the dam and the sire's dam
+  EXPECT_EQ(cache.Occurrences[0].HorseId, 11);
+}
+
+TEST_F(UserHorseTest, UpdateRewritesBothRows) {
+  Open();
+  const int id = Add();
+  EXPECT_EQ(db->UpdateUserHorse(id, Sjis("改名"), Sjis("別の調教師"), Sjis("別の馬主"), Sjis("別の生産者"),
+                                Sjis("別の短評"), Sjis("セ"), "1", "2019"),
+            0);
+  Reopen();
+  HorseRecord rec;
+  db->GetHorseRecord(id, rec);
+  EXPECT_EQ(rec[0], Sjis("改名"));
+  EXPECT_EQ(rec[2], "2019");
+  EXPECT_EQ(rec[3], Sjis("ｾﾝ"));
+  EXPECT_EQ(rec[4], Sjis("父馬"));  // parents never change
+  EXPECT_EQ(rec[7], Sjis("別の調教師"));
+  EXPECT_EQ(rec[8], Sjis("関西"));
+  EXPECT_EQ(rec[12], Sjis("別の短評"));
+  EXPECT_TRUE(notifier.messages.empty());
+}
+
+TEST_F(UserHorseTest, UpdateWithoutDataRowKeepsTheParentTableChange) {
+  Open("900100: 10 11");  // no "QPDATA2.db" row
+  EXPECT_EQ(db->UpdateUserHorse(900100, Sjis("改名"), "", "", "", "", Sjis("牡"), "0", "2018"), -1);
+  EXPECT_THAT(notifier.messages, ElementsAre(Sjis("QPDATA2.DB内に該当データが見つかりません。")));
+  Reopen();
+  HorseRecord rec;
+  db->GetHorseRecord(900100, rec);
+  EXPECT_EQ(rec[0], Sjis("改名"));
+  EXPECT_EQ(rec[2], "2018");
+  EXPECT_EQ(rec[3], Sjis("牡"));
+}
+
+TEST_F(UserHorseTest, UpdateOfAMissingHorseChangesNothing) {
+  Open();
+  EXPECT_EQ(db->UpdateUserHorse(900100, "x", "", "", "", "", "", "", ""), -1);
+  EXPECT_THAT(notifier.messages, ElementsAre(Sjis("Par2.DB内に該当データが見つかりません。")));
+  EXPECT_TRUE(UserIds().empty());
+}
+
+TEST_F(UserHorseTest, DeleteRemovesBothRowsAndIgnoresMissingOnes) {
+  Open();
+  const int id = Add();
+  EXPECT_EQ(db->DeleteUserHorse(900555), 0);
+  EXPECT_THAT(UserIds(), ElementsAre(id));
+  EXPECT_EQ(db->DeleteUserHorse(id), 0);
+  Reopen();
+  EXPECT_TRUE(UserIds().empty());
+  EXPECT_FALSE(db->FindDataRow(id));
+  EXPECT_TRUE(notifier.messages.empty());
+}
+
+TEST_F(UserHorseTest, OverlongTextsAreCutOnACharacterBoundary) {
+  Open();
+  const std::string name = "A" + Sjis("あいうえおかきくけこさしすせそたちつてとなにぬねの");  // 51 bytes, the column takes 40
+  const int id = Add(10, 11, name);
+  Reopen();
+  HorseRecord rec;
+  db->GetHorseRecord(id, rec);
+  EXPECT_EQ(rec[0], "A" + Sjis("あいうえおかきくけこさしすせそたちつて"));  // 39 bytes, not 40
+}
+
+TEST_F(UserHorseTest, FullRangeIsRefused) {
+  Open();
+  // Every ID from 900100 to 999998 taken by a row.
+  std::vector<std::vector<platform::paradox::Value>> rows;
+  for (int id = FirstUserHorseId; id < UnknownAncestorId; ++id) {
+    std::vector<platform::paradox::Value> row(8);
+    row[0] = platform::IdText(id);
+    row[6] = std::string("000010");
+    row[7] = std::string("000011");
+    rows.push_back(std::move(row));
+  }
+  platform::paradox::Table::Create(folder.Path(), "PAR2.db", FixtureFolder::ParentFields(), 1, rows);
+  Reopen();
+  EXPECT_EQ(Add(), -1);
+  ASSERT_EQ(notifier.messages.size(), 1u);
+  EXPECT_EQ(db->ParentTable2->RowCount(), rows.size());
+  EXPECT_EQ(db->UmaTable2->RowCount(), 0u);
+}
+
+TEST_F(UserHorseTest, FailedDataRowWriteTakesTheParentRowBack) {
+  Open();
+  // The data table can no longer be replaced: its name is now a folder.
+  std::filesystem::remove(folder.Path() / "QPDATA2.db");
+  std::filesystem::create_directories(folder.Path() / "QPDATA2.db" / "blocked");
+  EXPECT_EQ(Add(), -1);
+  ASSERT_FALSE(notifier.messages.empty());
+  EXPECT_THAT(notifier.messages.back(), HasSubstr("QPDATA2"));
+  EXPECT_TRUE(UserIds().empty());
+  auto par2 = platform::paradox::Table::Open(folder.Path(), "PAR2.db");
+  EXPECT_EQ(par2->RowCount(), 0u);
+}
+
+}  // namespace
+}  // namespace database
