@@ -1,15 +1,203 @@
-// Actions on a subject list's keys.
+// Actions on a subject list's keys: clear, add and remove the selected
+// keys or the entries related to them, keep the first pair of each number,
+// and drop the pairs with odd numbers.
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
 #include "engine/engine_state.h"
 #include "engine/handlers.h"
+#include "engine/value_access.h"
 
 namespace engine {
+namespace {
 
-void ListAdd(EngineState&) {}
-void ListAddRelated(EngineState&) {}
-void ListRemove(EngineState&) {}
-void ListRemoveRelated(EngineState&) {}
-void ListClearAll(EngineState&) {}
-void ListKeepFirstOfEachValue(EngineState&) {}
-void ListRemoveOdd(EngineState&) {}
+// The entries related to key by a relation item, copied out of the shared
+// result list. Empty for an attribute or a data item.
+KeyList Related(EngineState& s, int item, int key) {
+  const KeyList* related = s.CrossF.SelectRelated(*s.CrossTbl, item, key, &s);
+  return related != nullptr ? *related : KeyList{};
+}
+
+// Whether the item is a relation that the item actions can use.
+bool IsRelationItem(EngineState& s, int item) {
+  if (item >= 10000 || s.CrossTbl == nullptr) return false;
+  return s.CrossF.SelectRelated(*s.CrossTbl, item, -1, &s) != nullptr;
+}
+
+bool IsOdd(float number) {
+  const double truncated = std::trunc(static_cast<double>(number));
+  return std::isfinite(truncated) && std::fmod(truncated, 2.0) != 0.0;
+}
+
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+}  // namespace
+
+void ListClearAll(EngineState& s) {
+  if (s.Context.SubjectVar == nullptr) return;
+  s.SubjectValue().Clear();
+}
+
+void ListAdd(EngineState& s) {
+  RuleValue& value = s.SubjectValue();
+  const int mainKeys = s.Context.MainKeyCount;
+  for (int k : s.SelectedKeys()) {
+    switch (s.Context.SubjectValType) {
+      case ValKeys:
+        if (!HoldsKey(value.Keys, k)) value.Keys.push_back(k);
+        break;
+      case ValNumberPerKey:
+        if (!HasPair(value.Pairs, k)) value.Pairs.push_back({k, 0.0f});
+        break;
+      case ValKeysPerKey: {
+        auto* pair = PairOf(value.KeyLists, k);
+        if (pair == nullptr) pair = &value.KeyLists.emplace_back(KeyKeyList{k, {}});
+        for (int j = 0; j < mainKeys; ++j) {
+          if (!HoldsKey(pair->Keys, j)) pair->Keys.push_back(j);
+        }
+        break;
+      }
+      case ValNumberPerPair: {
+        auto* pair = PairOf(value.PairLists, k);
+        if (pair == nullptr) pair = &value.PairLists.emplace_back(KeyPairList{k, {}});
+        for (int j = 0; j < mainKeys; ++j) {
+          if (!HasPair(pair->Pairs, j)) pair->Pairs.push_back({j, 0.0f});
+        }
+        break;
+      }
+      default: return;
+    }
+  }
+}
+
+void ListRemove(EngineState& s) {
+  RuleValue& value = s.SubjectValue();
+  switch (s.Context.SubjectValType) {
+    case ValKeys:
+      for (int k : s.SelectedKeys()) RemoveFirst(value.Keys, k);
+      break;
+    case ValNumberPerKey:
+      for (int k : s.SelectedKeys()) RemovePairOf(value.Pairs, k);
+      break;
+    case ValKeysPerKey:
+      std::erase_if(value.KeyLists, [&](const auto& pair) { return s.IsSelected(pair.Key); });
+      break;
+    case ValNumberPerPair:
+      std::erase_if(value.PairLists, [&](const auto& pair) { return s.IsSelected(pair.Key); });
+      break;
+    default: break;
+  }
+}
+
+void ListAddRelated(EngineState& s) {
+  const int item = s.Context.Current->ParamIndex;
+  if (!IsRelationItem(s, item)) return;
+  const int type = s.Context.SubjectValType;
+  if (type < ValKeys || type > ValNumberPerPair) return;
+  for (int k : s.SelectedKeys()) {
+    // Computed before the pair of k is looked up: the list relations read
+    // the subject as it stands.
+    const KeyList related = Related(s, item, k);
+    if (related.empty()) continue;
+    RuleValue& value = s.SubjectValue();
+    switch (type) {
+      case ValKeys:
+        for (int r : related) {
+          if (!HoldsKey(value.Keys, r)) value.Keys.push_back(r);
+        }
+        break;
+      case ValNumberPerKey:
+        for (int r : related) {
+          if (!HasPair(value.Pairs, r)) value.Pairs.push_back({r, 0.0f});
+        }
+        break;
+      case ValKeysPerKey: {
+        auto* pair = PairOf(value.KeyLists, k);
+        if (pair == nullptr) pair = &value.KeyLists.emplace_back(KeyKeyList{k, {}});
+        for (int r : related) {
+          if (!HoldsKey(pair->Keys, r)) pair->Keys.push_back(r);
+        }
+        break;
+      }
+      case ValNumberPerPair: {
+        auto* pair = PairOf(value.PairLists, k);
+        if (pair == nullptr) pair = &value.PairLists.emplace_back(KeyPairList{k, {}});
+        for (int r : related) {
+          if (!HasPair(pair->Pairs, r)) pair->Pairs.push_back({r, 0.0f});
+        }
+        break;
+      }
+    }
+  }
+}
+
+void ListRemoveRelated(EngineState& s) {
+  const int item = s.Context.Current->ParamIndex;
+  if (!IsRelationItem(s, item)) return;
+  const int type = s.Context.SubjectValType;
+  if (type < ValKeys || type > ValNumberPerPair) return;
+  for (int k : s.SelectedKeys()) {
+    const KeyList related = Related(s, item, k);
+    if (related.empty()) continue;
+    RuleValue& value = s.SubjectValue();
+    switch (type) {
+      case ValKeys:
+        for (int r : related) RemoveFirst(value.Keys, r);
+        break;
+      case ValNumberPerKey:
+        for (int r : related) RemovePairOf(value.Pairs, r);
+        break;
+      case ValKeysPerKey: {
+        auto* pair = PairOf(value.KeyLists, k);
+        if (pair == nullptr) break;
+        for (int r : related) RemoveFirst(pair->Keys, r);
+        if (pair->Keys.empty()) value.KeyLists.erase(value.KeyLists.begin() + (pair - value.KeyLists.data()));
+        break;
+      }
+      case ValNumberPerPair: {
+        auto* pair = PairOf(value.PairLists, k);
+        if (pair == nullptr) break;
+        for (int r : related) RemovePairOf(pair->Pairs, r);
+        if (pair->Pairs.empty()) value.PairLists.erase(value.PairLists.begin() + (pair - value.PairLists.data()));
+        break;
+      }
+    }
+  }
+}
+
+void ListKeepFirstOfEachValue(EngineState& s) {
+  RuleValue& value = s.SubjectValue();
+  // Numbers are the same only bit for bit: 0.0 and -0.0 are two values.
+  std::vector<float> seen;
+  auto firstTime = [&](float number) {
+    for (float old : seen) {
+      if (SameBits(old, number)) return false;
+    }
+    seen.push_back(number);
+    return true;
+  };
+  if (s.Context.SubjectValType == ValNumberPerKey) {
+    std::erase_if(value.Pairs, [&](const KeyNumber& pair) { return !firstTime(pair.Number); });
+  } else if (s.Context.SubjectValType == ValNumberPerPair) {
+    for (auto& outer : value.PairLists) {
+      std::erase_if(outer.Pairs, [&](const KeyNumber& pair) { return !firstTime(pair.Number); });
+    }
+    std::erase_if(value.PairLists, [](const KeyPairList& outer) { return outer.Pairs.empty(); });
+  }
+}
+
+void ListRemoveOdd(EngineState& s) {
+  RuleValue& value = s.SubjectValue();
+  if (s.Context.SubjectValType == ValNumberPerKey) {
+    std::erase_if(value.Pairs, [&](const KeyNumber& pair) { return s.IsSelected(pair.Key) && IsOdd(pair.Number); });
+  } else if (s.Context.SubjectValType == ValNumberPerPair) {
+    std::erase_if(value.PairLists, [&](KeyPairList& outer) {
+      if (!s.IsSelected(outer.Key)) return false;
+      std::erase_if(outer.Pairs, [](const KeyNumber& pair) { return IsOdd(pair.Number); });
+      return outer.Pairs.empty();
+    });
+  }
+}
 
 }  // namespace engine

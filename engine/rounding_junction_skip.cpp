@@ -1,17 +1,133 @@
-// Rounding a subject's numbers, the junction generation, and the skip of
-// the rules that follow on the same level.
+// Rounding a subject's numbers to a number of decimal places, the
+// generation at which each key's blood joins a list, and the skip of the
+// rules that follow on the same level.
+#include <cmath>
+#include <optional>
+
 #include "engine/engine_state.h"
 #include "engine/handlers.h"
+#include "engine/value_access.h"
 
 namespace engine {
+namespace {
 
-void SetJoinedGeneration(EngineState&) {}
-void RoundHalfUp(EngineState&) {}
-void RoundDown(EngineState&) {}
-void RoundUp(EngineState&) {}
+enum class Rounding { HalfUp = 1, Down = 2, Up = 3 };
 
-// The flag ends this rule's clauses; the loop over the rule's parent's
-// children sees it after the running child and skips the rest.
+// v rounded at digits places (negative: tens, hundreds...). The product
+// is a double before 0.5 is added or floor or ceil taken. Digits that are
+// no number, or so large that the scaled value is no finite number, leave
+// v as it is.
+float RoundNumber(float v, float digitsParam, Rounding mode) {
+  const std::optional<int> digits = TruncateToInt(digitsParam);
+  if (!digits) return v;
+  const double scale = std::pow(10.0, static_cast<double>(*digits));
+  const double scaled = static_cast<double>(v) * scale;
+  if (!std::isfinite(scaled) || scale == 0.0) return v;
+  double result = 0.0;
+  switch (mode) {
+    case Rounding::HalfUp: result = std::floor(scaled + 0.5) / scale; break;
+    case Rounding::Down: result = std::floor(scaled) / scale; break;
+    case Rounding::Up: result = std::ceil(scaled) / scale; break;
+  }
+  return static_cast<float>(result);
+}
+
+void RoundValues(EngineState& s, Rounding mode) {
+  const Clause& clause = *s.Context.Current;
+  const TRule* var = s.Context.ParamIsLiteral ? nullptr : clause.ParamVar;
+  const bool scalar = s.Context.ParamIsLiteral || var == nullptr || var->ValType == ValNumber;
+  const float digits = s.Context.ParamIsLiteral ? clause.Literal : var == nullptr ? 0.0f : var->Value.Number;
+  RuleValue& value = s.SubjectValue();
+  switch (s.Context.SubjectValType) {
+    case ValNumber:
+      // A list variable rounds a number to an integer.
+      value.Number = RoundNumber(value.Number, scalar ? digits : 0.0f, mode);
+      break;
+    case ValNumberPerKey:
+      for (auto& pair : value.Pairs) {
+        if (!s.IsSelected(pair.Key)) continue;
+        if (scalar) {
+          pair.Number = RoundNumber(pair.Number, digits, mode);
+        } else if (var->ValType == ValNumberPerKey) {
+          if (const auto* other = PairOf(var->Value.Pairs, pair.Key)) {
+            pair.Number = RoundNumber(pair.Number, other->Number, mode);
+          }
+        }
+      }
+      break;
+    case ValNumberPerPair:
+      for (auto& outer : value.PairLists) {
+        if (!s.IsSelected(outer.Key)) continue;
+        const PairList* source = nullptr;
+        if (!scalar) {
+          if (var->ValType == ValNumberPerKey) {
+            source = &var->Value.Pairs;
+          } else if (var->ValType == ValNumberPerPair) {
+            const auto* q = PairOf(var->Value.PairLists, outer.Key);
+            if (q == nullptr) continue;
+            source = &q->Pairs;
+          } else {
+            continue;
+          }
+        }
+        for (auto& inner : outer.Pairs) {
+          if (scalar) {
+            inner.Number = RoundNumber(inner.Number, digits, mode);
+          } else if (const auto* other = PairOf(*source, inner.Key)) {
+            inner.Number = RoundNumber(inner.Number, other->Number, mode);
+          }
+        }
+      }
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void RoundHalfUp(EngineState& s) { RoundValues(s, Rounding::HalfUp); }
+void RoundDown(EngineState& s) { RoundValues(s, Rounding::Down); }
+void RoundUp(EngineState& s) { RoundValues(s, Rounding::Up); }
+
+void SetJoinedGeneration(EngineState& s) {
+  const int type = s.Context.SubjectValType;
+  if ((type != ValNumberPerKey && type != ValNumberPerPair) || s.CrossTbl == nullptr) return;
+  const std::optional<ListOperand> operand = s.ResolveListOperand();
+  if (!operand) return;
+  // The operand's keys: its elements, its pairs' keys, or every inner key.
+  KeyList listed;
+  const RuleValue& op = operand->Value;
+  switch (operand->ValType) {
+    case ValKeys: listed = op.Keys; break;
+    case ValNumberPerKey: listed = KeysOfPairs(op.Pairs); break;
+    case ValKeysPerKey:
+      for (const auto& pair : op.KeyLists) listed.insert(listed.end(), pair.Keys.begin(), pair.Keys.end());
+      break;
+    case ValNumberPerPair:
+      for (const auto& pair : op.PairLists) {
+        for (const auto& inner : pair.Pairs) listed.push_back(inner.Key);
+      }
+      break;
+    default: return;
+  }
+  auto junction = [&](int key) {
+    return static_cast<float>(s.CrossF.GetJunctionGeneration(*s.CrossTbl, key, &listed));
+  };
+  RuleValue& value = s.SubjectValue();
+  if (type == ValNumberPerKey) {
+    for (auto& pair : value.Pairs) {
+      if (s.IsSelected(pair.Key)) pair.Number = junction(pair.Key);
+    }
+  } else {
+    for (auto& outer : value.PairLists) {
+      if (!s.IsSelected(outer.Key)) continue;
+      for (auto& inner : outer.Pairs) inner.Number = junction(inner.Key);
+    }
+  }
+}
+
+// The flag ends this rule's clauses; the loop over the children of the
+// rule above sees it after the running child and skips the rest.
 void SkipSameLevel(EngineState& s) { s.SkipRequested = true; }
 
 }  // namespace engine

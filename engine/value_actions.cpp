@@ -1,18 +1,333 @@
-// Actions that set or change a subject's numbers.
+// Actions that write numbers into a subject: set a number or an item's
+// value, a count, sum, average or number of blocks of a list variable, and
+// the arithmetic family. They overwrite numbers and never add or remove
+// keys or pairs.
+#include <cmath>
+
 #include "engine/engine_state.h"
 #include "engine/handlers.h"
+#include "engine/value_access.h"
+#include "platform/text.h"
 
 namespace engine {
+namespace {
 
-void SetNumber(EngineState&) {}
-void SetItem(EngineState&) {}
-void SetCount(EngineState&) {}
-void SetSum(EngineState&) {}
-void SetAverage(EngineState&) {}
-void AddNumber(EngineState&) {}
-void SubtractNumber(EngineState&) {}
-void MultiplyNumber(EngineState&) {}
-void SetDifference(EngineState&) {}
-void SetBlockKinds(EngineState&) {}
+// The parameter of kind number or variable: a single number (a literal or
+// a number variable), or another variable.
+struct NumberParam {
+  bool Scalar = true;
+  float Number = 0.0f;
+  const TRule* Var = nullptr;
+};
+
+NumberParam ReadNumberParam(const EngineState& s) {
+  const Clause& clause = *s.Context.Current;
+  if (s.Context.ParamIsLiteral) return {true, clause.Literal, nullptr};
+  if (clause.ParamVar == nullptr) return {true, 0.0f, nullptr};
+  if (clause.ParamVar->ValType == ValNumber) return {true, clause.ParamVar->Value.Number, nullptr};
+  return {false, 0.0f, clause.ParamVar};
+}
+
+// The list variable of the counting actions; null for a literal or a
+// number variable, which make them do nothing.
+const TRule* ListParam(const EngineState& s) {
+  const Clause& clause = *s.Context.Current;
+  if (s.Context.ParamIsLiteral || clause.ParamVar == nullptr || clause.ParamVar->ValType == ValNumber) {
+    return nullptr;
+  }
+  return clause.ParamVar;
+}
+
+template <typename Op>
+void ApplyArithmetic(EngineState& s, Op op) {
+  const NumberParam param = ReadNumberParam(s);
+  RuleValue& value = s.SubjectValue();
+  switch (s.Context.SubjectValType) {
+    case ValNumber:
+      // A list variable counts as 0.0 on a number.
+      value.Number = op(value.Number, param.Scalar ? param.Number : 0.0f);
+      break;
+    case ValNumberPerKey:
+      for (auto& pair : value.Pairs) {
+        if (!s.IsSelected(pair.Key)) continue;
+        if (param.Scalar) {
+          pair.Number = op(pair.Number, param.Number);
+        } else if (param.Var->ValType == ValNumberPerKey) {
+          if (const auto* other = PairOf(param.Var->Value.Pairs, pair.Key)) pair.Number = op(pair.Number, other->Number);
+        }
+      }
+      break;
+    case ValNumberPerPair:
+      for (auto& outer : value.PairLists) {
+        if (!s.IsSelected(outer.Key)) continue;
+        const PairList* source = nullptr;
+        if (!param.Scalar) {
+          if (param.Var->ValType == ValNumberPerKey) {
+            source = &param.Var->Value.Pairs;
+          } else if (param.Var->ValType == ValNumberPerPair) {
+            const auto* q = PairOf(param.Var->Value.PairLists, outer.Key);
+            if (q == nullptr) continue;
+            source = &q->Pairs;
+          } else {
+            continue;
+          }
+        }
+        for (auto& inner : outer.Pairs) {
+          if (param.Scalar) {
+            inner.Number = op(inner.Number, param.Number);
+          } else if (const auto* other = PairOf(*source, inner.Key)) {
+            inner.Number = op(inner.Number, other->Number);
+          }
+        }
+      }
+      break;
+    default: break;
+  }
+}
+
+// Every number of a list variable, in list order.
+std::vector<float> NumbersOf(const TRule& list) {
+  std::vector<float> numbers;
+  if (list.ValType == ValNumberPerKey) {
+    for (const auto& pair : list.Value.Pairs) numbers.push_back(pair.Number);
+  } else if (list.ValType == ValNumberPerPair) {
+    for (const auto& outer : list.Value.PairLists) {
+      for (const auto& inner : outer.Pairs) numbers.push_back(inner.Number);
+    }
+  }
+  return numbers;
+}
+
+// Every key a list variable names: its keys, its pairs' keys, or all
+// inner keys of the nested kinds.
+KeyList AllKeysOf(const TRule& list) {
+  KeyList keys;
+  switch (list.ValType) {
+    case ValKeys: keys = list.Value.Keys; break;
+    case ValNumberPerKey: keys = KeysOfPairs(list.Value.Pairs); break;
+    case ValKeysPerKey:
+      for (const auto& outer : list.Value.KeyLists) keys.insert(keys.end(), outer.Keys.begin(), outer.Keys.end());
+      break;
+    case ValNumberPerPair:
+      for (const auto& outer : list.Value.PairLists) {
+        for (const auto& inner : outer.Pairs) keys.push_back(inner.Key);
+      }
+      break;
+    default: break;
+  }
+  return keys;
+}
+
+// Keys, pairs, or all inner keys or pairs of the nested kinds.
+std::size_t CountOf(const TRule& list) { return AllKeysOf(list).size(); }
+
+// Sums in double precision, stored as a 32-bit float.
+double SumOf(const std::vector<float>& numbers) {
+  double sum = 0.0;
+  for (float number : numbers) sum += number;
+  return sum;
+}
+
+float MeanOf(const std::vector<float>& numbers) {
+  return numbers.empty() ? 0.0f : static_cast<float>(SumOf(numbers) / static_cast<double>(numbers.size()));
+}
+
+enum class Measure { Count, Sum, Average, BlockKinds };
+
+void SetMeasure(EngineState& s, Measure measure) {
+  const TRule* list = ListParam(s);
+  if (list == nullptr || s.CrossTbl == nullptr) return;
+  const bool numbered = list->ValType == ValNumberPerKey || list->ValType == ValNumberPerPair;
+  if ((measure == Measure::Sum || measure == Measure::Average) && !numbered) return;
+  auto whole = [&]() -> float {
+    switch (measure) {
+      case Measure::Count: return static_cast<float>(CountOf(*list));
+      case Measure::Sum: return static_cast<float>(SumOf(NumbersOf(*list)));
+      case Measure::Average: return MeanOf(NumbersOf(*list));
+      case Measure::BlockKinds: return static_cast<float>(s.CrossF.CountBlockKinds(*s.CrossTbl, AllKeysOf(*list)));
+    }
+    return 0.0f;
+  };
+  RuleValue& value = s.SubjectValue();
+  if (s.Context.SubjectValType == ValNumber) {
+    value.Number = whole();
+    return;
+  }
+  if (s.Context.SubjectValType != ValNumberPerKey) return;
+  switch (list->ValType) {
+    case ValKeys:
+    case ValNumberPerKey: {
+      // Every pair, selected or not.
+      const float number = whole();
+      for (auto& pair : value.Pairs) pair.Number = number;
+      break;
+    }
+    case ValKeysPerKey:
+      for (auto& pair : value.Pairs) {
+        if (!s.IsSelected(pair.Key)) continue;
+        const auto* inner = PairOf(list->Value.KeyLists, pair.Key);
+        if (inner == nullptr) {
+          pair.Number = 0.0f;
+        } else if (measure == Measure::Count) {
+          pair.Number = static_cast<float>(inner->Keys.size());
+        } else {
+          pair.Number = static_cast<float>(s.CrossF.CountBlockKinds(*s.CrossTbl, inner->Keys));
+        }
+      }
+      break;
+    case ValNumberPerPair:
+      if (measure == Measure::Count || measure == Measure::BlockKinds) {
+        for (auto& pair : value.Pairs) {
+          if (!s.IsSelected(pair.Key)) continue;
+          const auto* inner = PairOf(list->Value.PairLists, pair.Key);
+          if (inner == nullptr) {
+            pair.Number = 0.0f;
+          } else if (measure == Measure::Count) {
+            pair.Number = static_cast<float>(inner->Pairs.size());
+          } else {
+            pair.Number = static_cast<float>(s.CrossF.CountBlockKinds(*s.CrossTbl, KeysOfPairs(inner->Pairs)));
+          }
+        }
+      } else {
+        for (const auto& outer : list->Value.PairLists) {
+          if (!s.IsSelected(outer.Key)) continue;
+          auto* pair = PairOf(value.Pairs, outer.Key);
+          if (pair == nullptr) continue;
+          std::vector<float> numbers;
+          for (const auto& inner : outer.Pairs) numbers.push_back(inner.Number);
+          pair->Number = measure == Measure::Sum ? static_cast<float>(SumOf(numbers)) : MeanOf(numbers);
+        }
+      }
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void SetNumber(EngineState& s) {
+  const NumberParam param = ReadNumberParam(s);
+  RuleValue& value = s.SubjectValue();
+  const TRule* var = param.Var;
+  switch (s.Context.SubjectValType) {
+    case ValNumber:
+      if (param.Scalar) {
+        value.Number = param.Number;
+      } else if (var->ValType == ValNumberPerKey) {
+        const KeyNumber* first = nullptr;
+        for (const auto& pair : var->Value.Pairs) {
+          if (s.IsSelected(pair.Key)) {
+            first = &pair;
+            break;
+          }
+        }
+        value.Number = first != nullptr ? first->Number : 0.0f;
+      } else if (var->ValType == ValNumberPerPair) {
+        const KeyPairList* first = nullptr;
+        for (const auto& outer : var->Value.PairLists) {
+          if (s.IsSelected(outer.Key)) {
+            first = &outer;
+            break;
+          }
+        }
+        // An outer pair with an empty pair list has no number to give.
+        value.Number = first != nullptr && !first->Pairs.empty() ? first->Pairs.front().Number : 0.0f;
+      } else {
+        value.Number = 0.0f;
+      }
+      break;
+    case ValNumberPerKey:
+      for (auto& pair : value.Pairs) {
+        if (!s.IsSelected(pair.Key)) continue;
+        if (param.Scalar) {
+          pair.Number = param.Number;
+        } else if (var->ValType == ValNumberPerKey) {
+          if (const auto* other = PairOf(var->Value.Pairs, pair.Key)) pair.Number = other->Number;
+        } else if (var->ValType == ValNumberPerPair) {
+          const auto* other = PairOf(var->Value.PairLists, pair.Key);
+          if (other != nullptr && !other->Pairs.empty()) pair.Number = other->Pairs.front().Number;
+        }
+      }
+      break;
+    case ValNumberPerPair:
+      for (auto& outer : value.PairLists) {
+        if (!s.IsSelected(outer.Key)) continue;
+        const PairList* source = nullptr;
+        if (!param.Scalar) {
+          if (var->ValType == ValNumberPerKey) {
+            source = &var->Value.Pairs;
+          } else if (var->ValType == ValNumberPerPair) {
+            const auto* q = PairOf(var->Value.PairLists, outer.Key);
+            if (q == nullptr) continue;
+            source = &q->Pairs;
+          } else {
+            continue;
+          }
+        }
+        for (auto& inner : outer.Pairs) {
+          if (param.Scalar) {
+            inner.Number = param.Number;
+          } else if (const auto* other = PairOf(*source, inner.Key)) {
+            inner.Number = other->Number;
+          }
+        }
+      }
+      break;
+    default: break;
+  }
+}
+
+void SetItem(EngineState& s) {
+  if (s.CrossTbl == nullptr) return;
+  const int item = s.Context.Current->ParamIndex;
+  const bool dataItem = item >= 10000;
+  const database::TCrossTbl& tbl = *s.CrossTbl;
+  auto horseOf = [&](int key) {
+    return key >= 0 && key < tbl.EntryCount && key < static_cast<int>(tbl.Entries.size()) ? tbl.Entries[key].HorseId
+                                                                                           : 0;
+  };
+  RuleValue& value = s.SubjectValue();
+  switch (s.Context.SubjectValType) {
+    case ValNumber:
+      value.Number = static_cast<float>(
+          dataItem ? s.Data.DataItemValue(item - 10000, platform::LeadingInt(s.CurrentHorseId))
+                   : s.CrossF.AttributeValue(tbl, item, 0, nullptr, -1));
+      break;
+    case ValNumberPerKey: {
+      const KeyList listed = KeysOfPairs(value.Pairs);
+      for (auto& pair : value.Pairs) {
+        if (!s.IsSelected(pair.Key)) continue;
+        pair.Number = static_cast<float>(dataItem ? s.Data.DataItemValue(item - 10000, horseOf(pair.Key))
+                                                  : s.CrossF.AttributeValue(tbl, item, pair.Key, &listed, -1));
+      }
+      break;
+    }
+    case ValNumberPerPair:
+      for (auto& outer : value.PairLists) {
+        if (!s.IsSelected(outer.Key)) continue;
+        if (dataItem) {
+          const float number = static_cast<float>(s.Data.DataItemValue(item - 10000, horseOf(outer.Key)));
+          for (auto& inner : outer.Pairs) inner.Number = number;
+        } else {
+          const KeyList listed = KeysOfPairs(outer.Pairs);
+          for (auto& inner : outer.Pairs) {
+            inner.Number = static_cast<float>(s.CrossF.AttributeValue(tbl, item, inner.Key, &listed, outer.Key));
+          }
+        }
+      }
+      break;
+    default: break;
+  }
+}
+
+void SetCount(EngineState& s) { SetMeasure(s, Measure::Count); }
+void SetSum(EngineState& s) { SetMeasure(s, Measure::Sum); }
+void SetAverage(EngineState& s) { SetMeasure(s, Measure::Average); }
+void SetBlockKinds(EngineState& s) { SetMeasure(s, Measure::BlockKinds); }
+
+void AddNumber(EngineState& s) { ApplyArithmetic(s, [](float n, float p) { return n + p; }); }
+void SubtractNumber(EngineState& s) { ApplyArithmetic(s, [](float n, float p) { return n - p; }); }
+void MultiplyNumber(EngineState& s) { ApplyArithmetic(s, [](float n, float p) { return n * p; }); }
+void SetDifference(EngineState& s) { ApplyArithmetic(s, [](float n, float p) { return std::fabs(n - p); }); }
 
 }  // namespace engine
