@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <stdexcept>
 
 #include "tools/sample_data/sample_random.h"
@@ -68,7 +67,7 @@ double StallionAgeFactor(int age) {
 
 class Breeder {
  public:
-  Breeder(const SampleOptions& options) : random_(options.seed), sizes_(CohortSizes(options.horses)) {
+  explicit Breeder(const SampleOptions& options) : random_(options.seed), sizes_(CohortSizes(options.horses)) {
     population_.horses.reserve(options.horses);
     cohorts_.resize(kYears);
     lastMate_.reserve(options.horses);

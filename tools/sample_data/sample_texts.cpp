@@ -122,9 +122,10 @@ NameMaker::NameMaker()
 
 std::string NameMaker::Word(Random& random) {
   // "ルーラー" is kept rare among ordinary names; RulerName places it on purpose.
+  static const std::string ruler = Sjis("ルーラー");
   for (;;) {
     const std::string& word = random.Pick(words_);
-    if (word != Sjis("ルーラー") || random.Chance(0.1)) return word;
+    if (word != ruler || random.Chance(0.1)) return word;
   }
 }
 
@@ -134,6 +135,8 @@ bool NameMaker::Claim(const std::string& name) {
 }
 
 std::string NameMaker::HorseName(Random& random, bool modern) {
+  static const std::string longVowel = Sjis("ー");
+  static const std::string smallTsu = Sjis("ッ");
   const std::size_t maxCharacters = modern ? 9 : 18;
   for (int attempt = 0;; ++attempt) {
     std::string name;
@@ -146,7 +149,7 @@ std::string NameMaker::HorseName(Random& random, bool modern) {
       for (int i = 0; i < syllables; ++i) {
         const std::string& syllable = random.Pick(syllables_);
         // A long-vowel mark or a small tsu cannot begin a name.
-        if (name.empty() && (syllable == Sjis("ー") || syllable == Sjis("ッ"))) {
+        if (name.empty() && (syllable == longVowel || syllable == smallTsu)) {
           --i;
           continue;
         }
