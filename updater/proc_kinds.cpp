@@ -20,60 +20,68 @@ TextString Item(const ProcRecord& record, std::string_view key, int i) {
   return item;
 }
 
-// Item count of the counted key; reports message 4 when it is empty.
-int ItemCount(const ProcRecord& record, std::string_view key) {
-  int count = record.Value(key).TokenCount(",");
-  if (count == 0) ReportError(4, record.section.CStr(), std::string(key).c_str());
-  return count;
+// What one item of a list kind did.
+enum class ItemResult {
+  kDone,         // go on with the next item
+  kFailed,       // reported; the run stops
+  kEndProcedure  // the procedure ends here, the run goes on
+};
+
+// Walks the items of the counted key (message 4 when it is empty). The flag
+// becomes 1 when every item was done.
+template <typename Step>
+bool ForEachItem(ProcRecord& record, std::string_view countedKey, Step step) {
+  const int count = record.Value(countedKey).TokenCount(",");
+  if (count == 0) {
+    ReportError(4, record.section.CStr(), std::string(countedKey).c_str());
+    return false;
+  }
+  for (int i = 0; i < count; ++i) {
+    switch (step(i)) {
+      case ItemResult::kDone: break;
+      case ItemResult::kFailed: return false;
+      case ItemResult::kEndProcedure: return true;
+    }
+  }
+  record.flag = 1;
+  return true;
 }
 
-bool SetAttributes(const TextString& path, std::uint32_t attributes) {
-  if (platform::SetFileAttributes(path.Str(), attributes)) return true;
+ItemResult SetAttributes(const TextString& path, std::uint32_t attributes) {
+  if (platform::SetFileAttributes(path.Str(), attributes)) return ItemResult::kDone;
   ReportError(12, path.CStr(), attributes);
-  return false;
+  return ItemResult::kFailed;
 }
 
 bool RunAttr(ProcRecord& record) {
-  const int count = ItemCount(record, "FILE");
-  if (count == 0) return false;
-  for (int i = 0; i < count; ++i) {
+  return ForEachItem(record, "FILE", [&](int i) {
     const std::uint32_t attributes = Item(record, "ARG", i).ToHex();
     const TextString item = Item(record, "FILE", i);
-    if (item.Token(-1, kPathSeparator) == "*.*") {
-      // The entries' folder; a bare "*.*" means the current folder.
-      const bool hasFolder = item.TokenCount(kPathSeparator) > 1;
-      const TextString folder = item.Tokens(0, -2, kPathSeparator);
-      for (const platform::FoundEntry& entry : platform::FindEntries(item.Str())) {
-        if (entry.kind != platform::EntryKind::kFile) continue;
-        TextString path;
-        if (hasFolder) {
-          path.Format("%s%s%s", folder.CStr(), kPathSeparator, entry.name.c_str());
-        } else {
-          path = entry.name;
-        }
-        if (!SetAttributes(path, attributes)) return false;
+    if (item.Token(-1, kPathSeparator) != "*.*") return SetAttributes(item, attributes);
+    // The entries' folder; a bare "*.*" means the current folder, never the root.
+    const bool hasFolder = item.TokenCount(kPathSeparator) > 1;
+    const TextString folder = item.Tokens(0, -2, kPathSeparator);
+    for (const platform::FoundEntry& entry : platform::FindEntries(item.Str())) {
+      if (entry.kind != platform::EntryKind::kFile) continue;
+      TextString path;
+      if (hasFolder) {
+        path.Format("%s%s%s", folder.CStr(), kPathSeparator, entry.name.c_str());
+      } else {
+        path = entry.name;
       }
-    } else if (!SetAttributes(item, attributes)) {
-      return false;
+      if (SetAttributes(path, attributes) == ItemResult::kFailed) return ItemResult::kFailed;
     }
-  }
-  record.flag = 1;
-  return true;
+    return ItemResult::kDone;
+  });
 }
 
 bool RunMakedir(ProcRecord& record) {
-  const int count = ItemCount(record, "DIR");
-  if (count == 0) return false;
-  for (int i = 0; i < count; ++i) {
+  return ForEachItem(record, "DIR", [&](int i) {
     const TextString item = Item(record, "DIR", i);
-    if (PathExists(item)) continue;
-    if (!platform::CreateOneDirectory(item.Str())) {
-      ReportError(13, item.CStr());
-      return false;
-    }
-  }
-  record.flag = 1;
-  return true;
+    if (PathExists(item) || platform::CreateOneDirectory(item.Str())) return ItemResult::kDone;
+    ReportError(13, item.CStr());
+    return ItemResult::kFailed;
+  });
 }
 
 bool RunOsver(ProcRecord& record) {
@@ -82,63 +90,45 @@ bool RunOsver(ProcRecord& record) {
 }
 
 bool RunLink(ProcRecord& record) {
-  const int count = ItemCount(record, "SRC");
-  if (count == 0) return false;
-  for (int i = 0; i < count; ++i) {
+  return ForEachItem(record, "SRC", [&](int i) {
     const TextString destination = Item(record, "DST", i);
-    // A shortcut that cannot be written ends this procedure only, silently.
-    if (destination.Empty()) return true;
-    if (!CreateShortcut(Item(record, "SRC", i), destination, Item(record, "PARAM", i),
-                        Item(record, "SHOWCMD", i).ToInt())) {
-      return true;
+    // A shortcut that cannot be written (no name for it included) ends this
+    // procedure only, silently.
+    if (destination.Empty() || !CreateShortcut(Item(record, "SRC", i), destination, Item(record, "PARAM", i),
+                                               Item(record, "SHOWCMD", i).ToInt())) {
+      return ItemResult::kEndProcedure;
     }
-  }
-  record.flag = 1;
-  return true;
+    return ItemResult::kDone;
+  });
 }
 
 bool RunDelete(ProcRecord& record) {
-  const int count = ItemCount(record, "FILE");
-  if (count == 0) return false;
-  for (int i = 0; i < count; ++i) {
+  return ForEachItem(record, "FILE", [&](int i) {
     const TextString item = Item(record, "FILE", i);
-    if (!platform::DeleteOneFile(item.Str())) {
-      ReportError(10, item.CStr());
-      return false;
-    }
-  }
-  record.flag = 1;
-  return true;
+    if (platform::DeleteOneFile(item.Str())) return ItemResult::kDone;
+    ReportError(10, item.CStr());
+    return ItemResult::kFailed;
+  });
 }
 
 bool RunLaunch(ProcRecord& record) {
-  const int count = ItemCount(record, "FILE");
-  if (count == 0) return false;
-  for (int i = 0; i < count; ++i) {
+  return ForEachItem(record, "FILE", [&](int i) {
     const TextString program = Item(record, "FILE", i);
     const TextString parameters = Item(record, "PARAM", i);
-    if (!LaunchProgram(program, parameters, record.isWait != 0)) {
-      ReportError(9, program.CStr(), parameters.CStr());
-      return false;
-    }
-  }
-  record.flag = 1;
-  return true;
+    if (LaunchProgram(program, parameters, record.isWait != 0)) return ItemResult::kDone;
+    ReportError(9, program.CStr(), parameters.CStr());
+    return ItemResult::kFailed;
+  });
 }
 
 bool RunCopy(ProcRecord& record) {
-  const int count = ItemCount(record, "FROM");
-  if (count == 0) return false;
-  for (int i = 0; i < count; ++i) {
+  return ForEachItem(record, "FROM", [&](int i) {
     const TextString source = Item(record, "FROM", i);
     const TextString destination = Item(record, "TO", i);
-    if (!platform::CopyFileReplacing(source.Str(), destination.Str())) {
-      ReportError(8, source.CStr(), destination.CStr());
-      return false;
-    }
-  }
-  record.flag = 1;
-  return true;
+    if (platform::CopyFileReplacing(source.Str(), destination.Str())) return ItemResult::kDone;
+    ReportError(8, source.CStr(), destination.CStr());
+    return ItemResult::kFailed;
+  });
 }
 
 bool RunMsgbox(ProcRecord& record) {
@@ -197,25 +187,22 @@ bool RunSwitch(ProcRecord& record) {
 }
 
 bool RunDate(ProcRecord& record) {
-  const int count = ItemCount(record, "FILE");
-  if (count == 0) return false;
-  for (int i = 0; i < count; ++i) {
-    if (!FileDateNotBefore(Item(record, "FILE", i), record.Value("DATE"))) {
-      record.flag = 1;
-      return true;
-    }
-  }
-  return true;
+  // The flag here means "an update is needed": the first file older than the
+  // date, or that cannot be opened, sets it and ends the procedure.
+  bool older = false;
+  const bool ran = ForEachItem(record, "FILE", [&](int i) {
+    if (FileDateNotBefore(Item(record, "FILE", i), record.Value("DATE"))) return ItemResult::kDone;
+    older = true;
+    return ItemResult::kEndProcedure;
+  });
+  if (ran) record.flag = older ? 1 : 0;
+  return ran;
 }
 
 bool RunExist(ProcRecord& record) {
-  const int count = ItemCount(record, "FILE");
-  if (count == 0) return false;
-  for (int i = 0; i < count; ++i) {
-    if (!PathExists(Item(record, "FILE", i))) return true;
-  }
-  record.flag = 1;
-  return true;
+  return ForEachItem(record, "FILE", [&](int i) {
+    return PathExists(Item(record, "FILE", i)) ? ItemResult::kDone : ItemResult::kEndProcedure;
+  });
 }
 
 const std::vector<ProcKind>& Kinds() {

@@ -40,14 +40,20 @@ void SetSymbol(const TextString& name, const TextString& value) {
   gSymbolTable.entries.emplace_back(name, value);
 }
 
-bool ExpandAngleSymbols(TextString& text) {
-  const int rounds = text.EnclosedCount("<", ">");
+namespace {
+
+// The rounds both reference kinds share: as many as the text had pairs at
+// the start; a replaced pair keeps its index for the next round, an
+// unresolved one is stepped over.
+template <typename Resolve>
+bool ExpandPairs(TextString& text, std::string_view open, std::string_view close, Resolve resolve) {
+  const int rounds = text.EnclosedCount(open, close);
   bool replaced = false;
   int i = 0;
   for (int round = 0; round < rounds; ++round) {
     TextString value;
-    if (LookupSymbol(text.Enclosed(i, "<", ">"), value)) {
-      text.ReplaceEnclosed(i, "<", ">", value.Str());
+    if (resolve(text.Enclosed(i, open, close), value)) {
+      text.ReplaceEnclosed(i, open, close, value.Str());
       replaced = true;
     } else {
       ++i;
@@ -56,16 +62,17 @@ bool ExpandAngleSymbols(TextString& text) {
   return replaced;
 }
 
+}  // namespace
+
+bool ExpandAngleSymbols(TextString& text) {
+  return ExpandPairs(text, "<", ">", [](const TextString& pair, TextString& value) { return LookupSymbol(pair, value); });
+}
+
 bool ExpandAppPathRefs(TextString& text) {
-  const int rounds = text.EnclosedCount("{", "}");
-  bool replaced = false;
-  int i = 0;
-  for (int round = 0; round < rounds; ++round) {
-    TextString inner = text.Enclosed(i, "{", "}");
-    inner.Trim("{", "}");
-    TextString word = inner.Token(0, "\\");
-    TextString program = inner.Token(1, "\\");
-    TextString path;
+  return ExpandPairs(text, "{", "}", [](TextString pair, TextString& path) {
+    pair.Trim("{", "}");
+    const TextString word = pair.Token(0, "\\");
+    const TextString program = pair.Token(1, "\\");
     bool found = false;
     if (word == "?App") {
       found = LookupAppPath(program, path, true);
@@ -74,14 +81,9 @@ bool ExpandAppPathRefs(TextString& text) {
       path.Trim("", kPathSeparator);
       path.Trim("", ";");
     }
-    if (found && !path.Empty()) {
-      text.ReplaceEnclosed(i, "{", "}", path.Str());
-      replaced = true;
-    } else {
-      ++i;
-    }
-  }
-  return replaced;
+    // An empty result would turn "{?App\x}/file" into "/file".
+    return found && !path.Empty();
+  });
 }
 
 bool CollapseDotDot(TextString& text) {

@@ -3,13 +3,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "updater/platform/message_box.h"
 #include "updater/platform/system_info.h"
+#include "updater/scratch_folder.h"
 #include "updater/script.h"
 
 namespace updater {
@@ -34,9 +34,6 @@ class RecordingBoxes : public platform::MessageBox {
 class ScriptSymbols : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/updater-symbols-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
     fs::create_directories(root_ / "pkg");
     Write(root_ / "registry.ini",
           "[Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\tool]\n@=/opt/t/tool\nPATH=/opt/t/;\n"
@@ -55,9 +52,8 @@ class ScriptSymbols : public ::testing::Test {
     platform::ReloadSettings();
     SetMessageBoxes(nullptr);
     gSymbolTable.entries.clear();
-    fs::remove_all(root_);
   }
-  static void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+  static void Write(const fs::path& path, const std::string& text) { testing::WriteWholeFile(path, text); }
   void Script(const std::string& text) {
     Write(gAppContext.scriptPath.Str(), text);
     InitSymbols();
@@ -74,7 +70,8 @@ class ScriptSymbols : public ::testing::Test {
     return value.Str();
   }
 
-  fs::path root_;
+  testing::ScratchFolder scratch_;
+  const fs::path& root_ = scratch_.path();
   std::vector<std::string> shown_;
 };
 

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "updater/platform/script_text.h"
+#include "updater/scratch_folder.h"
 
 namespace {
 
@@ -45,17 +46,8 @@ std::string Unescape(const std::string& text) {
   return out;
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+std::string ReadFile(const fs::path& path) { return updater::testing::ReadWholeFile(path); }
+void WriteFile(const fs::path& path, const std::string& text) { updater::testing::WriteWholeFile(path, text); }
 
 // Sets a file's last-write time to a local date and time (TZ is fixed).
 void SetLocalTime(const fs::path& path, int year, int month, int day, int hour, int minute) {
@@ -88,9 +80,6 @@ mode_t Mode(const fs::path& path) {
 class UpdaterRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/updater-run-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
     pkg_ = root_ / "pkg";
     fs::create_directories(pkg_);
     fs::create_directories(root_ / "home/Desktop");
@@ -100,12 +89,6 @@ class UpdaterRun : public ::testing::Test {
               "@=/opt/fixture/bin/fixture-tool\n"
               "Path=/opt/fixture/bin/;\n");
     SetAnswers("");
-  }
-
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(root_, ignored);
   }
 
   void InstallAs(const std::string& name) {
@@ -177,7 +160,8 @@ class UpdaterRun : public ::testing::Test {
     return texts;
   }
 
-  fs::path root_;
+  updater::testing::ScratchFolder scratch_;
+  const fs::path& root_ = scratch_.path();
   fs::path pkg_;
   fs::path program_;
 };

@@ -21,15 +21,15 @@ std::string StripTrailingSlashes(std::string path) {
 }
 
 // Folder and last part of a path; the folder of "name" is ".".
-void SplitPath(const std::string& path, std::string& folder, std::string& name) {
+struct PathParts {
+  std::string folder;
+  std::string name;
+};
+
+PathParts SplitPath(const std::string& path) {
   std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    folder = ".";
-    name = path;
-  } else {
-    folder = slash == 0 ? "/" : path.substr(0, slash);
-    name = path.substr(slash + 1);
-  }
+  if (slash == std::string::npos) return PathParts{std::string(1, '.'), path};
+  return PathParts{slash == 0 ? std::string(1, '/') : path.substr(0, slash), path.substr(slash + 1)};
 }
 
 std::size_t Utf8Length(std::string_view text, std::size_t pos) {
@@ -61,9 +61,8 @@ bool IsReadOnly(const struct stat& info) { return (info.st_mode & kWriteBits) ==
 class TemporaryFile {
  public:
   explicit TemporaryFile(const std::string& destination) {
-    std::string folder, name;
-    SplitPath(destination, folder, name);
-    path_ = (folder == "/" ? "" : folder) + "/." + name + ".XXXXXX";
+    PathParts parts = SplitPath(destination);
+    path_ = (parts.folder == "/" ? "" : parts.folder) + "/." + parts.name + ".XXXXXX";
     fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
   }
   ~TemporaryFile() {
@@ -133,10 +132,9 @@ bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std
 bool PathExists(const std::string& rawPath) {
   if (rawPath.empty()) return false;
   std::string path = StripTrailingSlashes(rawPath);
-  std::string folder, name;
-  SplitPath(path, folder, name);
-  if (HasWildcard(folder)) return false;
-  if (!HasWildcard(name)) {
+  PathParts parts = SplitPath(path);
+  if (HasWildcard(parts.folder)) return false;
+  if (!HasWildcard(parts.name)) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
   }
@@ -145,8 +143,7 @@ bool PathExists(const std::string& rawPath) {
 
 std::vector<FoundEntry> FindEntries(const std::string& pattern) {
   std::vector<FoundEntry> found;
-  std::string folder, name;
-  SplitPath(pattern, folder, name);
+  const auto [folder, name] = SplitPath(pattern);
   if (HasWildcard(folder) || name.empty()) return found;
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return found;

@@ -8,10 +8,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
+
+#include "updater/scratch_folder.h"
 
 namespace updater::platform {
 namespace {
@@ -20,20 +20,9 @@ namespace fs = std::filesystem;
 
 class Files : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/updater-files-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(root_); }
-  std::string P(const std::string& name) const { return (root_ / name).string(); }
-  static void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-  }
+  std::string P(const std::string& name) const { return scratch_ / name; }
+  static void Write(const std::string& path, const std::string& text) { testing::WriteWholeFile(path, text); }
+  static std::string Read(const std::string& path) { return testing::ReadWholeFile(path); }
   static mode_t Mode(const std::string& path) {
     struct stat info {};
     lstat(path.c_str(), &info);
@@ -42,7 +31,8 @@ class Files : public ::testing::Test {
   std::size_t EntriesInRoot() const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(root_), fs::directory_iterator()));
   }
-  fs::path root_;
+  testing::ScratchFolder scratch_;
+  const fs::path& root_ = scratch_.path();
 };
 
 TEST_F(Files, PathExistsWithAndWithoutWildcards) {

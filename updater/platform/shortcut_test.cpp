@@ -5,10 +5,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "updater/scratch_folder.h"
 
 namespace updater::platform {
 namespace {
@@ -38,15 +39,12 @@ TEST(ShortcutQuoting, ExecArguments) {
 class Shortcuts : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/updater-link-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
     tool_ = (root_ / "my tool.sh").string();
-    std::ofstream(tool_) << "#!/bin/sh\n";
+    testing::WriteWholeFile(tool_, "#!/bin/sh\n");
     chmod(tool_.c_str(), 0755);
   }
-  void TearDown() override { fs::remove_all(root_); }
-  fs::path root_;
+  testing::ScratchFolder scratch_;
+  const fs::path& root_ = scratch_.path();
   std::string tool_;
 };
 
@@ -67,7 +65,7 @@ TEST_F(Shortcuts, ProgramEntry) {
 
 TEST_F(Shortcuts, DocumentEntryOpensByUrl) {
   const std::string document = (root_ / "read me.txt").string();
-  std::ofstream(document) << "text";
+  testing::WriteWholeFile(document, "text");
   std::string text;
   ASSERT_TRUE(DesktopEntryText(document, root_.string(), "", "Doc", text));
   EXPECT_THAT(text, HasSubstr("Type=Link\n"));
