@@ -10,6 +10,7 @@
 
 #include "database/testdata/fixture_folder.h"
 #include "platform/text.h"
+#include "tools/sample_data/sample_tables.h"
 
 namespace database::testing {
 
@@ -17,14 +18,10 @@ namespace fs = std::filesystem;
 using platform::IdText;
 using platform::Sjis;
 using platform::paradox::Field;
-using platform::paradox::FieldType;
 using platform::paradox::Table;
 using platform::paradox::Value;
 
 namespace {
-
-Field Alpha(const std::string& name, int size) { return {name, FieldType::Alpha, size}; }
-Field Memo(const std::string& name) { return {name, FieldType::Memo, 11}; }
 
 std::string ParentText(int id) { return IdText(id); }
 
@@ -83,51 +80,10 @@ void FixtureFolder::AddNewData(int id, const std::map<std::string, std::string>&
   newData_[id] = {texts, birthYear};
 }
 
-std::vector<Field> FixtureFolder::ParentFields() {
-  return {Alpha("ID", 6),           Alpha("NAME", 40),     Alpha("SEINEN", 4),
-          Alpha("SEIBETSU", 2),     Alpha("CROSSMARK_FILE", 6), Alpha("CODE_DATA", 6),
-          Alpha("CODE_FATHER1", 6), Alpha("CODE_MOTHER1", 6)};
-}
-
-std::vector<Field> FixtureFolder::DataFields() {
-  std::vector<Field> fields = {Alpha("ID", 6),
-                               Alpha("NAME_SPECIAL", 40),
-                               Alpha("BUNNRUI", 1),
-                               Alpha("KACHIAGARI", 8),
-                               Alpha("SYOZOKU", 1),
-                               Alpha("CYOUKYOUSHI_1", 32),
-                               Alpha("CYOUKYOUSHI_2", 32),
-                               Alpha("BANUSHI_1", 40),
-                               Alpha("BANUSHI_2", 40),
-                               Alpha("SEISANNSYA_1", 40),
-                               Alpha("SEISANNSYA_2", 40),
-                               Memo("COMMENT_3GYOU"),
-                               Memo("COMMENT_SYOUSAI")};
-  for (const char* name :
-       {"HYOUKA", "SYUDOU", "SYUDOU_TANPYOU", "ICHI", "ICHI_TANPYOU", "KETUGOUDO", "KETUGOUDO_TANPYOU",
-        "JYAKUTEN", "JYAKUTEN_TANPYOU", "EIKYOUDO", "EIKYOUDO_BALANCE1", "EIKYOUDO_BALANCE2",
-        "EIKYOUDO_BALANCE3", "EIKYOUDO_BALANCE4", "EIKYOUDO_TANPYOU", "SYURUI", "SYURUI_CODE",
-        "SYURUI_TANPYOU", "SHITSU", "SHITSU_TANPYOU", "SPEED", "SPEED_TANPYOU", "NIHON", "NIHON_TANPYOU",
-        "SEICYOU", "SEICYOU_TANPYOU"}) {
-    std::string n = name;
-    int size = 1;
-    if (n.ends_with("_TANPYOU")) size = 100;
-    if (n.starts_with("EIKYOUDO_BALANCE")) size = 2;
-    if (n == "SYURUI_CODE") size = 3;
-    fields.push_back(Alpha(n, size));
-  }
-  for (const char* ground : {"SHIBA_", "DIRT_"}) {
-    for (const char* distance : {"5F", "67F", "8F", "9F", "10F", "11F", "12F", "15F", "16F"}) {
-      fields.push_back(Alpha(std::string(ground) + distance, 1));
-    }
-  }
-  return fields;
-}
-
-std::vector<Field> FixtureFolder::NewDataFields() {
-  return {Alpha("QPID", 6), Alpha(Sjis("馬名"), 255), Alpha(Sjis("能力レベル"), 255), Alpha(Sjis("タイプ"), 255),
-          {Sjis("生年"), FieldType::Number, 8}};
-}
+// The columns are the program's own, as the sample database lays them out.
+std::vector<Field> FixtureFolder::ParentFields() { return sample_data::ParentFields(); }
+std::vector<Field> FixtureFolder::DataFields() { return sample_data::DataFields(); }
+std::vector<Field> FixtureFolder::NewDataFields() { return sample_data::NewDataFields(); }
 
 void FixtureFolder::Write() const {
   const auto parentFields = ParentFields();
