@@ -302,7 +302,7 @@ TEST_F(EveryKind, FirstRunInstallsEverythingAndAsksTwice) {
   const std::string shortcut = ReadFile(root_ / "home/Desktop/Fixture Tool.desktop");
   EXPECT_THAT(shortcut, HasSubstr("Type=Application\n"));
   EXPECT_THAT(shortcut, HasSubstr("Name=Fixture Tool\n"));
-  EXPECT_THAT(shortcut, HasSubstr("Exec=" + (installed_ / "sub/tool.sh").string() + " --from-link\n"));
+  EXPECT_THAT(shortcut, HasSubstr("Exec=\"" + (installed_ / "sub/tool.sh").string() + "\" --from-link\n"));
   EXPECT_THAT(shortcut, HasSubstr("Path=" + (installed_ / "sub").string() + "\n"));
 
   EXPECT_FALSE(fs::exists(installed_ / "sub/tmp.txt"));
@@ -550,6 +550,17 @@ TEST_F(OneErrorScripts, WhatRanBeforeTheErrorStays) {
   EXPECT_TRUE(fs::exists(pkg_ / "first.desktop"));
   EXPECT_FALSE(fs::exists(pkg_ / ".desktop"));
   EXPECT_FALSE(fs::exists(root_ / ".desktop"));
+}
+
+TEST_F(UpdaterRun, KeysAreReadFromTheScriptAsItIsNow) {
+  // The first list copies a new script over the running one; the sub-list
+  // that SWITCH reads afterwards comes from the new text.
+  const std::string head = "[UPDATER]\nNAME=\nPROC=Swap, Os, Sw\n[Swap]\nMODE=COPY\nFROM=<Src>/next.ini\nTO=<Src>/updater.ini\n"
+                           "[Os]\nMODE=OSVER\n[Sw]\nMODE=SWITCH\nPROC=Os\n0=\n1=Say\n";
+  WriteScript(head + "[Say]\nMODE=MSGBOX\nFLAG=\nTYPE=information\nTEXT=old\nISABORT=0\n");
+  WriteFile(pkg_ / "next.ini", head + "[Say]\nMODE=MSGBOX\nFLAG=\nTYPE=information\nTEXT=new\nISABORT=0\n");
+  Run();
+  EXPECT_THAT(BoxTexts(), ElementsAre("new"));
 }
 
 TEST_F(UpdaterRun, DatesCompareByLocalCalendarDay) {

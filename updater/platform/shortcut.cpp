@@ -76,7 +76,9 @@ bool DesktopEntryText(const std::string& target, const std::string& workingFolde
   }
   text = "[Desktop Entry]\n";
   if (IsExecutableFile(target)) {
+    // The program is always quoted; an argument only when it needs it.
     std::string exec = QuoteExecArgument(target);
+    if (exec.front() != '"') exec = "\"" + exec + "\"";
     for (const std::string& argument : SplitArguments(arguments)) exec += " " + QuoteExecArgument(argument);
     text += "Type=Application\n";
     text += "Name=" + EscapeStringValue(name) + "\n";
