@@ -119,7 +119,7 @@ class FakeRules : public EvalRules {
   }
   bool Ready() const override { return ready_; }
   void Release() override { ready_ = false; }
-  void Run(int horseId, std::string_view idText, std::string_view, ResultSlots& slots) override {
+  void Run(int horseId, std::string_view idText, std::string_view, ResultSlots& result) override {
     ++runs;
     ranFor.push_back(horseId);
     EXPECT_EQ(idText, platform::IdText(horseId));
@@ -127,13 +127,13 @@ class FakeRules : public EvalRules {
     if (duringRun) duringRun(horseId);
     auto given = results.find(horseId);
     if (given != results.end()) {
-      slots = given->second;
+      result = given->second;
       return;
     }
     EvalDataRecord record = FakeResultRecord(horseId);
-    slots[GradeSlot] = std::to_string(record.Grade);
-    for (std::size_t i = 0; i < MarkSlots.size(); ++i) slots[MarkSlots[i]] = std::to_string(record.Marks[i]);
-    slots[LeadingHorseSlot] = platform::IdText(record.LeadingId);
+    result[GradeSlot] = std::to_string(record.Grade);
+    for (std::size_t i = 0; i < MarkSlots.size(); ++i) result[MarkSlots[i]] = std::to_string(record.Marks[i]);
+    result[LeadingHorseSlot] = platform::IdText(record.LeadingId);
   }
 
  private:

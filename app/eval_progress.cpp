@@ -1,0 +1,121 @@
+// The rebuild's progress window and the start-up offer; see eval_progress.h.
+#include "app/eval_progress.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/gui/fonts.h"
+#include "platform/gui/message_box.h"
+#include "platform/gui/qt_text.h"
+#include "platform/text.h"
+
+namespace app {
+namespace {
+
+constexpr const char* kCaption = "再評価 - Sorrelbrooke";
+constexpr const char* kInterruptButton = "中断";
+constexpr int kStartDelayMs = 1000;
+
+}  // namespace
+
+void EvalMessageBoxes::ShowMessage(const std::string& text) {
+  platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Plain, text);
+}
+
+EvalProgressWindow::EvalProgressWindow(engine::TEvalF& driver, QWidget* parent)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                  Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+      driver_(driver) {
+  setWindowTitle(QString::fromUtf8(kCaption));
+  setFont(platform::gui::WindowFont());
+  setFixedSize(275, 125);
+  // While it is shown nothing else of the program takes input: the
+  // rebuild owns the rules and the data files until it returns.
+  setWindowModality(Qt::ApplicationModal);
+
+  ProgressBar1 = new QProgressBar(this);
+  ProgressBar1->setGeometry(32, 56, 217, 24);
+  ProgressBar1->setRange(0, 100);
+  ProgressBar1->setValue(0);
+  ProgressBar1->setTextVisible(false);
+
+  Label1 = new QLabel(this);
+  Label1->setGeometry(32, 16, 217, 12);
+  Label2 = new QLabel(this);
+  Label2->setGeometry(24, 32, 233, 12);
+
+  Button1 = new QPushButton(QString::fromUtf8(kInterruptButton), this);
+  Button1->setGeometry(104, 88, 75, 25);
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+
+  Timer1.setSingleShot(true);
+  Timer1.setInterval(kStartDelayMs);
+  connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+}
+
+bool EvalProgressWindow::OfferRebuild() {
+  std::error_code error;
+  std::filesystem::path current = std::filesystem::current_path(error);
+  if (error || !engine::RebuildMarkerPresent(current)) return false;
+  auto answer = platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Question, engine::RebuildQuestion(),
+                                           platform::gui::MessageButtons::YesNo);
+  if (answer != platform::gui::MessageAnswer::Yes) return false;
+  show();
+  Timer1.start();
+  return true;
+}
+
+bool EvalProgressWindow::DeferWhileRebuilding(std::function<void()> action) {
+  if (!driver_.IsRebuilding()) return false;
+  driver_.RequestInterrupt();
+  afterRebuild_.push_back(std::move(action));
+  return true;
+}
+
+void EvalProgressWindow::Timer1Timer() {
+  Timer1.stop();
+  driver_.Rebuild(false, *this);
+  driver_.Rebuild(true, *this);
+  hide();
+  // A close asked for meanwhile, carried out now that nothing runs.
+  auto actions = std::move(afterRebuild_);
+  afterRebuild_.clear();
+  for (auto& action : actions) action();
+}
+
+void EvalProgressWindow::Button1Click() { driver_.RequestInterrupt(); }
+
+void EvalProgressWindow::closeEvent(QCloseEvent* event) {
+  // The close box is another "中断"; the window goes when the rebuilds
+  // have returned.
+  if (driver_.IsRebuilding()) {
+    Button1Click();
+    event->ignore();
+    return;
+  }
+  Timer1.stop();
+  event->accept();
+}
+
+void EvalProgressWindow::Progress(int done, int total, std::int64_t elapsedMs) {
+  engine::RebuildProgressTexts texts = engine::MakeRebuildProgressTexts(done, total, elapsedMs);
+  Label1->setText(platform::gui::ToQString(texts.CountLine));
+  Label2->setText(platform::gui::ToQString(texts.TimeLine));
+  ProgressBar1->setValue(texts.Bar);
+  // Lets the window repaint and "中断" be pressed.
+  QCoreApplication::processEvents();
+}
+
+void EvalProgressWindow::Notify(const std::string& text) {
+  auto kind = text == engine::TEvalF::InterruptedNotice() ? platform::gui::MessageKind::Information
+                                                          : platform::gui::MessageKind::Error;
+  platform::gui::ShowMessage(this, kind, text);
+}
+
+}  // namespace app

@@ -1,0 +1,205 @@
+// The rebuild's progress window, headless: what it shows, "中断" and the
+// close box, the start-up offer, and a main window closed mid-rebuild.
+#include "app/eval_progress.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "engine/eval_data_fakes.h"
+#include "platform/gui/message_box.h"
+#include "platform/gui/qt_text.h"
+
+namespace app {
+namespace {
+
+using engine::testing::FakeHorses;
+using engine::testing::FakeRules;
+using engine::testing::ReadBytes;
+using engine::testing::RecordingNotifier;
+using engine::testing::TempFolder;
+using engine::testing::WriteBytes;
+using platform::gui::MessageAnswer;
+using platform::gui::RecordingMessageBackend;
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "eval_progress_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+std::string Sjis(const char* utf8) { return platform::Sjis(utf8); }
+
+class EvalProgressTest : public ::testing::Test {
+ protected:
+  EvalProgressTest() {
+    horses.shipped = {7, 12, 30};
+    horses.user = {900100};
+    rules.horses = &horses;
+    WriteBytes(folder.Path() / "Rule.kb", "good");
+    WriteBytes(folder.Path() / "EVAL_DATA.dat", "old");
+    WriteBytes(folder.Path() / "EVAL_DATA2.dat", "old");
+  }
+  std::string Text(QLabel* label) { return platform::gui::FromQString(label->text()); }
+
+  QApplication& app = App();  // before any widget
+  TempFolder folder;
+  FakeHorses horses;
+  FakeRules rules;
+  RecordingNotifier notifier;
+  engine::TEvalF driver{folder.Path(), horses, rules, notifier};
+  RecordingMessageBackend boxes;
+  EvalProgressWindow window{driver};
+};
+
+TEST_F(EvalProgressTest, IsTheSmallFixedWindowWithItsControls) {
+  EXPECT_EQ(platform::gui::FromQString(window.windowTitle()), Sjis("再評価 - Sorrelbrooke"));
+  EXPECT_EQ(window.size(), QSize(275, 125));
+  EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(window.ProgressBar1->geometry(), QRect(32, 56, 217, 24));
+  EXPECT_EQ(window.Label1->geometry(), QRect(32, 16, 217, 12));
+  EXPECT_EQ(window.Label2->geometry(), QRect(24, 32, 233, 12));
+  EXPECT_EQ(window.Button1->geometry(), QRect(104, 88, 75, 25));
+  EXPECT_EQ(platform::gui::FromQString(window.Button1->text()), Sjis("中断"));
+  EXPECT_EQ(window.Timer1.interval(), 1000);
+  EXPECT_TRUE(window.Timer1.isSingleShot());
+  EXPECT_FALSE(window.Timer1.isActive());
+  EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(EvalProgressTest, RebuildsBothFilesShowingTheCountTimeAndBar) {
+  std::vector<std::string> countLines;
+  std::vector<int> bars;
+  rules.duringRun = [&](int) {
+    countLines.push_back(Text(window.Label1));
+    bars.push_back(window.ProgressBar1->value());
+  };
+  window.show();
+  window.Timer1Timer();
+  // Each horse's run sees the lines of the horse before.
+  EXPECT_EQ(countLines, (std::vector<std::string>{"", Sjis("評価中 (1/3)"), Sjis("評価中 (2/3)"),
+                                                  Sjis("評価中 (3/3)")}));
+  EXPECT_EQ(bars, (std::vector<int>{0, 0, 33, 66}));
+  EXPECT_EQ(Text(window.Label1), Sjis("評価中 (1/1)"));
+  EXPECT_EQ(Text(window.Label2).rfind("Time=", 0), 0u);
+  EXPECT_NE(Text(window.Label2).find("ms AveTime = "), std::string::npos);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(ReadBytes(folder.Path() / "EVAL_DATA.dat").size(), 60u);
+  EXPECT_EQ(ReadBytes(folder.Path() / "EVAL_DATA2.dat").size(), 101 * engine::EvalRecordSize);
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(EvalProgressTest, InterruptButtonAndCloseBoxStopOnlyTheRunningRebuild) {
+  for (bool byCloseBox : {false, true}) {
+    boxes.shown.clear();
+    rules.duringRun = [&](int horseId) {
+      if (horseId != 7) return;
+      if (byCloseBox) {
+        window.close();
+        EXPECT_TRUE(window.isVisible());  // it goes when the rebuilds have returned
+      } else {
+        window.Button1->click();
+      }
+    };
+    window.show();
+    window.Timer1Timer();
+    EXPECT_EQ(ReadBytes(folder.Path() / "EVAL_DATA.dat").size(), 20u) << byCloseBox;
+    EXPECT_EQ(ReadBytes(folder.Path() / "EVAL_DATA2.dat").size(), 101 * engine::EvalRecordSize);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, Sjis("中断しました。"));
+    EXPECT_FALSE(window.isVisible());
+  }
+}
+
+TEST_F(EvalProgressTest, RebuildMessagesAreShownInBoxes) {
+  std::filesystem::remove(folder.Path() / "Rule.kb");
+  window.Timer1Timer();
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, Sjis("ルールの読み込みに失敗しました。"));
+  EXPECT_EQ(ReadBytes(folder.Path() / "EVAL_DATA.dat"), "old");
+}
+
+TEST_F(EvalProgressTest, OffersTheRebuildOnlyWhenTheMarkerIsInTheCurrentFolder) {
+  TempFolder current;
+  auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(current.Path());
+  EXPECT_FALSE(window.OfferRebuild());
+  EXPECT_TRUE(boxes.shown.empty());
+
+  WriteBytes(current.Path() / "評価の再構築を実行", "");
+  boxes.answers = {MessageAnswer::No};
+  EXPECT_FALSE(window.OfferRebuild());
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, Sjis("評価の再構築を実行しますか？"));
+  EXPECT_EQ(boxes.shown[0].buttons, platform::gui::MessageButtons::YesNo);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(window.Timer1.isActive());
+
+  boxes.answers = {MessageAnswer::Yes};
+  EXPECT_TRUE(window.OfferRebuild());
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(window.Timer1.isActive());
+  std::filesystem::current_path(previous);
+
+  // The timer starts the rebuild once the event loop runs.
+  QTimer quit;
+  quit.setSingleShot(true);
+  QObject::connect(&quit, &QTimer::timeout, [] { QApplication::quit(); });
+  quit.start(3000);
+  QObject::connect(&window.Timer1, &QTimer::timeout, [] { QApplication::quit(); });
+  QApplication::exec();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(ReadBytes(folder.Path() / "EVAL_DATA.dat").size(), 60u);
+}
+
+// The main window's close during a rebuild must not free what the rebuild
+// uses: it interrupts, and the close happens after the rebuild returns.
+class MainWindowStandIn : public QMainWindow {
+ public:
+  MainWindowStandIn(EvalProgressWindow& progress, engine::TEvalF& driver) : progress_(progress), driver_(driver) {}
+  bool closed = false;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (progress_.DeferWhileRebuilding([this] { close(); })) {
+      event->ignore();
+      return;
+    }
+    EXPECT_FALSE(driver_.IsRebuilding());
+    driver_.ReleaseRules();
+    closed = true;
+    event->accept();
+  }
+
+ private:
+  EvalProgressWindow& progress_;
+  engine::TEvalF& driver_;
+};
+
+TEST_F(EvalProgressTest, AMainWindowClosedDuringARebuildClosesAfterIt) {
+  MainWindowStandIn mainWindow(window, driver);
+  mainWindow.show();
+  rules.duringRun = [&](int horseId) {
+    if (horseId == 7) mainWindow.close();
+    EXPECT_TRUE(rules.Ready());
+  };
+  window.show();
+  window.Timer1Timer();
+  EXPECT_TRUE(mainWindow.closed);
+  EXPECT_FALSE(mainWindow.isVisible());
+  EXPECT_FALSE(rules.Ready());
+  EXPECT_EQ(ReadBytes(folder.Path() / "EVAL_DATA.dat").size(), 20u);
+}
+
+}  // namespace
+}  // namespace app
