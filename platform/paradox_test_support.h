@@ -4,12 +4,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/paradox_dump.h"
+#include "platform/paradox_index_check.h"
 #include "platform/paradox_table.h"
 #include "platform/text.h"
 
@@ -61,6 +66,47 @@ inline std::vector<Field> DataFields() {
           {"CYOUKYOUSHI_1", FieldType::Alpha, 32},
           {"COMMENT_3GYOU", FieldType::Memo, 11 + 10},
           {"COMMENT_SYOUSAI", FieldType::Memo, 1 + 10}};
+}
+
+// Opens a table that may be damaged and reads everything it offers: every
+// field of every row in every form, key searches, the dump and the index
+// check. A damaged table may throw TableError anywhere; nothing else may
+// happen (the fuzz target and the damage tests rely on this).
+inline void ExerciseTable(const std::filesystem::path& folder, const std::string& name) {
+  std::unique_ptr<Table> table;
+  try {
+    table = Table::Open(folder, name);
+  } catch (const TableError&) {
+    return;
+  }
+  const int fields = static_cast<int>(table->Fields().size());
+  const std::size_t rows = std::min<std::size_t>(table->RowCount(), 2000);
+  for (std::size_t index = 0; index < rows; ++index) {
+    Row row = table->RowAt(index);
+    for (int field = 0; field < fields; ++field) {
+      try {
+        (void)row.IsBlank(field);
+        (void)row.Number(field);
+        (void)row.Raw(field);
+        (void)row.Text(field);
+      } catch (const TableError&) {
+      }
+    }
+    try {
+      auto found = table->Find(row.Text(0));
+      if (!found) throw std::logic_error("a row's own key was not found");
+    } catch (const TableError&) {
+    }
+  }
+  (void)table->Find("000001");
+  try {
+    (void)DumpCsv(*table);
+  } catch (const TableError&) {
+  }
+  try {
+    (void)CheckPrimaryIndex(folder, name);
+  } catch (const TableError&) {
+  }
 }
 
 }  // namespace platform::paradox::testing

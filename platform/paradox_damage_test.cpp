@@ -1,0 +1,236 @@
+// Damaged tables give a TableError naming the damaged file: never a crash,
+// a hang, a read outside the file or a wrong row. A table of hand-made
+// damages covers each check of the reader; a run of seeded random mutations
+// of real and written tables (the fuzz target's work in small) guards the
+// rest.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+#include "platform/paradox_codec.h"
+#include "platform/paradox_file.h"
+#include "platform/paradox_table.h"
+#include "platform/paradox_test_support.h"
+
+namespace platform::paradox {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::DataFields;
+using testing::ReadBytes;
+using testing::ScratchFolder;
+using testing::WriteBytes;
+
+// The table every damage starts from: 100 horses with a short memo in the
+// .MB's shared blocks for each, and one long memo in a block of its own.
+// Records are 110 bytes, so 18 fill a 2 KB block and there are 6 blocks.
+constexpr std::size_t kHeader = 2048;
+constexpr std::size_t kBlock = 2048;
+constexpr std::size_t kRecord = 110;
+constexpr std::size_t kMemoPointer = 6 + 40 + 32 + 11;  // record offset of COMMENT_3GYOU's .MB pointer
+
+std::size_t RecordOffset(std::size_t row) { return kHeader + (row / 18) * kBlock + 6 + (row % 18) * kRecord; }
+
+void MakeBaseTable(const fs::path& folder) {
+  std::vector<std::vector<Value>> rows;
+  for (int i = 1; i <= 100; ++i) {
+    rows.push_back({IdText(i), "Horse" + std::to_string(i), "T", std::string(20 + i, 'a'), Value{}});
+  }
+  std::get<std::string>(rows[0][3]) = std::string(9000, 'L');  // the one in a block of its own
+  Table::Create(folder, "QPDATA2.db", DataFields(), 1, rows);
+}
+
+void PutU16(std::string& bytes, std::size_t at, std::uint32_t value) {
+  codec::PutU16(reinterpret_cast<unsigned char*>(bytes.data() + at), value);
+}
+void PutU32(std::string& bytes, std::size_t at, std::uint32_t value) {
+  codec::PutU32(reinterpret_cast<unsigned char*>(bytes.data() + at), value);
+}
+std::uint32_t GetU32(const std::string& bytes, std::size_t at) {
+  return codec::U32(reinterpret_cast<const unsigned char*>(bytes.data() + at));
+}
+
+struct Damage {
+  const char* what;
+  std::function<void(std::string& db, std::string& mb)> apply;
+  const char* file;  // the file the error must name
+  bool atOpen;       // else when reading the memo of the first two rows
+};
+
+TEST(ParadoxDamage, EachDamageGivesAnErrorNamingTheFile) {
+  const Damage damages[] = {
+      {"empty .DB", [](std::string& db, std::string&) { db.clear(); }, "QPDATA2.db", true},
+      {"cut inside the header", [](std::string& db, std::string&) { db.resize(60); }, "QPDATA2.db", true},
+      {"cut before the field names end", [](std::string& db, std::string&) { db.resize(0x78 + 10); }, "QPDATA2.db", true},
+      {"cut inside a block", [](std::string& db, std::string&) { db.resize(kHeader + 3 * kBlock + 100); }, "QPDATA2.db", true},
+      {"header size past the end", [](std::string& db, std::string&) { PutU16(db, 0x02, 0xF000); }, "QPDATA2.db", true},
+      {"header size too small", [](std::string& db, std::string&) { PutU16(db, 0x02, 0x40); }, "QPDATA2.db", true},
+      {"record size not the fields' sum", [](std::string& db, std::string&) { PutU16(db, 0x00, kRecord + 1); }, "QPDATA2.db", true},
+      {"record size zero", [](std::string& db, std::string&) { PutU16(db, 0x00, 0); }, "QPDATA2.db", true},
+      {"no fields", [](std::string& db, std::string&) { PutU16(db, 0x21, 0); }, "QPDATA2.db", true},
+      {"too many fields", [](std::string& db, std::string&) { PutU16(db, 0x21, 0x7FFF); }, "QPDATA2.db", true},
+      {"more key fields than fields", [](std::string& db, std::string&) { PutU16(db, 0x23, 9); }, "QPDATA2.db", true},
+      {"block size code 0", [](std::string& db, std::string&) { db[0x05] = 0; }, "QPDATA2.db", true},
+      {"block size code 64", [](std::string& db, std::string&) { db[0x05] = 64; }, "QPDATA2.db", true},
+      {"unknown version", [](std::string& db, std::string&) { db[0x39] = 0x30; }, "QPDATA2.db", true},
+      {"an index, not a table", [](std::string& db, std::string&) { db[0x04] = 1; }, "QPDATA2.db", true},
+      {"alpha field of width 0", [](std::string& db, std::string&) { db[0x79] = 0; }, "QPDATA2.db", true},
+      {"memo field too small for its pointer", [](std::string& db, std::string&) { db[0x78 + 7] = 9; }, "QPDATA2.db", true},
+      {"encrypted", [](std::string& db, std::string&) { PutU32(db, 0x5C, 0x12345678); }, "QPDATA2.db", true},
+      {"field names run to the end of the header",
+       [](std::string& db, std::string&) { std::fill(db.begin() + 0x78 + 10 + 4 + 20 + 261, db.begin() + kHeader, 'x'); },
+       "QPDATA2.db", true},
+      {"first block past the end", [](std::string& db, std::string&) { PutU16(db, 0x0E, 7); }, "QPDATA2.db", true},
+      {"chain loops back", [](std::string& db, std::string&) { PutU16(db, kHeader + 2 * kBlock, 1); }, "QPDATA2.db", true},
+      {"chain loops on itself", [](std::string& db, std::string&) { PutU16(db, kHeader, 1); }, "QPDATA2.db", true},
+      {"next block past the end", [](std::string& db, std::string&) { PutU16(db, kHeader, 0xFFFF); }, "QPDATA2.db", true},
+      {"chain ends early", [](std::string& db, std::string&) { PutU16(db, kHeader + kBlock, 0); }, "QPDATA2.db", true},
+      {"record count of a block not whole",
+       [](std::string& db, std::string&) { PutU16(db, kHeader + 4, kRecord * 3 + 1); }, "QPDATA2.db", true},
+      {"record count of a block past its end",
+       [](std::string& db, std::string&) { PutU16(db, kHeader + 4, kRecord * 18); }, "QPDATA2.db", true},
+      {"negative record count of a block", [](std::string& db, std::string&) { PutU16(db, kHeader + 4, 0xFF00); }, "QPDATA2.db", true},
+      {"header counts more records", [](std::string& db, std::string&) { PutU32(db, 0x06, 101); }, "QPDATA2.db", true},
+      {"header counts fewer records", [](std::string& db, std::string&) { PutU32(db, 0x06, 99); }, "QPDATA2.db", true},
+      {"header counts a huge number", [](std::string& db, std::string&) { PutU32(db, 0x06, 0x7FFFFFFF); }, "QPDATA2.db", true},
+      {"negative record count", [](std::string& db, std::string&) { PutU32(db, 0x06, 0xFFFFFFFF); }, "QPDATA2.db", true},
+      {"memo file without its header block", [](std::string&, std::string& mb) { mb.resize(100); }, "QPDATA2.MB", true},
+      {"memo pointer past the .MB",
+       [](std::string& db, std::string&) { PutU32(db, RecordOffset(1) + kMemoPointer, 0x00F00000 | 63); }, "QPDATA2.MB", false},
+      {"memo pointer into the header block",
+       [](std::string& db, std::string&) { PutU32(db, RecordOffset(1) + kMemoPointer, 63); }, "QPDATA2.MB", false},
+      {"memo pointer off a block boundary",
+       [](std::string& db, std::string&) { PutU32(db, RecordOffset(1) + kMemoPointer, 0x1100 | 63); }, "QPDATA2.MB", false},
+      {"memo slot number past 63",
+       [](std::string& db, std::string&) {
+         const std::uint32_t where = GetU32(db, RecordOffset(1) + kMemoPointer);
+         PutU32(db, RecordOffset(1) + kMemoPointer, (where & 0xFFFFFF00u) | 64);
+       },
+       "QPDATA2.MB", false},
+      {"memo longer than its slot",
+       [](std::string& db, std::string&) { PutU32(db, RecordOffset(1) + kMemoPointer + 4, 200); }, "QPDATA2.MB", false},
+      {"single blob whose length differs",
+       [](std::string& db, std::string&) { PutU32(db, RecordOffset(0) + kMemoPointer + 4, 9001); }, "QPDATA2.MB", false},
+      {"single blob cut off by the end of the .MB",
+       [](std::string& db, std::string& mb) {
+         const std::uint32_t where = GetU32(db, RecordOffset(0) + kMemoPointer) & 0xFFFFFF00u;
+         mb.resize(where + 4096);
+       },
+       "QPDATA2.MB", false},
+      {"single blob pointer at a shared block",
+       [](std::string& db, std::string&) {
+         const std::uint32_t shared = GetU32(db, RecordOffset(1) + kMemoPointer) & 0xFFFFFF00u;
+         PutU32(db, RecordOffset(0) + kMemoPointer, shared | 0xFF);
+       },
+       "QPDATA2.MB", false},
+      {"shared blob deleted from its slot",
+       [](std::string& db, std::string& mb) {
+         const std::uint32_t where = GetU32(db, RecordOffset(1) + kMemoPointer);
+         mb[(where & 0xFFFFFF00u) + 12 + 5 * (where & 0xFF) + 4] = 0;
+       },
+       "QPDATA2.MB", false},
+      {"shared blob slot past its block",
+       [](std::string& db, std::string& mb) {
+         const std::uint32_t where = GetU32(db, RecordOffset(1) + kMemoPointer);
+         mb[(where & 0xFFFFFF00u) + 12 + 5 * (where & 0xFF)] = static_cast<char>(0xFF);
+       },
+       "QPDATA2.MB", false},
+      {"memo block size running past the file",
+       [](std::string& db, std::string& mb) {
+         const std::uint32_t where = GetU32(db, RecordOffset(1) + kMemoPointer) & 0xFFFFFF00u;
+         PutU16(mb, where + 1, 0x7FFF);
+       },
+       "QPDATA2.MB", false},
+  };
+  ScratchFolder base;
+  MakeBaseTable(base.Path());
+  const std::string db = ReadBytes(base.Path() / "QPDATA2.db");
+  const std::string mb = ReadBytes(base.Path() / "QPDATA2.MB");
+  {
+    // The undamaged table reads, or the damages below prove nothing.
+    auto table = Table::Open(base.Path(), "QPDATA2.db");
+    ASSERT_EQ(table->RowAt(0).Text(3), std::string(9000, 'L'));
+    ASSERT_EQ(table->RowAt(1).Text(3), std::string(22, 'a'));
+    ASSERT_EQ(GetU32(db, RecordOffset(1)), GetU32("000002", 0));
+  }
+  for (const auto& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    ScratchFolder folder;
+    std::string damagedDb = db;
+    std::string damagedMb = mb;
+    damage.apply(damagedDb, damagedMb);
+    WriteBytes(folder.Path() / "QPDATA2.db", damagedDb);
+    WriteBytes(folder.Path() / "QPDATA2.MB", damagedMb);
+    try {
+      auto table = Table::Open(folder.Path(), "QPDATA2.db");
+      ASSERT_FALSE(damage.atOpen) << "opened";
+      (void)table->RowAt(0).Text(3);
+      (void)table->RowAt(1).Text(3);
+      ADD_FAILURE() << "read the memos";
+    } catch (const TableError& error) {
+      EXPECT_EQ(error.File(), folder.Path() / damage.file) << error.what();
+    }
+  }
+}
+
+TEST(ParadoxDamage, MissingMemoFileIsNamedWhenAMemoNeedsIt) {
+  ScratchFolder folder;
+  MakeBaseTable(folder.Path());
+  fs::remove(folder.Path() / "QPDATA2.MB");
+  auto table = Table::Open(folder.Path(), "QPDATA2.db");
+  EXPECT_EQ(table->RowAt(1).Text(0), "000002");
+  try {
+    (void)table->RowAt(1).Text(3);
+    ADD_FAILURE() << "read a memo without its .MB";
+  } catch (const TableError& error) {
+    EXPECT_EQ(error.File(), folder.Path() / "QPDATA2.MB");
+  }
+  EXPECT_TRUE(table->RowAt(1).IsBlank(4));  // a blank memo needs no .MB
+}
+
+// Random byte changes and cuts of every fixture table and of a written one,
+// each read through every path; the program must see rows or a TableError.
+TEST(ParadoxDamage, RandomMutationsNeverCrash) {
+  const fs::path fixtures = fs::path(MAREBOOK_SHARED_DIR) / "fixtures" / "paradox";
+  ScratchFolder written;
+  MakeBaseTable(written.Path());
+  std::vector<fs::path> tables = {written.Path() / "QPDATA2.db"};
+  for (const char* path : {"paradoxdriver/db/CUSTOMER.DB", "paradoxdriver/fields/memo.db", "paradoxdriver/fields/bcd.db",
+                           "paradoxdriver/fields/graphic240.db", "paradoxdriver/mtdemo/KRENTAL.DB",
+                           "paradoxdriver/geog/tblsttes.DB", "paradoxreader/PCLDATA/PCL.DB"}) {
+    tables.push_back(fixtures / path);
+  }
+  std::mt19937 random(20240601);
+  for (const auto& table : tables) {
+    SCOPED_TRACE(table.string());
+    const std::string name = table.filename().string();
+    auto companion = [&](const char* extension) {
+      auto found = detail::FindIgnoringCase(table.parent_path(), detail::CompanionName(name, extension));
+      return found ? ReadBytes(*found) : std::string();
+    };
+    const std::string db = ReadBytes(table);
+    const std::string mb = companion(".MB");
+    const std::string px = companion(".PX");
+    ScratchFolder folder;
+    for (int round = 0; round < 150; ++round) {
+      std::string damagedDb = db;
+      std::string damagedMb = mb;
+      std::string* target = (round % 3 == 2 && !mb.empty()) ? &damagedMb : &damagedDb;
+      const int changes = 1 + static_cast<int>(random() % 8);
+      for (int i = 0; i < changes && !target->empty(); ++i) {
+        // Header bytes matter most: aim half the changes at the first 0x100.
+        std::size_t limit = (random() % 2 == 0) ? std::min<std::size_t>(target->size(), 0x100) : target->size();
+        (*target)[random() % limit] = static_cast<char>(random());
+      }
+      if (round % 10 == 9) target->resize(random() % (target->size() + 1));
+      WriteBytes(folder.Path() / "T.DB", damagedDb);
+      WriteBytes(folder.Path() / "T.MB", damagedMb);
+      WriteBytes(folder.Path() / "T.PX", px);
+      testing::ExerciseTable(folder.Path(), "T.DB");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace platform::paradox
