@@ -136,7 +136,7 @@ enum class Measure { Count, Sum, Average, BlockKinds };
 
 void SetMeasure(EngineState& s, Measure measure) {
   const TRule* list = ListParam(s);
-  if (list == nullptr || s.CrossTbl == nullptr) return;
+  if (list == nullptr || (measure == Measure::BlockKinds && s.CrossTbl == nullptr)) return;
   const bool numbered = list->ValType == ValNumberPerKey || list->ValType == ValNumberPerPair;
   if ((measure == Measure::Sum || measure == Measure::Average) && !numbered) return;
   auto whole = [&]() -> float {
