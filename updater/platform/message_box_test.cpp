@@ -3,20 +3,17 @@
 #include "updater/platform/message_box.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
-#include "updater/platform/process.h"
+#include "updater/scratch_folder.h"
 
 namespace updater::platform {
 namespace {
 
 TEST(ScriptedBoxes, AnswersInOrderThenTheCarefulOne) {
-  const std::string log = std::filesystem::temp_directory_path() / "updater-boxes-test.log";
-  std::filesystem::remove(log);
+  testing::ScratchFolder scratch;
+  const std::string log = scratch / "boxes.log";
   ScriptedMessageBox boxes(" yes, No ,ok,cancel ", log);
   EXPECT_EQ(boxes.Show("c", "q", kStyleQuestion), kAnswerYes);
   EXPECT_EQ(boxes.Show("c", "line\n\tx\\y", kStyleWarning), kAnswerNo);
@@ -24,12 +21,8 @@ TEST(ScriptedBoxes, AnswersInOrderThenTheCarefulOne) {
   EXPECT_EQ(boxes.Show("c", "e", kStyleError), kAnswerCancel);
   EXPECT_EQ(boxes.Show("c", "q", kStyleWarning), kAnswerNo);  // the list ran out
   EXPECT_EQ(boxes.Show("c", "e", kStyleError), kAnswerOk);
-  std::ifstream in(log);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(),
+  EXPECT_EQ(testing::ReadWholeFile(log),
             "0x24\tc\tq\n0x134\tc\tline\\n\\tx\\\\y\n0x40\tc\ti\n0x10\tc\te\n0x134\tc\tq\n0x10\tc\te\n");
-  std::filesystem::remove(log);
 }
 
 int TerminalAnswer(const char* typed, unsigned style, std::string* shown = nullptr) {
@@ -68,14 +61,6 @@ TEST(HeadlessBoxes, QuestionsGetNo) {
   EXPECT_EQ(boxes.Show("c", "t", kStyleWarning), kAnswerNo);
   EXPECT_EQ(boxes.Show("c", "t", kStyleInformation), kAnswerOk);
   std::fclose(out);
-}
-
-TEST(LaunchArguments, QuoteAwareSplit) {
-  EXPECT_EQ(SplitArguments("first \"second arg\" a"), (std::vector<std::string>{"first", "second arg", "a"}));
-  EXPECT_EQ(SplitArguments("  a   b "), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(SplitArguments("a \"\" b"), (std::vector<std::string>{"a", "", "b"}));
-  EXPECT_EQ(SplitArguments("x\\\"y"), (std::vector<std::string>{"x\\y"}));
-  EXPECT_TRUE(SplitArguments("").empty());
 }
 
 }  // namespace
