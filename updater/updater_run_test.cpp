@@ -130,7 +130,8 @@ class UpdaterRun : public ::testing::Test {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const std::string errors = (root_ / "stderr.txt").string();
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, root_.c_str());
     pid_t child = -1;
     int started = posix_spawn(&child, programText.c_str(), &actions, nullptr, argv.data(), envp.data());
@@ -363,6 +364,14 @@ TEST_F(EveryKind, WithoutAUserTheQuestionIsAnsweredNo) {
   SetAnswers("");  // every box gets the careful answer
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(Boxes().size(), 1u) << "No to the first question stops the run";
+  EXPECT_FALSE(fs::exists(installed_ / "sub"));
+}
+
+TEST_F(EveryKind, WithNoAnswersConfiguredBoxesGoToStandardErrorAndQuestionsGetNo) {
+  WriteFile(root_ / "platform.ini", "[System]\nRegistry=" + (root_ / "registry.ini").string() + "\n");
+  EXPECT_EQ(Run(), 0);
+  const std::string printed = ReadFile(root_ / "stderr.txt");
+  EXPECT_THAT(printed, HasSubstr("[テスト用アップデータ]\n更新しますか？"));
   EXPECT_FALSE(fs::exists(installed_ / "sub"));
 }
 
