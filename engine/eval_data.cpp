@@ -108,14 +108,22 @@ std::optional<EvalDataRecord> BisectRecords(std::string_view records, int horseI
   if (count == 0) return std::nullopt;
   std::int64_t pos = count / 2;
   std::int64_t step = (pos + 1) / 2;
+  std::int64_t readBefore = -1;  // the position read last, when that move was by 1 too
   EvalDataRecord last;
   for (std::int64_t probes = 0; probes < count; ++probes) {
     if (step == 0) step = 1;  // only a file of one record starts at 0
     last = EvalDataRecord::Decode(RecordAt(records, static_cast<std::size_t>(pos)));
     if (last.HorseId == horseId) break;
-    pos += last.HorseId > horseId ? -step : step;
-    if (pos < 0) pos = 0;
-    if (pos > count - 1) pos = count - 1;
+    std::int64_t next = pos + (last.HorseId > horseId ? -step : step);
+    if (next < 0) next = 0;
+    if (next > count - 1) next = count - 1;
+    // Once the step is 1 it stays 1, and the walk only goes back and forth
+    // between two neighbours (or stays at an end): the remaining probes
+    // would read nothing new. An absent ID is thus answered after about
+    // log n reads instead of n.
+    if (step == 1 && (next == pos || next == readBefore)) break;
+    readBefore = step == 1 ? pos : -1;
+    pos = next;
     step = (step + 1) / 2;
   }
   if (last.HorseId != horseId || !last.IsValid()) return std::nullopt;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "engine/eval_data_fakes.h"
 
 namespace engine {
@@ -105,6 +108,46 @@ TEST(BisectRecordsTest, FindsEveryStoredIdAndNothingBetween) {
     }
   }
   EXPECT_FALSE(BisectRecords("", 10));
+}
+
+// The search as the file format defines it, probe for probe, to compare
+// with the one that stops once it can read nothing new.
+std::optional<EvalDataRecord> LiteralBisection(const std::string& records, int horseId) {
+  int count = static_cast<int>(records.size() / EvalRecordSize);
+  if (count == 0) return std::nullopt;
+  int pos = count / 2, step = (pos + 1) / 2;
+  EvalDataRecord last;
+  for (int probes = 0; probes < count; ++probes) {
+    if (step == 0) step = 1;
+    last = EvalDataRecord::Decode(reinterpret_cast<const unsigned char*>(records.data()) + pos * EvalRecordSize);
+    if (last.HorseId == horseId) break;
+    pos = last.HorseId > horseId ? pos - step : pos + step;
+    pos = std::clamp(pos, 0, count - 1);
+    step = (step + 1) / 2;
+  }
+  if (last.HorseId != horseId || last.Invalid != 0) return std::nullopt;
+  return last;
+}
+
+// Also on files that are not in order (a zero record inside, IDs shuffled),
+// where what is found depends on the exact probes.
+TEST(BisectRecordsTest, AnswersAsTheLiteralSearchOnAnyFile) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 400; ++round) {
+    int count = 1 + static_cast<int>(random() % 60);
+    std::vector<EvalDataRecord> records;
+    for (int i = 0; i < count; ++i) records.push_back(Record(static_cast<int>(random() % 40)));
+    if (round % 2 == 0) {
+      std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.HorseId < b.HorseId; });
+      records[random() % count].HorseId = 0;
+    }
+    std::string bytes = Records(records);
+    for (int id = -1; id <= 41; ++id) {
+      auto expected = LiteralBisection(bytes, id);
+      auto found = BisectRecords(bytes, id);
+      ASSERT_EQ(found.has_value(), expected.has_value()) << "round " << round << " id " << id;
+    }
+  }
 }
 
 TEST(BisectRecordsTest, AnInvalidRecordCountsAsAbsent) {

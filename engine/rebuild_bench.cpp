@@ -1,0 +1,125 @@
+// Speed of the stored evaluations: a look-up in "EVAL_DATA.dat" of the size
+// the shipped database gives, and a whole rebuild of it over a sample
+// database with a sample rule set.
+//
+// The rebuild needs a sample program folder (tools/sample_data):
+//   make_sample_data --output /tmp/sample --horses 300000
+//   MAREBOOK_SAMPLE_DIR=/tmp/sample engine_benchmarks --benchmark_filter=Rebuild
+// It reports the total time and the time per horse as counters.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "engine/eval_data.h"
+#include "engine/eval_driver_backend.h"
+#include "engine/testdata/rule_writer.h"
+#include "platform/text.h"
+
+namespace engine {
+namespace {
+
+std::string AscendingFile(int count) {
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(count) * EvalRecordSize);
+  for (int i = 0; i < count; ++i) {
+    EvalDataRecord record;
+    record.HorseId = 1 + 2 * i;
+    record.Grade = static_cast<std::uint8_t>(i % 8);
+    auto encoded = record.Encode();
+    bytes.append(encoded.data(), encoded.size());
+  }
+  return bytes;
+}
+
+void BM_LookupInStoredFile(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const std::string file = AscendingFile(count);
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> pick(0, 2 * count);
+  for (auto _ : state) {
+    auto found = BisectRecords(file, pick(random));
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(BM_LookupInStoredFile)->Arg(300000)->Unit(benchmark::kMicrosecond);
+
+// A rule set of the usual shape: collect the main crosses, narrow them by
+// tests, count and sum them, grade by the counts, and show the result
+// variables that fill the slots.
+std::string SampleRules() {
+  using ruletest::Rule;
+  auto root = ruletest::Root();
+  root.ValType = 1;
+  root.Child(Rule("crosses", "主導勢力馬（集計）", 1).Add("主導勢力馬（集計）", 1, 2).Add("主導勢力馬（集計）", 1, 1));
+  root.Child(Rule("count", "クロス数", 0).Add("クロス数", 0, 12, "主導勢力馬（集計）"));
+  root.Child(Rule("grade", "評価ランク", 0)
+                 .Add("評価ランク", 0, 10, "4")
+                 .Add("クロス数", 0, 25, "3")
+                 .Add("評価ランク", 0, 10, "2")
+                 .Add("評価ランク", 0, 1));
+  const char* marks[] = {"評価１の評価印", "評価２の評価印", "評価３の評価印", "評価４の評価印",
+                         "評価５の評価印", "評価６の評価印", "評価７の評価印", "評価８の評価印"};
+  int n = 1;
+  for (const char* mark : marks) {
+    root.Child(Rule(std::string("mark") + std::to_string(n), mark, 0)
+                   .Add(mark, 0, 12, "主導勢力馬（集計）")
+                   .Add(mark, 0, 40, "0")
+                   .Add(mark, 0, 24, std::to_string(n))
+                   .Add(mark, 0, 10, std::to_string(n % 5 + 1))
+                   .Add(mark, 0, 1));
+    ++n;
+  }
+  return ruletest::WriteRuleFile(root);
+}
+
+class QuietNotifier : public EvalNotifier, public database::DbNotifier {
+ public:
+  void ShowMessage(const std::string& text) override { std::fprintf(stderr, "%s\n", platform::Cp932ToUtf8(text).c_str()); }
+};
+
+class CountingObserver : public RebuildObserver {
+ public:
+  int horses = 0;
+  void Progress(int done, int, std::int64_t) override { horses = done + 1; }
+  void Notify(const std::string& text) override { std::fprintf(stderr, "%s\n", platform::Cp932ToUtf8(text).c_str()); }
+};
+
+void BM_RebuildShippedFile(benchmark::State& state) {
+  const char* sample = std::getenv("MAREBOOK_SAMPLE_DIR");
+  if (sample == nullptr || !std::filesystem::exists(std::filesystem::path(sample) / "PAR.db")) {
+    state.SkipWithError("set MAREBOOK_SAMPLE_DIR to a sample program folder");
+    return;
+  }
+  std::string pattern = (std::filesystem::temp_directory_path() / "marebook-rebuild-XXXXXX").string();
+  std::filesystem::path work = ::mkdtemp(pattern.data());
+  {
+    std::ofstream(work / "Rule.kb", std::ios::binary) << SampleRules();
+    std::ofstream(work / "EVAL_DATA.dat", std::ios::binary);
+    std::ofstream(work / "EVAL_DATA2.dat", std::ios::binary);
+  }
+  QuietNotifier notifier;
+  database::TDbF db(sample, notifier);
+  Evaluation evaluation(db, work, notifier);
+  CountingObserver observer;
+  double seconds = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    evaluation.Driver().Rebuild(false, observer);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+  }
+  state.counters["horses"] = observer.horses;
+  state.counters["total_s"] = seconds;
+  state.counters["ms_per_horse"] = observer.horses > 0 ? seconds * 1000.0 / observer.horses : 0.0;
+  state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(work / "EVAL_DATA.dat"));
+  std::filesystem::remove_all(work);
+}
+BENCHMARK(BM_RebuildShippedFile)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace engine
