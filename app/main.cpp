@@ -1,18 +1,93 @@
-// Marebook's entry point. The main window is still to come: for now the
-// program checks that its folder holds a readable database and says so.
-#include <cstdio>
+// Marebook's entry point: the single-instance guard, the long-lived windows
+// in their fixed order, the database and the evaluation, the event loop.
+#include <exception>
 #include <filesystem>
-#include <string>
-#include <system_error>
-#include <unistd.h>
+#include <memory>
 
-int main() {
-  std::error_code error;
-  auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  auto folder = error ? std::filesystem::current_path() : self.parent_path();
-  std::printf("Marebook: database folder %s\n", folder.c_str());
-  for (const char* name : {"PAR.db", "QPDATA.db", "NewData.db", "PAR2.db", "QPDATA2.db"}) {
-    std::printf("  %-11s %s\n", name, std::filesystem::exists(folder / name) ? "present" : "missing");
+#include "app/application.h"
+#include "app/dialogs.h"
+#include "app/eval_progress.h"
+#include "app/find_options.h"
+#include "app/late_horse_source.h"
+#include "app/main_window.h"
+#include "app/splash_window.h"
+#include "database/db_form.h"
+#include "engine/eval_driver_backend.h"
+#include "platform/gui/app_settings.h"
+#include "platform/gui/fonts.h"
+#include "platform/gui/folders.h"
+#include "platform/gui/message_box.h"
+#include "platform/gui/single_instance.h"
+#include "platform/gui/wait_window.h"
+
+namespace {
+
+const char* const kInstanceName = "Sorrelbrooke Quillan";
+
+// The database form's messages as message boxes.
+class DbMessageBoxes final : public database::DbNotifier {
+ public:
+  void ShowMessage(const std::string& text) override {
+    platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Plain, text);
+  }
+};
+
+int Run(app::MarebookApplication& application) {
+  platform::gui::InstallFontSubstitutes();
+  application.setFont(platform::gui::WindowFont(9));
+  const std::filesystem::path folder = platform::gui::ProgramFolder();
+
+  platform::gui::AppSettings settings;
+  app::LateHorseSource horses;
+  // The long-lived windows, in their fixed order; the splash comes first
+  // and stays the window whose close ends the run.
+  app::TTitleF TitleF;
+  app::TMainF MainF(settings, horses, folder);
+  app::TFindOptionF FindOptionF(settings, &MainF);
+  app::TAboutF AboutF(&MainF);
+  app::TUpDateF UpDateF(app::MakerPageAddress(), &MainF);
+  MainF.FindOptionF = &FindOptionF;
+  MainF.AboutF = &AboutF;
+  MainF.UpDateF = &UpDateF;
+
+  std::unique_ptr<database::TDbF> DbF;
+  DbMessageBoxes dbMessages;
+  try {
+    DbF = std::make_unique<database::TDbF>(folder, dbMessages);
+  } catch (const database::DatabaseOpenError&) {
+    return 0;  // the form has said which table failed; never run half-made
+  }
+  horses.Attach(DbF.get());
+
+  platform::gui::TWaitF WaitF(folder / "wait.avi");
+  MainF.WaitF = &WaitF;
+
+  app::EvalMessageBoxes evalMessages;
+  engine::Evaluation evaluation(*DbF, folder, evalMessages);
+  app::EvalProgressWindow progress(evaluation.Driver());
+
+  MainF.EndProgram = [&TitleF] { TitleF.close(); };
+  TitleF.ShowMainWindow = [&MainF] { MainF.show(); };
+  progress.OfferRebuild();
+
+  TitleF.show();
+  application.exec();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Taken before the window system is touched: a second copy needs no
+  // display and shows nothing.
+  platform::gui::InstanceLock lock(kInstanceName);
+  if (lock.Acquire() != platform::gui::LockResult::Held) return 1;
+  app::MarebookApplication application(argc, argv);
+  try {
+    return Run(application);
+  } catch (const std::exception& error) {
+    // Shown, then the program ends normally; the lock goes with it.
+    app::ShowException(error);
   }
   return 0;
 }

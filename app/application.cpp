@@ -1,0 +1,34 @@
+// The application object and its error handler.
+#include "app/application.h"
+
+#include <exception>
+
+#include "platform/gui/message_box.h"
+#include "platform/gui/qt_text.h"
+
+namespace app {
+
+MarebookApplication::MarebookApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationName(QStringLiteral("Sorrelbrooke"));
+  setApplicationDisplayName(QStringLiteral("Sorrelbrooke"));
+  // The splash window ends the run when it closes, hidden or not.
+  setQuitOnLastWindowClosed(false);
+}
+
+bool MarebookApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    ShowException(error);
+  } catch (...) {
+    ShowException(std::runtime_error("unknown error"));
+  }
+  return false;
+}
+
+void ShowException(const std::exception& error) {
+  // Texts of our own errors are CP932, like every text of the program.
+  platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Error, error.what());
+}
+
+}  // namespace app

@@ -1,0 +1,42 @@
+// The splash window `TTitleF`: the first window of the run and the one
+// whose close ends it. Its first picture stands for two seconds, the
+// second for two more; then the main window is shown and the splash hides
+// (it stays the application's main window while hidden).
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+
+namespace app {
+
+class TTitleF : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kTickMilliseconds = 2000;
+
+  explicit TTitleF(QWidget* parent = nullptr);
+
+  // Shows the main window; set before the loop runs.
+  std::function<void()> ShowMainWindow;
+
+  // Timer1's tick: the first swaps the pictures, the second shows the main
+  // window (and lets pending events through) before the splash hides.
+  void Timer1Timer();
+
+  int TickCount() const { return tickCount_; }
+  QLabel* Image1 = nullptr;
+  QLabel* Image2 = nullptr;
+  QTimer Timer1;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  int tickCount_ = 0;
+};
+
+}  // namespace app
