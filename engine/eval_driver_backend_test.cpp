@@ -7,44 +7,15 @@
 
 #include "engine/eval_data_fakes.h"
 #include "engine/testdata/rule_writer.h"
-#include "platform/paradox_table.h"
+#include "engine/testdata/pedigree_folder.h"
 
 namespace engine {
 namespace {
 
-using platform::paradox::Field;
-using platform::paradox::FieldType;
-using platform::paradox::Table;
-using platform::paradox::Value;
 using testing::ReadBytes;
 using testing::RecordingNotifier;
 using testing::TempFolder;
 using testing::WriteBytes;
-
-// The five tables with the few columns the database form needs, from
-// (id, sire, dam) triples; IDs from 900000 are the user's horses.
-void WriteTables(const std::filesystem::path& folder, const std::vector<std::array<int, 3>>& horses) {
-  const std::vector<Field> parentFields = {{"ID", FieldType::Alpha, 6},
-                                           {"NAME", FieldType::Alpha, 40},
-                                           {"CODE_FATHER1", FieldType::Alpha, 6},
-                                           {"CODE_MOTHER1", FieldType::Alpha, 6}};
-  std::vector<std::vector<Value>> shipped, user;
-  for (const auto& [id, sire, dam] : horses) {
-    std::vector<Value> row = {platform::IdText(id), "H" + std::to_string(id), platform::IdText(sire),
-                              platform::IdText(dam)};
-    (IsUserHorseId(id) ? user : shipped).push_back(std::move(row));
-  }
-  Table::Create(folder, "PAR.db", parentFields, 1, shipped);
-  Table::Create(folder, "PAR2.db", parentFields, 1, user);
-  Table::Create(folder, "QPDATA.db", {{"ID", FieldType::Alpha, 6}}, 1, {});
-  Table::Create(folder, "QPDATA2.db", {{"ID", FieldType::Alpha, 6}}, 1, {});
-  Table::Create(folder, "NewData.db", {{"QPID", FieldType::Alpha, 6}}, 1, {});
-}
-
-class DbMessages : public database::DbNotifier {
- public:
-  void ShowMessage(const std::string& text) override { ADD_FAILURE() << platform::Cp932ToUtf8(text); }
-};
 
 // Grade 3, mark ① 2, and the leading horse: the first main-cross key.
 std::string SampleRules() {
@@ -61,16 +32,16 @@ std::string SampleRules() {
 class EvalBackendTest : public ::testing::Test {
  protected:
   EvalBackendTest() {
-    // Horse 1 is the sire of both parents of 100 and of 900100: a cross.
-    WriteTables(tables.Path(), {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {10, 1, 2}, {11, 1, 3}, {100, 10, 11},
-                                {900100, 10, 11}, {900102, 2, 3}});
     WriteBytes(tables.Path() / "Rule.kb", SampleRules());
     WriteBytes(tables.Path() / "EVAL_DATA.dat", "");
     WriteBytes(tables.Path() / "EVAL_DATA2.dat", "");
   }
 
-  TempFolder tables;
-  DbMessages dbNotifier;
+  // Horse 1 is the sire of both parents of 100 and of 900100: a cross.
+  ruletest::PedigreeFolder pedigrees{{{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {10, 1, 2}, {11, 1, 3}, {100, 10, 11},
+                                      {900100, 10, 11}, {900102, 2, 3}}};
+  database::TDbF& db = pedigrees.Db();
+  TempFolder tables;  // the program folder: the rules and the stored evaluations
   RecordingNotifier notifier;
 };
 
@@ -100,7 +71,6 @@ class CountingObserver : public RebuildObserver {
 };
 
 TEST_F(EvalBackendTest, EvaluatesWithTheRulesAndStoresUserHorses) {
-  database::TDbF db(tables.Path(), dbNotifier);
   const ResultSlots expected = Direct(db, tables.Path() / "Rule.kb", 100);
   const ResultSlots expectedUser = Direct(db, tables.Path() / "Rule.kb", 900100);
   Evaluation evaluation(db, tables.Path(), notifier);
@@ -121,7 +91,6 @@ TEST_F(EvalBackendTest, EvaluatesWithTheRulesAndStoresUserHorses) {
 }
 
 TEST_F(EvalBackendTest, RebuildsBothFilesFromTheTables) {
-  database::TDbF db(tables.Path(), dbNotifier);
   std::string expectedMain;
   for (int id : {1, 2, 3, 10, 11, 100}) {
     auto bytes = EvalDataRecord::FromSlots(id, Direct(db, tables.Path() / "Rule.kb", id)).Encode();
