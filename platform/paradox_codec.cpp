@@ -153,8 +153,13 @@ std::optional<std::string> DecodeBcd(const unsigned char* p, int decimals) {
   std::string whole = digits.substr(0, 32 - static_cast<std::size_t>(decimals));
   std::size_t firstNonZero = whole.find_first_not_of('0');
   whole = firstNonZero == std::string::npos ? "0" : whole.substr(firstNonZero);
-  std::string text = negative ? "-" + whole : whole;
-  if (decimals > 0) text += "." + digits.substr(32 - static_cast<std::size_t>(decimals));
+  std::string text;
+  if (negative) text += '-';
+  text += whole;
+  if (decimals > 0) {
+    text += '.';
+    text.append(digits, 32 - static_cast<std::size_t>(decimals));
+  }
   return text;
 }
 

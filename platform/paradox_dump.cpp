@@ -137,19 +137,24 @@ std::string PythonRepr(double value) {
   std::string digits = scientific.substr(0, e);
   digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
   const int exponent = std::atoi(scientific.c_str() + e + 1);
-  const std::string sign = std::signbit(value) ? "-" : "";
+  std::string text = std::signbit(value) ? "-" : "";
   const int point = exponent + 1;  // digits before the decimal point
   const auto count = static_cast<int>(digits.size());
   if (exponent >= -4 && exponent < 16) {
-    if (point <= 0) return sign + "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
-    if (point >= count) return sign + digits + std::string(static_cast<std::size_t>(point - count), '0') + ".0";
-    return sign + digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
+    if (point <= 0) {
+      text.append("0.").append(static_cast<std::size_t>(-point), '0').append(digits);
+    } else if (point >= count) {
+      text.append(digits).append(static_cast<std::size_t>(point - count), '0').append(".0");
+    } else {
+      text.append(digits, 0, static_cast<std::size_t>(point)).append(".").append(digits, static_cast<std::size_t>(point));
+    }
+    return text;
   }
-  std::string mantissa = digits.substr(0, 1);
-  if (count > 1) mantissa += "." + digits.substr(1);
+  text += digits[0];
+  if (count > 1) text.append(".").append(digits, 1);
   char exponentText[16];
   std::snprintf(exponentText, sizeof exponentText, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-  return sign + mantissa + exponentText;
+  return text + exponentText;
 }
 
 void DumpCsv(const Table& table, std::ostream& out, std::string_view encoding) {
