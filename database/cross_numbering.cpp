@@ -201,6 +201,7 @@ CrossNumbering::CrossNumbering()
       occurrences_(CrossPositions),
       classOf_(CrossPositions + 1),
       newNumber_(CrossPositions + 1) {
+  usedSlots_.reserve(CrossPositions);
   groupSize_.reserve(CrossPositions);
   groupCross_.reserve(CrossPositions);
 }
@@ -212,6 +213,7 @@ int CrossNumbering::GroupOf(std::uint64_t key1, std::uint64_t key2) {
     Slot& slot = slots_[i];
     if (slot.group < 0) {
       slot = {key1, key2, static_cast<std::int32_t>(groupSize_.size())};
+      usedSlots_.push_back(static_cast<std::int32_t>(i));
       groupSize_.push_back(0);
       groupCross_.push_back(0);
       return slot.group;
@@ -222,7 +224,8 @@ int CrossNumbering::GroupOf(std::uint64_t key1, std::uint64_t key2) {
 
 int CrossNumbering::Number(PedigreeGrids& grids) {
   for (auto& row : grids.crosses) row.fill(0);
-  for (Slot& slot : slots_) slot.group = -1;
+  for (std::int32_t used : usedSlots_) slots_[static_cast<std::size_t>(used)].group = -1;
+  usedSlots_.clear();
   groupSize_.clear();
   groupCross_.clear();
   const AncestorGrid& anc = grids.ancestors;

@@ -81,6 +81,7 @@ class CrossNumbering {
   void Classify(const PedigreeGrids& grids, int crossCount);
 
   std::vector<Slot> slots_;               // open-addressing table of group keys
+  std::vector<std::int32_t> usedSlots_;   // slots to clear before the next build
   std::vector<std::int32_t> groupSize_;
   std::vector<std::int32_t> groupCross_;  // cross number given to a group
   std::vector<std::int32_t> flatGroup_;   // group per flat position, -1 none

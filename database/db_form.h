@@ -185,7 +185,8 @@ class TDbF {
   // look-up per position: the reference that checks and benchmarks compare
   // BuildPedigree against. Gives the same cache.
   void BuildPedigreePlain(int id);
-  // Fills the cache fields of a TCrossTbl under construction. Before any
+  // Fills the cache fields of a TCrossTbl under construction (its grids
+  // still zero), as its constructor calls it. Before any
   // build it gets no crosses and empty grids.
   void ReadPedigreeCache(TCrossTbl& table, std::string_view idText) const;
   const PedigreeCache& GetPedigreeCache() const { return cache_; }

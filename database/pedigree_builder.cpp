@@ -15,7 +15,8 @@
 namespace database {
 
 void TDbF::FillAncestorsFromIndex(AncestorGrid& ancestors, int id) const {
-  for (auto& row : ancestors) row.fill(0);
+  // Every cell a build reads (2^g of row g) is written below, so the grid
+  // is not cleared first.
   ancestors[0][0] = id;
   for (int g = 1; g <= PedigreeGenerations; ++g) {
     const int children = 1 << (g - 1);
@@ -85,9 +86,8 @@ void TDbF::StoreCache(int id, const PedigreeGrids& grids, int firstGapCrossNo) {
 }
 
 void TDbF::ReadPedigreeCache(TCrossTbl& table, std::string_view) const {
+  // The table is under construction: its grids are still all zero.
   table.Entries.assign(TCrossTbl::MaxEntries, PedigreeEntry{});
-  for (auto& row : table.Ancestors) row.fill(0);
-  for (auto& row : table.CrossNos) row.fill(0);
   if (!cache_.Built) {
     // Nothing built yet: an analysis without crosses or ancestors.
     table.EntryCount = 0;

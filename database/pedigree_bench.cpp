@@ -1,0 +1,129 @@
+// Speed of the pedigree build and cross analysis (BuildPedigree + TCrossTbl)
+// over every horse of a sample database, single-threaded, with the
+// step-by-step build (a table look-up per position, whole-grid scans per
+// mark) measured beside it on a spread of the same horses.
+//
+// The sample folder is MAREBOOK_SAMPLE_DIR when set (made beforehand with
+// make_sample_data, so a memory measurement of this run sees only the
+// database form), else a sample of MAREBOOK_SAMPLE_HORSES horses (default
+// 300000) generated into a temporary folder.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
+#include "database/cross_table.h"
+#include "database/db_form.h"
+#include "platform/text.h"
+#include "tools/sample_data/sample_tables.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+class QuietNotifier : public database::DbNotifier {
+ public:
+  void ShowMessage(const std::string& text) override { std::cerr << platform::Cp932ToUtf8(text) << '\n'; }
+};
+
+struct Sample {
+  fs::path folder;
+  bool owned = false;
+  QuietNotifier notifier;
+  std::unique_ptr<database::TDbF> db;
+  std::vector<int> ids;
+
+  Sample() {
+    if (const char* given = std::getenv("MAREBOOK_SAMPLE_DIR")) {
+      folder = given;
+    } else {
+      const char* horses = std::getenv("MAREBOOK_SAMPLE_HORSES");
+      const int count = horses != nullptr ? std::atoi(horses) : 300000;
+      folder = fs::temp_directory_path() / ("marebook_bench_" + std::to_string(getpid()));
+      owned = true;
+      sample_data::WriteSampleFolder(folder, sample_data::GeneratePopulation({.horses = count, .seed = 1}), 1);
+    }
+    db = std::make_unique<database::TDbF>(folder, notifier);
+    db->GetAllIds(ids, false);
+  }
+  ~Sample() {
+    db.reset();
+    if (owned) fs::remove_all(folder);
+  }
+};
+
+Sample& TheSample() {
+  static Sample sample;
+  return sample;
+}
+
+// A "kB" line of /proc/self/status in MB: RssAnon is the heap and stacks,
+// RssFile the pages of the mapped table files that were touched.
+double StatusMegabytes(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(key + ":", 0) == 0) return std::atof(line.c_str() + key.size() + 1) / 1024.0;
+  }
+  return 0.0;
+}
+
+// Times each horse and reports the median, the 90th percentile and the
+// mean in microseconds per horse.
+template <typename Build>
+void PerHorse(benchmark::State& state, int stride, Build&& build) {
+  Sample& sample = TheSample();
+  std::vector<double> micros;
+  for (auto _ : state) {
+    micros.clear();
+    for (std::size_t i = 0; i < sample.ids.size(); i += static_cast<std::size_t>(stride)) {
+      const auto start = Clock::now();
+      build(*sample.db, sample.ids[i]);
+      micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+  }
+  std::vector<double> sorted = micros;
+  std::sort(sorted.begin(), sorted.end());
+  double sum = 0;
+  for (double m : micros) sum += m;
+  state.counters["horses"] = static_cast<double>(micros.size());
+  state.counters["median_us"] = sorted[sorted.size() / 2];
+  state.counters["p90_us"] = sorted[sorted.size() * 9 / 10];
+  state.counters["mean_us"] = sum / static_cast<double>(micros.size());
+  state.counters["anon_MB"] = StatusMegabytes("RssAnon");
+  state.counters["file_MB"] = StatusMegabytes("RssFile");
+}
+
+void BuildAndAnalyse(database::TDbF& db, int id) {
+  db.BuildPedigree(id);
+  const database::TCrossTbl table(db, platform::IdText(id));
+  benchmark::DoNotOptimize(table.Influence);
+}
+
+void BuildAndAnalysePlain(database::TDbF& db, int id) {
+  db.BuildPedigreePlain(id);
+  const database::TCrossTbl table(db, platform::IdText(id));
+  benchmark::DoNotOptimize(table.Influence);
+}
+
+// Every horse, fast build.
+void BM_BuildAndAnalyseEveryHorse(benchmark::State& state) { PerHorse(state, 1, BuildAndAnalyse); }
+BENCHMARK(BM_BuildAndAnalyseEveryHorse)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Every 100th horse, both builds, for the ratio on the same horses.
+void BM_BuildAndAnalyseSpread(benchmark::State& state) { PerHorse(state, 100, BuildAndAnalyse); }
+BENCHMARK(BM_BuildAndAnalyseSpread)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BuildAndAnalysePlainSpread(benchmark::State& state) { PerHorse(state, 100, BuildAndAnalysePlain); }
+BENCHMARK(BM_BuildAndAnalysePlainSpread)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
