@@ -56,6 +56,19 @@ FieldValues ValuesFor(const Table& table, const std::vector<std::pair<std::strin
   return values;
 }
 
+// The columns a registration and a change write into "QPDATA2.db".
+FieldValues DataRowValues(const Table& table, const std::string& key, const std::string& name,
+                          const std::string& trainer, const std::string& owner, const std::string& breeder,
+                          const std::string& comment, const std::string& affiliationCode) {
+  return ValuesFor(table, {{"ID", key},
+                           {"NAME_SPECIAL", name},
+                           {"SYOZOKU", affiliationCode},
+                           {"CYOUKYOUSHI_1", trainer},
+                           {"BANUSHI_1", owner},
+                           {"SEISANNSYA_1", breeder},
+                           {"COMMENT_3GYOU", comment}});
+}
+
 }  // namespace
 
 void TDbF::ReportWriteFailure(const TableError& error) {
@@ -110,13 +123,7 @@ int TDbF::AddUserHorse(int sire, int dam, const std::string& name, const std::st
     return -1;
   }
   try {
-    UmaTable2->Append(ValuesFor(*UmaTable2, {{"ID", key},
-                                             {"NAME_SPECIAL", name},
-                                             {"SYOZOKU", affiliationCode},
-                                             {"CYOUKYOUSHI_1", trainer},
-                                             {"BANUSHI_1", owner},
-                                             {"SEISANNSYA_1", breeder},
-                                             {"COMMENT_3GYOU", comment}}));
+    UmaTable2->Append(DataRowValues(*UmaTable2, key, name, trainer, owner, breeder, comment, affiliationCode));
   } catch (const TableError& error) {
     // Take the parent row back so no horse exists without its data row.
     try {
@@ -159,13 +166,8 @@ int TDbF::UpdateUserHorse(int id, const std::string& name, const std::string& tr
     return -1;
   }
   try {
-    UmaTable2->Update(*dataRow, ValuesFor(*UmaTable2, {{"ID", key},
-                                                       {"NAME_SPECIAL", name},
-                                                       {"SYOZOKU", affiliationCode},
-                                                       {"CYOUKYOUSHI_1", trainer},
-                                                       {"BANUSHI_1", owner},
-                                                       {"SEISANNSYA_1", breeder},
-                                                       {"COMMENT_3GYOU", comment}}));
+    UmaTable2->Update(*dataRow,
+                      DataRowValues(*UmaTable2, key, name, trainer, owner, breeder, comment, affiliationCode));
   } catch (const TableError& error) {
     ReportWriteFailure(error);
     return -1;
