@@ -37,6 +37,7 @@ class WindowMessageBox : public MessageBox {
       return kAnswerNone;
     }
     box.setStandardButtons(QMessageBox::Ok);
+    box.setDefaultButton(QMessageBox::Ok);
     box.exec();
     return kAnswerOk;
   }
