@@ -92,23 +92,20 @@ std::string Cell(const Row& row, int field, const Field& info, ToUtf8& decode) {
       return Quoted(PythonRepr(row.Number(field)));
     case FieldType::Bytes:
       return Quoted(HexWithoutTrailingZeros(row.Raw(field)));
-    case FieldType::Memo:
-    case FieldType::Blob:
-    case FieldType::FormattedMemo:
-    case FieldType::Ole:
-    case FieldType::Graphic: {
-      std::string blob;
-      try {
-        blob = row.Text(field);
-      } catch (const detail::MissingMemoFile&) {
-        return Quoted(kNoMemoFile);
-      }
-      if (info.type == FieldType::Memo) return Quoted(decode(blob));
-      return Quoted("len=" + std::to_string(blob.size()) + ";md5=" + Md5Hex(blob));
-    }
     default:
-      return Quoted(row.Text(field));
+      break;
   }
+  if (detail::IsBlob(info.type)) {
+    std::string blob;
+    try {
+      blob = row.Text(field);
+    } catch (const detail::MissingMemoFile&) {
+      return Quoted(kNoMemoFile);
+    }
+    if (info.type == FieldType::Memo) return Quoted(decode(blob));
+    return Quoted("len=" + std::to_string(blob.size()) + ";md5=" + Md5Hex(blob));
+  }
+  return Quoted(row.Text(field));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ std::string_view AlphaView(const unsigned char* p, int size) {
 std::string FieldText(const TableFile& file, std::size_t index, int field) {
   const Field& info = file.layout.fields[static_cast<std::size_t>(field)];
   const unsigned char* p = file.FieldBytes(index, field);
+  if (detail::IsBlob(info.type)) return detail::ReadBlob(file, field, p);
   switch (info.type) {
     case FieldType::Alpha:
       return std::string(AlphaView(p, info.size));
@@ -66,12 +67,6 @@ std::string FieldText(const TableFile& file, std::size_t index, int field) {
       return p[0] == 0 ? std::string() : (p[0] & 0x7F) != 0 ? "TRUE" : "FALSE";
     case FieldType::Bcd:
       return codec::DecodeBcd(p, file.layout.decimals[static_cast<std::size_t>(field)]).value_or(std::string());
-    case FieldType::Memo:
-    case FieldType::Blob:
-    case FieldType::FormattedMemo:
-    case FieldType::Ole:
-    case FieldType::Graphic:
-      return detail::ReadBlob(file, field, p);
     default:
       return std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(info.size));
   }
@@ -104,18 +99,13 @@ double FieldNumber(const TableFile& file, std::size_t index, int field) {
 bool FieldIsBlank(const TableFile& file, std::size_t index, int field) {
   const Field& info = file.layout.fields[static_cast<std::size_t>(field)];
   const unsigned char* p = file.FieldBytes(index, field);
+  if (detail::IsBlob(info.type)) return detail::ReadBlobPointer(p, info.size).length == 0;
   switch (info.type) {
     case FieldType::Alpha:
     case FieldType::Logical:
       return p[0] == 0;
     case FieldType::Bcd:
       return (p[0] & 0x40) == 0;
-    case FieldType::Memo:
-    case FieldType::Blob:
-    case FieldType::FormattedMemo:
-    case FieldType::Ole:
-    case FieldType::Graphic:
-      return detail::ReadBlobPointer(p, info.size).length == 0;
     default:
       return codec::AllZero(p, static_cast<std::size_t>(info.size));
   }
