@@ -28,12 +28,14 @@ using engine::testing::WriteBytes;
 using platform::gui::MessageAnswer;
 using platform::gui::RecordingMessageBackend;
 
+// One application object for the whole test program, never destroyed: its
+// end at exit would come after the window system has gone.
 QApplication& App() {
   static int argc = 1;
   static char name[] = "eval_progress_test";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  if (QApplication::instance() == nullptr) new QApplication(argc, argv);
+  return *qApp;
 }
 
 std::string Sjis(const char* utf8) { return platform::Sjis(utf8); }
