@@ -1,0 +1,18 @@
+// The sample rule set shipped with the sample database: a "Rule.kb" that
+// grades a horse and marks its eight criteria from its crosses and the
+// influence of its blocks. README.md describes the rules.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace sample_rules {
+
+// The bytes of the sample "Rule.kb".
+std::string SampleRuleFile();
+
+// Writes "Rule.kb" into folder, aside first and then renamed into place.
+// Throws std::runtime_error when it cannot be written.
+void WriteSampleRules(const std::filesystem::path& folder);
+
+}  // namespace sample_rules

@@ -1,0 +1,72 @@
+// The sample rules over a generated sample database: they compile, run
+// without errors and give the horses varied grades and marks.
+#include "tools/sample_rules/sample_rules.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <map>
+#include <set>
+
+#include "database/cross_table.h"
+#include "database/db_form.h"
+#include "engine/db_horse_data.h"
+#include "engine/result_log.h"
+#include "engine/rule_engine.h"
+#include "platform/text.h"
+#include "tools/sample_data/sample_population.h"
+#include "tools/sample_data/sample_tables.h"
+
+namespace {
+
+class Messages : public database::DbNotifier {
+ public:
+  void ShowMessage(const std::string& text) override { ADD_FAILURE() << platform::Cp932ToUtf8(text); }
+};
+
+TEST(SampleRulesTest, GradeTheSampleHorsesVariously) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "marebook-sample-rules-XXXXXX").string();
+  const std::filesystem::path folder = ::mkdtemp(pattern.data());
+  sample_data::SampleOptions options;
+  options.horses = sample_data::kMinimumHorses;
+  sample_data::WriteSampleFolder(folder, sample_data::GeneratePopulation(options), 7);
+  sample_rules::WriteSampleRules(folder);
+
+  Messages messages;
+  {
+    database::TDbF db(folder, messages);
+    engine::DbHorseData data(db);
+    engine::RuleEngine rules(data);
+    ASSERT_EQ(rules.LoadFile(folder / "Rule.kb"), engine::RuleEngine::Status::Ready)
+        << ::testing::PrintToString(rules.Log().ErrorLines());
+
+    std::vector<int> ids;
+    db.GetAllIds(ids, false);
+    std::map<std::string, int> grades;
+    std::set<std::string> marks[8];
+    int withLeader = 0;
+    for (int id : ids) {
+      db.BuildPedigree(id);
+      database::TCrossTbl tbl(db, platform::IdText(id));
+      engine::ResultSlots slots;
+      ASSERT_TRUE(rules.Evaluate(tbl, platform::IdText(id), "", slots));
+      EXPECT_TRUE(rules.Log().ErrorLines().empty());
+      ++grades[slots[0]];
+      const int markSlots[8] = {1, 3, 5, 7, 9, 15, 18, 20};
+      for (int i = 0; i < 8; ++i) {
+        const int mark = platform::ParseIntOr(slots[markSlots[i]], 0);
+        EXPECT_TRUE(mark >= 1 && mark <= 5) << id << " mark " << i + 1;
+        marks[i].insert(slots[markSlots[i]]);
+      }
+      const int grade = platform::ParseIntOr(slots[0], 0);
+      EXPECT_TRUE(grade >= 1 && grade <= 7) << id;
+      if (!slots[2].empty()) ++withLeader;
+    }
+    EXPECT_GE(grades.size(), 4u) << ::testing::PrintToString(grades);
+    for (const auto& seen : marks) EXPECT_GE(seen.size(), 2u);
+    EXPECT_GT(withLeader, static_cast<int>(ids.size()) / 4);
+  }
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
