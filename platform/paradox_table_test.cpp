@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+
 #include "platform/paradox_index_check.h"
 #include "platform/paradox_test_support.h"
 #include "platform/text.h"
@@ -164,6 +167,57 @@ TEST(ParadoxTable, RepeatedWritesKeepTheMemoFileBounded) {
   EXPECT_EQ(table->Find("000001")->Text(3), std::string(5000, 'b' + 19));
   // Only the blocks of the last two versions need to stay.
   EXPECT_LE(std::filesystem::file_size(folder.Path() / "QPDATA2.MB"), 6u * 4096);
+}
+
+// A long run of random appends, updates and deletes, with memos of every
+// size, checked after each write against a plain map of what the table
+// must hold: blocks of the .MB freed by one write and reused by a later one
+// must never carry another row's text.
+TEST(ParadoxTable, RandomWritesMatchAModel) {
+  ScratchFolder folder;
+  Table::Create(folder.Path(), "QPDATA2.db", DataFields(), 1, {});
+  auto table = Table::Open(folder.Path(), "QPDATA2.db");
+  std::map<std::string, std::pair<std::string, std::string>> model;  // ID -> short and long memo
+  std::mt19937 random(7);
+  auto memo = [&] {
+    static const std::size_t sizes[] = {0, 1, 11, 12, 200, 2048, 2049, 4087, 4088, 9000};
+    const std::size_t size = sizes[random() % std::size(sizes)];
+    std::string text;
+    while (text.size() + 2 <= size) text += Sjis("馬");
+    text.resize(size, static_cast<char>('a' + random() % 26));
+    return text;
+  };
+  for (int step = 0; step < 120; ++step) {
+    const std::string id = IdText(static_cast<int>(random() % 40));
+    const int action = static_cast<int>(random() % 3);
+    if (action == 0 && !model.count(id)) {
+      auto texts = std::make_pair(memo(), memo());
+      table->Append({{"ID", id}, {"COMMENT_3GYOU", texts.first}, {"COMMENT_SYOUSAI", texts.second}});
+      model[id] = texts;
+    } else if (action == 1 && model.count(id)) {
+      std::string text = memo();
+      table->Update(*table->Find(id), {{"COMMENT_SYOUSAI", text}});
+      model[id].second = text;
+    } else if (model.count(id)) {
+      table->Delete(*table->Find(id));
+      model.erase(id);
+    } else {
+      EXPECT_FALSE(table->Find(id).has_value());
+      continue;
+    }
+    auto reopened = Table::Open(folder.Path(), "QPDATA2.db");
+    ASSERT_EQ(reopened->RowCount(), model.size()) << step;
+    std::size_t index = 0;
+    for (const auto& [key, texts] : model) {
+      Row row = reopened->RowAt(index++);
+      ASSERT_EQ(row.Text(0), key) << step;
+      ASSERT_EQ(row.Text(3), texts.first) << step << " " << key;
+      ASSERT_EQ(row.Text(4), texts.second) << step << " " << key;
+    }
+    ASSERT_NO_THROW(CheckPrimaryIndex(folder.Path(), "QPDATA2.db")) << step;
+  }
+  // Live memos are at most 80 x 9 KB; kept old blocks at most as much again.
+  EXPECT_LT(std::filesystem::file_size(folder.Path() / "QPDATA2.MB"), 2u * 80 * 12 * 1024);
 }
 
 TEST(ParadoxTable, NumbersWithJapaneseFieldNames) {
