@@ -429,7 +429,9 @@ TEST_F(UpdaterRun, ProceduresRunInListOrder) {
 struct OneError {
   const char* name;
   std::string script;
-  std::vector<std::string> boxes;  // every box text, in order ("" section)
+  std::vector<std::string> boxes;    // every box text, in order
+  std::vector<std::string> present = {};  // paths below the test folder the run left
+  std::vector<std::string> absent = {};   // and those it did not make or removed
 };
 
 class OneErrorScripts : public UpdaterRun {};
@@ -449,12 +451,15 @@ TEST_F(OneErrorScripts, EachStopsWithItsMessage) {
       {"unknown mode after MAKEDIR",
        "[UPDATER]\nNAME=\nPROC=Make, Hello, Bad\n[Make]\nMODE=MAKEDIR\nDIR=" + d + "\n" + hello +
            "[Bad]\nMODE=FOO\n",
-       {"シンボルが正しくありません。\n\nシンボル：\"FOO\""}},
+       {"シンボルが正しくありません。\n\nシンボル：\"FOO\""},
+       {},
+       {"work"}},
       {"missing key of a kind", "[UPDATER]\nNAME=\nPROC=Copy\n[Copy]\nMODE=COPY\nFROM=x\n",
        {"設定ファイルのフォーマットが正しくありません。\n\nセクション：\"Copy\"\nパラメータ：\"TO\""}},
       {"COPY with too few TO items",
        "[UPDATER]\nNAME=\nPROC=Make, Copy\n[Make]\nMODE=MAKEDIR\nDIR=" + d + "\n[Copy]\nMODE=COPY\nFROM=<Src>/a.txt, <Src>/b.txt\nTO=" + d + "/a.txt\n",
-       {"ファイルのコピーに失敗しました。\n\n転送元：\"<PKG>/b.txt\"\n転送先：\"\""}},
+       {"ファイルのコピーに失敗しました。\n\n転送元：\"<PKG>/b.txt\"\n転送先：\"\""},
+       {"work/a.txt", "pkg/b.txt"}},
       {"DELETE of a missing file",
        "[UPDATER]\nNAME=\nPROC=Del, Hello\n[Del]\nMODE=DELETE\nFILE=<Src>/none.txt\n" + hello,
        {"ファイルの削除に失敗しました。\n\nファイル：\"<PKG>/none.txt\""}},
@@ -470,10 +475,14 @@ TEST_F(OneErrorScripts, EachStopsWithItsMessage) {
        {"アプリケーションの起動に失敗しました。\n\nファイル：\"<PKG>/none\"\nパラメータ：\"\""}},
       {"LINK into a missing folder goes on",
        "[UPDATER]\nNAME=\nPROC=Link, Hello\n[Link]\nMODE=LINK\nSRC=<Src>/a.txt\nPARAM=\nSHOWCMD=1\nDST=<Src>/none/x\n" + hello,
-       {"hello"}},
+       {"hello"},
+       {},
+       {"pkg/none"}},
       {"LINK with too few DST items",
        "[UPDATER]\nNAME=\nPROC=Link, Hello\n[Link]\nMODE=LINK\nSRC=<Src>/a.txt, <Src>/b.txt\nPARAM=\nSHOWCMD=1\nDST=<Src>/first\n" + hello,
-       {"hello"}},
+       {"hello"},
+       {"pkg/first.desktop"},
+       {"pkg/.desktop", ".desktop"}},
       {"SWITCH naming an outer section",
        "[UPDATER]\nNAME=\nPROC=Os, Sw\n[Os]\nMODE=OSVER\n[Sw]\nMODE=SWITCH\nPROC=Os\n0=\n1=Inner\n"
        "[Inner]\nMODE=SWITCH\nPROC=Os\n0=\n1=\n",
@@ -519,6 +528,8 @@ TEST_F(OneErrorScripts, EachStopsWithItsMessage) {
       expected.push_back(text);
     }
     EXPECT_EQ(BoxTexts(), expected);
+    for (const std::string& path : c.present) EXPECT_TRUE(fs::exists(root_ / path)) << path;
+    for (const std::string& path : c.absent) EXPECT_FALSE(fs::exists(root_ / path)) << path;
   }
 }
 

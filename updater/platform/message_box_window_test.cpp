@@ -52,6 +52,8 @@ TEST(WindowBoxes, StylesAndAnswers) {
   static int argc = 1;
   static char name[] = "updater_tests";
   static char* argv[] = {name, nullptr};
+  // No display here: draw offscreen even when run outside the test runner.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
 
   Seen seen;
