@@ -74,7 +74,9 @@ using FieldValues = std::vector<std::pair<std::string, Value>>;
 
 class Table;
 
-// One record of an open table. Valid until the table is written or closed.
+// One record of an open table. Valid until the table is written or closed:
+// reading a row handed out before a write throws TableError, and a row must
+// not outlive its Table.
 class Row {
  public:
   Row() = default;
@@ -85,6 +87,10 @@ class Row {
   // their shortest round-trip form, dates as YYYY-MM-DD; "" when blank.
   std::string Text(int field) const;
   std::string Text(std::string_view fieldName) const;
+  // Text throws TableError when a memo's .MB is damaged or missing (the
+  // error names the .MB), for a field number out of range and for a name
+  // the table lacks.
+
   // Numeric fields as a double; 0.0 when blank or not numeric.
   double Number(int field) const;
   bool IsBlank(int field) const;
@@ -129,7 +135,7 @@ class Table {
   int CodePage() const;
 
   std::size_t RowCount() const;
-  Row RowAt(std::size_t index) const;  // key order, index < RowCount()
+  Row RowAt(std::size_t index) const;  // key order; TableError unless index < RowCount()
   // Exact match on the primary key's text (the first key field as text).
   std::optional<Row> Find(std::string_view key) const;
 
