@@ -71,25 +71,14 @@ int MainCountOf(const TCrossTbl& tbl) {
 }
 
 // Main entry at (g, p); -1 outside generations 1 to 9 (no main entry lies
-// there) or outside the generation's positions. The main entries are few,
-// so a scan is cheap, and it reads only the table's public record.
+// there) or outside the generation's positions.
 int MainAt(const TCrossTbl& tbl, int g, int p) {
   if (g < 1 || g > 9 || p < 0 || p >= PowersOfTwo[g]) return -1;
-  const int mainCount = MainCountOf(tbl);
-  for (int j = 0; j < mainCount; ++j) {
-    if (tbl.Entries[j].Generation == g && tbl.Entries[j].Position == p) return j;
-  }
-  return -1;
+  return tbl.FindMainEntry(g, p);
 }
 
 // Any entry at (g, p); -1 when none.
-int EntryAt(const TCrossTbl& tbl, int g, int p) {
-  const int entryCount = std::min<int>(tbl.EntryCount, static_cast<int>(tbl.Entries.size()));
-  for (int j = 0; j < entryCount; ++j) {
-    if (tbl.Entries[j].Generation == g && tbl.Entries[j].Position == p) return j;
-  }
-  return -1;
-}
+int EntryAt(const TCrossTbl& tbl, int g, int p) { return tbl.FindEntry(g, p); }
 
 bool ValidPosition(const PedigreeEntry& entry) {
   return entry.Generation >= 1 && entry.Generation <= 11 && entry.Position >= 0 &&

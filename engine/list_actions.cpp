@@ -42,32 +42,49 @@ void ListClearAll(EngineState& s) {
 void ListAdd(EngineState& s) {
   RuleValue& value = s.SubjectValue();
   const int mainKeys = s.Context.MainKeyCount;
-  for (int k : s.SelectedKeys()) {
-    switch (s.Context.SubjectValType) {
-      case ValKeys:
-        if (!HoldsKey(value.Keys, k)) value.Keys.push_back(k);
-        break;
-      case ValNumberPerKey:
-        if (!HasPair(value.Pairs, k)) value.Pairs.push_back({k, 0.0f});
-        break;
-      case ValKeysPerKey: {
+  // Appends every main key that a sub-list lacks.
+  auto fillKeys = [&](KeyList& keys) {
+    KeySet held(keys, KeyOfKey);
+    for (int j = 0; j < mainKeys; ++j) {
+      if (!held.Holds(j)) keys.push_back(j);
+    }
+  };
+  auto fillPairs = [&](PairList& pairs) {
+    KeySet held(pairs, KeyOfPair<KeyNumber>);
+    for (int j = 0; j < mainKeys; ++j) {
+      if (!held.Holds(j)) pairs.push_back({j, 0.0f});
+    }
+  };
+  switch (s.Context.SubjectValType) {
+    case ValKeys: {
+      KeySet held(value.Keys, KeyOfKey);
+      for (int k : s.SelectedKeys()) {
+        if (!held.Holds(k)) value.Keys.push_back(k), held.Add(k);
+      }
+      break;
+    }
+    case ValNumberPerKey: {
+      KeySet held(value.Pairs, KeyOfPair<KeyNumber>);
+      for (int k : s.SelectedKeys()) {
+        if (!held.Holds(k)) value.Pairs.push_back({k, 0.0f}), held.Add(k);
+      }
+      break;
+    }
+    case ValKeysPerKey:
+      for (int k : s.SelectedKeys()) {
         auto* pair = PairOf(value.KeyLists, k);
         if (pair == nullptr) pair = &value.KeyLists.emplace_back(KeyKeyList{k, {}});
-        for (int j = 0; j < mainKeys; ++j) {
-          if (!HoldsKey(pair->Keys, j)) pair->Keys.push_back(j);
-        }
-        break;
+        fillKeys(pair->Keys);
       }
-      case ValNumberPerPair: {
+      break;
+    case ValNumberPerPair:
+      for (int k : s.SelectedKeys()) {
         auto* pair = PairOf(value.PairLists, k);
         if (pair == nullptr) pair = &value.PairLists.emplace_back(KeyPairList{k, {}});
-        for (int j = 0; j < mainKeys; ++j) {
-          if (!HasPair(pair->Pairs, j)) pair->Pairs.push_back({j, 0.0f});
-        }
-        break;
+        fillPairs(pair->Pairs);
       }
-      default: return;
-    }
+      break;
+    default: break;
   }
 }
 

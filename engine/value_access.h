@@ -40,6 +40,40 @@ bool RemovePairOf(Pairs& pairs, int key) {
   return true;
 }
 
+// Membership of keys while a list grows. Keys are entry indexes, below a
+// few thousand, so a flag per key answers at once; any other number falls
+// back to a search.
+class KeySet {
+ public:
+  static constexpr int FlagLimit = 8192;
+
+  template <typename List, typename KeyOf>
+  KeySet(const List& list, KeyOf keyOf) : flags_(FlagLimit, 0) {
+    for (const auto& element : list) Add(keyOf(element));
+  }
+  bool Holds(int key) const {
+    if (key >= 0 && key < FlagLimit) return flags_[key] != 0;
+    return std::find(others_.begin(), others_.end(), key) != others_.end();
+  }
+  void Add(int key) {
+    if (key >= 0 && key < FlagLimit) {
+      flags_[key] = 1;
+    } else {
+      others_.push_back(key);
+    }
+  }
+
+ private:
+  std::vector<char> flags_;
+  KeyList others_;
+};
+
+inline int KeyOfKey(int key) { return key; }
+template <typename Pair>
+int KeyOfPair(const Pair& pair) {
+  return pair.Key;
+}
+
 inline KeyList KeysOfPairs(const PairList& pairs) {
   KeyList keys;
   keys.reserve(pairs.size());
