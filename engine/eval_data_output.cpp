@@ -12,6 +12,10 @@
 namespace engine {
 namespace {
 
+// The new content is written into a file without a name where the file
+// system offers one (it vanishes with the program, however that ends), or
+// else into a named file beside the target; at Commit it gets a name beside
+// the target and is renamed over it.
 class AsideFile final : public EvalDataOutput {
  public:
   AsideFile(std::filesystem::path target, std::string temporary, int descriptor)
@@ -19,7 +23,7 @@ class AsideFile final : public EvalDataOutput {
 
   ~AsideFile() override {
     if (descriptor_ >= 0) ::close(descriptor_);
-    if (!committed_) ::unlink(temporary_.c_str());
+    if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
   }
   AsideFile(const AsideFile&) = delete;
   AsideFile& operator=(const AsideFile&) = delete;
@@ -39,10 +43,11 @@ class AsideFile final : public EvalDataOutput {
     if (descriptor_ < 0 || committed_) return false;
     // The data must be on disk before the rename makes it the file, or a
     // crash could leave an empty file under the old name.
-    bool synced = ::fsync(descriptor_) == 0;
+    if (::fsync(descriptor_) != 0) return false;
+    if (temporary_.empty() && !GiveName()) return false;
     bool closed = ::close(descriptor_) == 0;
     descriptor_ = -1;
-    if (!synced || !closed) return false;
+    if (!closed) return false;
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) return false;
     committed_ = true;
     SyncFolder();
@@ -50,6 +55,20 @@ class AsideFile final : public EvalDataOutput {
   }
 
  private:
+  // Links the unnamed file into the target's folder under a fresh name.
+  bool GiveName() {
+    std::string self = "/proc/self/fd/" + std::to_string(descriptor_);
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+      std::string name = target_.string() + ".new" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        temporary_ = name;
+        return true;
+      }
+      if (errno != EEXIST) return false;
+    }
+    return false;
+  }
+
   // Makes the rename itself durable; a failure here changes nothing the
   // program can act on, so it is not reported.
   void SyncFolder() const {
@@ -70,22 +89,35 @@ class AsideFile final : public EvalDataOutput {
 }  // namespace
 
 std::unique_ptr<EvalDataOutput> OpenAside(const std::filesystem::path& target) {
-  std::string pattern = target.string() + ".XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int descriptor = ::mkstemp(name.data());
-  if (descriptor < 0) return nullptr;
-  // mkstemp makes the file private; the replacement keeps the old file's
-  // permissions, or gets the usual ones when there was none.
+  // The replacement keeps the old file's permissions, or gets the usual
+  // ones when there was none.
+  mode_t mode = 0666;
   struct stat old {};
-  if (::stat(target.c_str(), &old) == 0) {
-    ::fchmod(descriptor, old.st_mode & 07777);
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(descriptor, 0666 & ~mask);
+  bool keepMode = ::stat(target.c_str(), &old) == 0;
+  if (keepMode) mode = old.st_mode & 07777;
+
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  int descriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  std::string temporary;
+  if (descriptor < 0) {
+    std::string pattern = target.string() + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    descriptor = ::mkstemp(name.data());
+    if (descriptor < 0) return nullptr;
+    temporary = name.data();
+    if (!keepMode) {
+      mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+      keepMode = true;
+    }
   }
-  return std::make_unique<AsideFile>(target, std::string(name.data()), descriptor);
+  // A new file already has the usual permissions; mkstemp makes its file
+  // private, and a replaced file keeps its own.
+  if (keepMode) ::fchmod(descriptor, mode);
+  return std::make_unique<AsideFile>(target, std::move(temporary), descriptor);
 }
 
 }  // namespace engine
