@@ -186,8 +186,9 @@ class TDbF {
   // BuildPedigree against. Gives the same cache.
   void BuildPedigreePlain(int id);
   // Fills the cache fields of a TCrossTbl under construction (its grids
-  // still zero), as its constructor calls it. Before any
-  // build it gets no crosses and empty grids.
+  // still zero), as its constructor calls it. Before any build it gets no
+  // crosses and empty grids. Debug builds check that idText names the
+  // horse built last.
   void ReadPedigreeCache(TCrossTbl& table, std::string_view idText) const;
   const PedigreeCache& GetPedigreeCache() const { return cache_; }
   // Sire and dam of a horse as the pedigree builder sees them: planned

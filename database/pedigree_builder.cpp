@@ -7,6 +7,7 @@
 // Both give the same cache: the plain one is the yardstick of checks and
 // benchmarks.
 #include <algorithm>
+#include <cassert>
 #include <tuple>
 
 #include "database/db_form.h"
@@ -85,7 +86,11 @@ void TDbF::StoreCache(int id, const PedigreeGrids& grids, int firstGapCrossNo) {
   cache_.Count = static_cast<std::int32_t>(cache_.Occurrences.size());
 }
 
-void TDbF::ReadPedigreeCache(TCrossTbl& table, std::string_view) const {
+void TDbF::ReadPedigreeCache(TCrossTbl& table, std::string_view idText) const {
+  // Another build between a horse's build and its analysis would hand it a
+  // stranger's crosses.
+  assert(!cache_.Built || platform::ParseIntOr(idText, cache_.BuiltId) == cache_.BuiltId);
+  (void)idText;
   // The table is under construction: its grids are still all zero.
   table.Entries.assign(TCrossTbl::MaxEntries, PedigreeEntry{});
   if (!cache_.Built) {

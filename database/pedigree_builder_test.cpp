@@ -265,7 +265,9 @@ TEST_F(PedigreeTest, DeepGenerationsCarryNoHorses) {
     for (int id : table.Ancestors[g]) ASSERT_EQ(id, 0) << g;
   }
   for (int i = 0; i < table.EntryCount; ++i) {
-    if (table.Entries[i].Generation >= 10) ASSERT_EQ(table.Entries[i].HorseId, 0);
+    if (table.Entries[i].Generation >= 10) {
+      ASSERT_EQ(table.Entries[i].HorseId, 0);
+    }
   }
   EXPECT_EQ(table.Entries[table.FindEntry(10, 0)].HorseId, 0);
   EXPECT_EQ(table.FindEntry(11, 2047), TCrossTbl::AllPositions - 1);
