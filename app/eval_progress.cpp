@@ -20,6 +20,7 @@ namespace {
 constexpr const char* kCaption = "再評価 - Sorrelbrooke";
 constexpr const char* kInterruptButton = "中断";
 constexpr int kStartDelayMs = 1000;
+constexpr std::int64_t kRedrawIntervalMs = 50;
 
 }  // namespace
 
@@ -104,10 +105,16 @@ void EvalProgressWindow::closeEvent(QCloseEvent* event) {
 }
 
 void EvalProgressWindow::Progress(int done, int total, std::int64_t elapsedMs) {
-  engine::RebuildProgressTexts texts = engine::MakeRebuildProgressTexts(done, total, elapsedMs);
-  Label1->setText(platform::gui::ToQString(texts.CountLine));
-  Label2->setText(platform::gui::ToQString(texts.TimeLine));
-  ProgressBar1->setValue(texts.Bar);
+  // Drawing the lines after every horse would cost more than many horses'
+  // rules; a few times a second reads the same. The first and the last
+  // horse are always shown.
+  if (done == 0 || done + 1 == total || elapsedMs - shownAtMs_ >= kRedrawIntervalMs) {
+    shownAtMs_ = elapsedMs;
+    engine::RebuildProgressTexts texts = engine::MakeRebuildProgressTexts(done, total, elapsedMs);
+    Label1->setText(platform::gui::ToQString(texts.CountLine));
+    Label2->setText(platform::gui::ToQString(texts.TimeLine));
+    ProgressBar1->setValue(texts.Bar);
+  }
   // Lets the window repaint and "中断" be pressed.
   QCoreApplication::processEvents();
 }

@@ -70,6 +70,7 @@ class EvalProgressWindow final : public QWidget, private engine::RebuildObserver
 
   engine::TEvalF& driver_;
   std::vector<std::function<void()>> afterRebuild_;
+  std::int64_t shownAtMs_ = 0;  // when the lines were last drawn
 };
 
 }  // namespace app
