@@ -196,9 +196,12 @@ void TMainF::BuildToolBar(QWidget* strip) {
     auto* button = new QToolButton(strip);
     button->setAutoRaise(true);  // flat
     button->setIcon(ToolButtonIcon(tools[i].icon));
-    button->setIconSize(QSize(24, 24));
+    button->setIconSize(QSize(22, 22));
     button->setText(QString::fromUtf8(tools[i].caption));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QFont small = button->font();
+    small.setPixelSize(11);
+    button->setFont(small);
     button->setGeometry(100 * i, 2, 100, kToolBarHeight - 4);
     if (tools[i].handler != nullptr) {
       const auto handler = tools[i].handler;

@@ -6,13 +6,24 @@
 #include <QString>
 #include <QStringList>
 #include <csignal>
+#include <fstream>
+#include <string>
 #include <sys/types.h>
 #include <thread>
 
 namespace platform::gui {
 namespace {
 
-bool IsRunning(long long id) { return id > 0 && ::kill(static_cast<pid_t>(id), 0) == 0; }
+// A program that has ended but was not yet reaped by its new parent is a
+// zombie: it counts as ended.
+bool IsRunning(long long id) {
+  if (id <= 0 || ::kill(static_cast<pid_t>(id), 0) != 0) return false;
+  std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'Z';
+}
 
 }  // namespace
 

@@ -1,0 +1,274 @@
+// The application shell: the sheet hit test, the splash sequence, the find
+// options dialog's logic, the main window's close with its settings file
+// and viewers, the help menu's messages, and the single-instance rule
+// across two processes.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <filesystem>
+#include <fstream>
+
+#include "app/find_options.h"
+#include "app/main_window.h"
+#include "app/pictures.h"
+#include "app/splash_window.h"
+#include "platform/gui/message_box.h"
+#include "platform/gui/owner_drawn_grid.h"
+#include "platform/gui/single_instance.h"
+#include "platform/text.h"
+
+namespace app {
+namespace {
+
+using platform::Sjis;
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "app_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+  (void)app;
+  return *qApp;
+}
+
+std::filesystem::path TempFolder() {
+  char pattern[] = "/tmp/marebook-shell-XXXXXX";
+  return ::mkdtemp(pattern);
+}
+
+class NoHorses : public HorseSource {
+ public:
+  void SearchHorses(bool, int, const std::string&, const database::SearchConditions&, std::vector<int>& results) override {
+    results = hits;
+  }
+  void GetHorseRecord(int id, database::HorseRecord& rec) override { rec = {}; rec[0] = std::to_string(id); }
+  void CollectSortKeys(std::vector<int> ids, std::vector<database::SortKey>& keys, int) override {
+    keys.clear();
+    for (int id : ids) keys.push_back({std::to_string(id), id});
+  }
+  std::vector<int> hits;
+};
+
+TEST(SheetHitTest, TheTabBandSelectsBySpan) {
+  struct Case {
+    int x;
+    int y;
+    int sheet;
+  };
+  const Case cases[] = {{179, 16, 1}, {178, 16, 0}, {345, 30, 1}, {346, 30, 2}, {514, 30, 2}, {515, 30, 3},
+                        {685, 50, 3}, {686, 30, -1}, {100, 51, -1}, {9, 30, -1}, {100, 15, -1}, {10, 16, 0}};
+  for (const Case& c : cases) EXPECT_EQ(SheetAt(c.x, c.y), c.sheet) << c.x << "," << c.y;
+}
+
+TEST(Splash, TheFirstTickSwapsThePicturesAndTheSecondShowsTheMainWindowFirst) {
+  App();
+  TTitleF splash;
+  splash.show();
+  bool splashVisibleWhenMainShown = false;
+  int mainShown = 0;
+  splash.ShowMainWindow = [&] {
+    ++mainShown;
+    splashVisibleWhenMainShown = splash.isVisible();
+  };
+  EXPECT_TRUE(splash.Timer1.isActive());
+  EXPECT_EQ(splash.Timer1.interval(), 2000);
+  EXPECT_EQ(splash.size(), QSize(402, 275));
+  splash.Timer1Timer();
+  EXPECT_FALSE(splash.Image1->isVisible());
+  EXPECT_TRUE(splash.Image2->isVisible());
+  EXPECT_EQ(mainShown, 0);
+  EXPECT_TRUE(splash.Timer1.isActive());
+  splash.Timer1Timer();
+  EXPECT_EQ(mainShown, 1);
+  EXPECT_TRUE(splashVisibleWhenMainShown);
+  EXPECT_FALSE(splash.isVisible());
+  EXPECT_FALSE(splash.Timer1.isActive());  // no third tick
+  EXPECT_EQ(splash.TickCount(), 2);
+}
+
+std::vector<int> WorkingOrder(const platform::gui::AppSettings& settings) {
+  return {settings.ColumnOrder.Working.begin(), settings.ColumnOrder.Working.begin() + 12};
+}
+std::vector<int> SavedOrder(const platform::gui::AppSettings& settings) {
+  return {settings.ColumnOrder.Saved.begin(), settings.ColumnOrder.Saved.begin() + 12};
+}
+
+TEST(FindOptions, OkSaveResetAndCancelStoreOnlyWhatTheyShould) {
+  const std::vector<int> natural = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  const std::vector<int> yearFirst = {2, 0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  platform::gui::AppSettings settings;
+  settings.SetStartupValues();
+  FindOptionsModel model(settings);
+
+  model.FormShow();
+  EXPECT_EQ(model.Selected, 0);
+  EXPECT_EQ(model.Entries[2].name, Sjis("生年"));
+  model.UpBtnClick();  // on the first entry: nothing
+  EXPECT_EQ(model.Entries[0].item, 0);
+  model.Selected = 11;
+  model.DownBtnClick();  // on the last: nothing
+  EXPECT_EQ(model.Entries[11].item, 11);
+  model.Selected = 2;
+  model.UpBtnClick();
+  model.UpBtnClick();
+  EXPECT_EQ(model.Selected, 0);  // the selection follows the entry
+  model.SaveBtnClick();
+  EXPECT_EQ(SavedOrder(settings), yearFirst);
+  EXPECT_EQ(WorkingOrder(settings), natural);  // until OK
+  model.OKBtnClick();
+  EXPECT_EQ(WorkingOrder(settings), yearFirst);
+
+  model.FormShow();
+  EXPECT_EQ(model.Entries[0].item, 2);
+  model.ResetBtnClick();  // lists the natural order; stores nothing
+  EXPECT_EQ(model.Entries[0].item, 0);
+  EXPECT_EQ(WorkingOrder(settings), yearFirst);
+  // Cancel: nothing more is called.
+  EXPECT_EQ(SavedOrder(settings), yearFirst);
+}
+
+TEST(FindOptions, ClearingTheHistoriesEmptiesTheDisplayWindowsBoxesToo) {
+  platform::gui::AppSettings settings;
+  settings.SetStartupValues();
+  settings.SearchHistory = {{"a", 0}};
+  settings.HorseHistory[1] = {{"b", 100001}};
+  FindOptionsModel model(settings);
+  int boxesCleared = 0;
+  model.clearHistoryBoxes = [&] { ++boxesCleared; };
+  model.FormShow();
+  model.ClaerHistBtnClick();
+  EXPECT_TRUE(settings.SearchHistory.empty());
+  EXPECT_TRUE(settings.HorseHistory[1].empty());
+  EXPECT_EQ(boxesCleared, 1);
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() : folder(TempFolder()) { App(); }
+  ~MainWindowTest() override { std::filesystem::remove_all(folder); }
+
+  std::filesystem::path folder;
+  platform::gui::RecordingMessageBackend messages;
+  platform::gui::AppSettings settings;
+  NoHorses horses;
+};
+
+TEST_F(MainWindowTest, TheFirstShowingReadsTheSettingsAndTheSheetPicturesSelectSheets) {
+  settings.SetStartupValues();
+  settings.SearchHistory = {{Sjis("ＡＢＣ"), 0}};
+  settings.ColumnOrder.Saved[0] = 2;
+  settings.ColumnOrder.Saved[2] = 0;
+  std::string error;
+  ASSERT_TRUE(platform::gui::SaveSettingsFile(settings, folder, error));
+  settings.SetStartupValues();
+
+  TMainF main(settings, horses, folder);
+  EXPECT_EQ(main.windowTitle(), QStringLiteral("検索 - Sorrelbrooke"));
+  main.show();
+  EXPECT_EQ(settings.SearchHistory.size(), 1u);
+  EXPECT_EQ(main.StringGrid(0)->Cell(0, 0), Sjis("生年"));
+  main.NameComboBoxDropDown(0);
+  EXPECT_EQ(main.NameComboBox(0)->count(), 1);
+
+  main.Image1MouseDown(179, 16);
+  EXPECT_EQ(main.CurrentSheet(), 1);
+  main.Image1MouseDown(686, 30);
+  EXPECT_EQ(main.CurrentSheet(), 1);
+  main.Image1MouseDown(600, 40);
+  EXPECT_EQ(main.CurrentSheet(), 3);
+
+  horses.hits = {4, 5};
+  main.NameComboBox(4)->setEditText(QStringLiteral("ｱｲ"));
+  main.NewFindBtnClick(4);
+  EXPECT_EQ(main.Model().Slots[4].Results.size(), 2u);
+  EXPECT_EQ(settings.SearchHistory.front().text, Sjis("アイ"));
+  main.Model().Slots[4].SortState = 3;
+  main.OptionMItemClick();
+  EXPECT_EQ(main.Model().Slots[4].SortState, 0);
+}
+
+TEST_F(MainWindowTest, CloseAsksFirstThenWritesTheSettingsAndEnds) {
+  TMainF main(settings, horses, folder);
+  int ended = 0;
+  main.EndProgram = [&] { ++ended; };
+  main.show();
+  messages.answers = {platform::gui::MessageAnswer::Cancel};
+  main.close();
+  EXPECT_TRUE(main.isVisible());
+  EXPECT_FALSE(std::filesystem::exists(folder / "VXDB.dat"));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, Sjis("Sorrelbrookeを終了します。\rよろしいですか？"));
+  EXPECT_EQ(messages.shown[0].buttons, platform::gui::MessageButtons::YesCancel);
+
+  main.close();  // the recording back-end answers Yes
+  EXPECT_FALSE(main.isVisible());
+  EXPECT_EQ(std::filesystem::file_size(folder / "VXDB.dat"), 480u);
+  EXPECT_EQ(ended, 1);
+}
+
+TEST_F(MainWindowTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheProgramStillEnds) {
+  TMainF main(settings, horses, folder / "gone");
+  int ended = 0;
+  main.EndProgram = [&] { ++ended; };
+  main.show();
+  main.close();
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown[1].kind, platform::gui::MessageKind::Error);
+  EXPECT_EQ(messages.shown[1].text.rfind(Sjis("設定ファイル「VXDB.dat」を保存できませんでした。\r"), 0), 0u);
+  EXPECT_EQ(ended, 1);
+}
+
+TEST_F(MainWindowTest, ViewersStartBesideTheProgramAndAMissingOneIsSaidSo) {
+  const auto viewer = folder / "VXDoc2.exe";
+  std::ofstream(viewer) << "#!/bin/sh\nexec sleep 30\n";
+  std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+  TMainF main(settings, horses, folder);
+  main.Help3MItemClick();
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(main.Viewers().StartedIds().size(), 1u);
+  main.Help1MItemClick();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, "VXDoc1.exe" + Sjis("を起動できませんでした。"));
+  main.Help2MItemClick();
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown[1].text, Sjis("ヘルプページ「cross/cross.html」が見つかりません。"));
+  EXPECT_TRUE(main.Viewers().CloseStarted(std::chrono::seconds(3)));
+}
+
+// The program itself, started while another copy holds the lock: it ends
+// at once with exit code 1 and prints nothing (it needs no display).
+TEST(SingleInstance, ASecondCopyEndsWithCodeOneAndShowsNothing) {
+  std::error_code error;
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / "Marebook";
+  if (!std::filesystem::exists(program)) GTEST_SKIP() << "Marebook is not built beside the tests";
+  const auto runtime = TempFolder();
+  platform::gui::InstanceLock first("Sorrelbrooke Quillan", runtime);
+  ASSERT_EQ(first.Acquire(), platform::gui::LockResult::Held);
+  const auto output = runtime / "output";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("QT_QPA_PLATFORM");
+    const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 1);
+    ::dup2(fd, 2);
+    ::execl(program.c_str(), "Marebook", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(std::filesystem::file_size(output), 0u);
+  std::filesystem::remove_all(runtime);
+}
+
+}  // namespace
+}  // namespace app
