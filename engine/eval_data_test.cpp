@@ -284,6 +284,30 @@ TEST_F(EvalDataFilesTest, ReadsAMixedUserFileWhole) {
   EXPECT_EQ(files.Lookup(900007)->Grade, 7);
 }
 
+// Whatever a damaged user file holds, it is read into the index layout,
+// every record in its place, without reading past the file.
+TEST(UserFileLayoutTest, AnyBytesGiveAnIndexLayout) {
+  std::mt19937 random(5);
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes(random() % 200, '\0');
+    for (auto& byte : bytes) byte = static_cast<char>(random());
+    if (round % 3 == 0) {  // plausible IDs, some out of the user range
+      for (std::size_t at = 0; at + EvalRecordSize <= bytes.size(); at += EvalRecordSize) {
+        int id = 899990 + static_cast<int>(random() % 40);
+        auto record = Record(id);
+        auto encoded = record.Encode();
+        bytes.replace(at, 4, encoded.data(), 4);
+      }
+    }
+    std::string laidOut = UserFileInIndexLayout(bytes);
+    ASSERT_EQ(laidOut.size() % EvalRecordSize, 0u);
+    for (std::size_t index = 0; index < laidOut.size() / EvalRecordSize; ++index) {
+      auto record = EvalDataRecord::Decode(reinterpret_cast<const unsigned char*>(laidOut.data()) + index * EvalRecordSize);
+      EXPECT_TRUE(record.HorseId == 0 || record.HorseId == UserHorseIdFirst + static_cast<int>(index)) << round;
+    }
+  }
+}
+
 TEST_F(EvalDataFilesTest, AWriteFailingHalfWayLeavesTheOldFileWhole) {
   std::string old = IndexFile(30);
   for (std::size_t limit : std::vector<std::size_t>{0, 1, 19, 20, 20 * 29 + 7, 20 * 30 - 1}) {
