@@ -267,6 +267,7 @@ class TDbF {
   std::vector<int> userIndexed_;  // IDs the index took from "PAR2.db"
   PedigreeGrids grids_;           // working grids of one build
   CrossNumbering numbering_;      // scratch of the fast cross numbering
+  std::vector<std::int32_t> occurrenceStart_;  // scratch of StoreCache
 };
 
 }  // namespace database

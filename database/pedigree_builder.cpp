@@ -69,21 +69,35 @@ void TDbF::StoreCache(int id, const PedigreeGrids& grids, int firstGapCrossNo) {
   cache_.Built = true;
   cache_.BuiltId = id;
   cache_.FirstGapCrossNo = firstGapCrossNo;
-  cache_.Occurrences.clear();
+  // Occurrences by cross number, each cross in generation, position order:
+  // count per number, then place in one more pass over the grid.
+  std::vector<std::int32_t>& start = occurrenceStart_;
+  start.assign(CrossPositions + 2, 0);
+  int count = 0;
   for (int g = 1; g <= CrossGenerations; ++g) {
     const int positions = 1 << g;
     for (int p = 0; p < positions; ++p) {
       const std::int32_t k = grids.crosses[g][p];
       cache_.Ancestors[g][p] = grids.ancestors[g][p];
       cache_.CrossNos[g][p] = k;
-      if (k != 0) cache_.Occurrences.push_back({k, g, p, 0, grids.ancestors[g][p]});
+      if (k > 0 && k <= CrossPositions) {
+        ++start[static_cast<std::size_t>(k) + 1];
+        ++count;
+      }
     }
   }
-  // Collected in generation, position order; a stable sort by cross number
-  // keeps that order within each cross.
-  std::stable_sort(cache_.Occurrences.begin(), cache_.Occurrences.end(),
-                   [](const PedigreeEntry& a, const PedigreeEntry& b) { return a.CrossNo < b.CrossNo; });
-  cache_.Count = static_cast<std::int32_t>(cache_.Occurrences.size());
+  for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+  cache_.Occurrences.resize(static_cast<std::size_t>(count));
+  for (int g = 1; g <= CrossGenerations; ++g) {
+    const int positions = 1 << g;
+    for (int p = 0; p < positions; ++p) {
+      const std::int32_t k = grids.crosses[g][p];
+      if (k <= 0 || k > CrossPositions) continue;
+      cache_.Occurrences[static_cast<std::size_t>(start[static_cast<std::size_t>(k)]++)] = {
+          k, g, p, 0, grids.ancestors[g][p]};
+    }
+  }
+  cache_.Count = count;
 }
 
 void TDbF::ReadPedigreeCache(TCrossTbl& table, std::string_view idText) const {
