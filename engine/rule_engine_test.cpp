@@ -23,9 +23,11 @@ using ruletest::WriteRuleFile;
 
 // Predicate numbers in the vocabulary's creation order.
 enum No {
-  ShowAll = 1, ListAdd = 2, AddRelated = 3, AddList = 4, ClearAll = 8, SetNumber = 10, SetItem = 11,
-  SetCount = 12, Add = 15, Subtract = 16, Multiply = 17, Exists = 18, IfCondition = 20, IfEqual = 22,
-  IfAtLeast = 25, NthSmallest = 26, Skip = 30, IfInList = 37, RoundHalfUp = 40,
+  ShowAll = 1, ListAdd = 2, AddRelated = 3, AddList = 4, Remove = 5, RemoveRelated = 6, RemoveList = 7,
+  ClearAll = 8, KeepFirst = 9, SetNumber = 10, SetItem = 11, SetCount = 12, SetSum = 13, SetAverage = 14,
+  Add = 15, Subtract = 16, Multiply = 17, Exists = 18, IfCondition = 20, IfEqual = 22, IfAtLeast = 25,
+  NthSmallest = 26, Skip = 30, SumBySameBloodAndParent = 33, KeepList = 35, RemoveOdd = 36, IfInList = 37,
+  SetJoinedGeneration = 38, KeepListWithAncestors = 39, RoundHalfUp = 40, RoundDown = 41, RoundUp = 42,
 };
 
 // Horse 100: stallion 1 is both its sire's sire and its dam's sire.
@@ -252,6 +254,51 @@ TEST_F(RuleEngineTest, TheVisibleLogWritesLabelledValues) {
   engine_.Log().Visible = false;
   Evaluate(100);
   EXPECT_TRUE(engine_.Log().Lines.empty());
+}
+
+// The actions not met above, each through a compiled clause, on horse 100:
+// main keys 0 at (2,0) and 1 at (2,2), both stallion 1 (cross 1).
+TEST_F(RuleEngineTest, EveryActionThroughCompiledRules) {
+  auto root = Root();
+  root.Child(Rule("a", "A", 1).Add("A", 1, ListAdd).Add("A", 1, Remove).Add("A", 1, ShowAll));
+  root.Child(Rule("b", "B", 2).Add("B", 2, ListAdd).Add("B", 2, SetNumber, "3").Add("B", 2, KeepFirst)
+                 .Add("B", 2, ShowAll));
+  root.Child(Rule("c", "C", 2).Add("C", 2, ListAdd).Add("C", 2, SetNumber, "3").Add("C", 2, RemoveOdd)
+                 .Add("C", 2, ShowAll));
+  root.Child(Rule("d", "D", 1).Add("D", 1, AddRelated, "１代目の父馬").Add("D", 1, AddRelated, "同血クロス馬")
+                 .Add("D", 1, RemoveRelated, "胴元の馬").Add("D", 1, ShowAll));
+  // Horse 1 occupies keys 0 and 1, horse 10 the sire's entry.
+  root.Child(Rule("e", "E", 1).Add("E", 1, AddList, "1").Add("E", 1, RemoveList, "10").Add("E", 1, KeepList, "1")
+                 .Add("E", 1, AddRelated, "１代目の父馬").Add("E", 1, KeepListWithAncestors, "1")
+                 .Add("E", 1, ShowAll));
+  root.Child(Rule("f", "F", 1).Add("F", 1, ListAdd).Add("F", 1, ClearAll).Add("F", 1, ShowAll));
+  root.Child(Rule("g", "G", 2).Add("G", 2, ListAdd).Add("G", 2, SetNumber, "1")
+                 .Add("G", 2, SumBySameBloodAndParent, "0").Add("G", 2, ShowAll));
+  root.Child(Rule("h", "H", 0).Add("H", 0, SetSum, "G").Add("H", 0, ShowAll));
+  root.Child(Rule("i", "I", 0).Add("I", 0, SetAverage, "B").Add("I", 0, ShowAll));
+  root.Child(Rule("j", "J", 0).Add("J", 0, SetNumber, "2.45").Add("J", 0, RoundDown, "1").Add("J", 0, ShowAll));
+  root.Child(Rule("k", "K", 0).Add("K", 0, SetNumber, "2.41").Add("K", 0, RoundUp, "1").Add("K", 0, ShowAll));
+  root.Child(Rule("m", "M", 2).Add("M", 2, ListAdd).Add("M", 2, SetJoinedGeneration, "10").Add("M", 2, ShowAll));
+  ASSERT_EQ(Load(root), RuleEngine::Status::Ready) << ::testing::PrintToString(Errors());
+  engine_.Log().Visible = true;
+  Evaluate(100);
+  std::vector<std::string> lines;
+  for (const auto& line : engine_.Log().Lines) lines.push_back(Cp932ToUtf8(line.Text));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "[     1: (ID:000100)  ]",
+                       "  <a : A> (0) ",
+                       "  <b : B> (1) (2,0)H1 = 3",
+                       "  <c : C> (0) ",
+                       "  <d : D> (1) (1,0)H10",
+                       "  <e : E> (1) (2,2)H1",
+                       "  <f : F> (0) ",
+                       "  <g : G> (1) (2,0)H1 = 2",
+                       "  <h : H> = 2",
+                       "  <i : I> = 3",
+                       "  <j : J> = 2.4",
+                       "  <k : K> = 2.5",
+                       "  <m : M> (2) (2,0)H1 = 2 ,(2,2)H1 = 2",
+                   }));
 }
 
 TEST_F(RuleEngineTest, ResultVariablesFillTheirSlotsByExactName) {
