@@ -213,5 +213,29 @@ TEST_F(UserHorseTest, FailedDataRowWriteTakesTheParentRowBack) {
   EXPECT_EQ(par2->RowCount(), 0u);
 }
 
+TEST_F(UserHorseTest, FailedWritesAreShownAndChangeNothing) {
+  Open();
+  const int id = Add();
+  // The parent table can no longer be replaced: its name is now a folder.
+  std::filesystem::remove(folder.Path() / "PAR2.db");
+  std::filesystem::create_directories(folder.Path() / "PAR2.db" / "blocked");
+
+  EXPECT_EQ(db->UpdateUserHorse(id, Sjis("改名"), "", "", "", "", Sjis("牡"), "0", "2018"), -1);
+  ASSERT_EQ(notifier.messages.size(), 1u);
+  EXPECT_THAT(notifier.messages[0], HasSubstr("PAR2"));
+
+  EXPECT_EQ(db->DeleteUserHorse(id), 0);
+  ASSERT_EQ(notifier.messages.size(), 2u);
+  EXPECT_THAT(notifier.messages[1], HasSubstr("PAR2"));
+
+  // Neither row was touched: the horse is still whole.
+  HorseRecord rec;
+  db->GetHorseRecord(id, rec);
+  EXPECT_EQ(rec[0], Sjis("新馬"));
+  EXPECT_TRUE(db->FindDataRow(id));
+  auto data2 = platform::paradox::Table::Open(folder.Path(), "QPDATA2.db");
+  EXPECT_EQ(data2->RowCount(), 1u);
+}
+
 }  // namespace
 }  // namespace database
