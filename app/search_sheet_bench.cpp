@@ -1,0 +1,166 @@
+// Speed of the main window's road on a large sample: from the database
+// form's opening to the first paint of the main window, a partial-name
+// search over every horse, and sorting 50,000 results by name.
+//
+// The sample folder is MAREBOOK_SAMPLE_DIR when set (made beforehand with
+// make_sample_data), else a sample of MAREBOOK_SAMPLE_HORSES horses
+// (default 300000) generated into a temporary folder. Windows draw on the
+// offscreen platform.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPaintEvent>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+#include "app/late_horse_source.h"
+#include "app/main_model.h"
+#include "app/main_window.h"
+#include "database/db_form.h"
+#include "database/horse_search.h"
+#include "platform/gui/owner_drawn_grid.h"
+#include "platform/text.h"
+#include "tools/sample_data/sample_tables.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class QuietNotifier : public database::DbNotifier {
+ public:
+  void ShowMessage(const std::string& text) override { std::cerr << platform::Cp932ToUtf8(text) << '\n'; }
+};
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "app_benchmarks";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+struct Sample {
+  fs::path folder;
+  bool owned = false;
+  Sample() {
+    if (const char* given = std::getenv("MAREBOOK_SAMPLE_DIR")) {
+      folder = given;
+      return;
+    }
+    const char* horses = std::getenv("MAREBOOK_SAMPLE_HORSES");
+    const int count = horses != nullptr ? std::atoi(horses) : 300000;
+    folder = fs::temp_directory_path() / ("marebook_app_bench_" + std::to_string(getpid()));
+    owned = true;
+    sample_data::WriteSampleFolder(folder, sample_data::GeneratePopulation({.horses = count, .seed = 1}), 1);
+  }
+  ~Sample() {
+    if (owned) fs::remove_all(folder);
+  }
+};
+
+const fs::path& SampleFolder() {
+  static Sample sample;
+  return sample.folder;
+}
+
+database::TDbF& Db() {
+  static QuietNotifier notifier;
+  static database::TDbF db(SampleFolder(), notifier);
+  return db;
+}
+
+// The database form's opening, the main window's construction and first
+// showing (settings, six grids), up to the end of its first paint.
+void BM_StartToFirstPaint(benchmark::State& state) {
+  App();
+  const fs::path folder = SampleFolder();
+  for (auto _ : state) {
+    QuietNotifier notifier;
+    platform::gui::AppSettings settings;
+    app::LateHorseSource horses;
+    auto db = std::make_unique<database::TDbF>(folder, notifier);
+    horses.Attach(db.get());
+    app::TMainF main(settings, horses, folder);
+    main.show();
+    QImage surface(main.size(), QImage::Format_RGB32);
+    main.render(&surface);  // the whole first paint, grids included
+    benchmark::DoNotOptimize(surface.bits());
+    main.hide();
+  }
+}
+BENCHMARK(BM_StartToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PartialNameSearch(benchmark::State& state) {
+  database::TDbF& db = Db();
+  const std::string text = platform::Sjis("ール");
+  std::vector<int> results;
+  for (auto _ : state) {
+    database::SearchHorses(db, false, 0, text, database::SearchConditions{}, results);
+    benchmark::DoNotOptimize(results.data());
+  }
+  state.counters["hits"] = static_cast<double>(results.size());
+  std::vector<int> all;
+  db.GetAllIds(all, false);
+  state.counters["horses"] = static_cast<double>(all.size());
+}
+BENCHMARK(BM_PartialNameSearch)->Unit(benchmark::kMillisecond);
+
+// A grid that keeps nothing: the sort's own cost, not a widget's.
+class NullGrid : public app::GridView {
+ public:
+  void SetColCount(int) override {}
+  void SetRowCount(int) override {}
+  int ColWidth(int) const override { return 0; }
+  void SetColWidth(int, int) override {}
+  const std::string& Cell(int, int) const override { return empty_; }
+  void SetCell(int, int, const std::string&) override {}
+  void SetRow(int) override {}
+  void InvalidateCell(int, int) override {}
+  void InvalidateRow(int) override {}
+  void InvalidateGrid() override {}
+
+ private:
+  std::string empty_;
+};
+
+class NullView : public app::MainView {
+ public:
+  app::GridView& Grid(int) override { return grid_; }
+  void BeginWait(const std::string&, const std::string&) override {}
+  void EndWait() override {}
+
+ private:
+  NullGrid grid_;
+};
+
+void BM_SortFiftyThousandByName(benchmark::State& state) {
+  App();
+  database::TDbF& db = Db();
+  std::vector<int> ids;
+  db.GetAllIds(ids, false);
+  ids.resize(std::min<std::size_t>(ids.size(), 50000));
+  platform::gui::AppSettings settings;
+  settings.SetStartupValues();
+  app::DbHorseSource horses(db);
+  NullView view;
+  app::MainModel model(settings, horses, view);
+  for (auto _ : state) {
+    model.Slots[0].Results = ids;
+    model.Slots[0].SortState = 0;
+    model.SortSlot(0, 1);
+    benchmark::DoNotOptimize(model.Slots[0].Results.data());
+  }
+  state.counters["rows"] = static_cast<double>(ids.size());
+}
+BENCHMARK(BM_SortFiftyThousandByName)->Unit(benchmark::kMillisecond);
+
+}  // namespace
