@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include "platform/gui/test_application.h"
 #include <map>
 
 #include "platform/gui/message_box.h"
@@ -16,14 +18,7 @@ namespace {
 
 using platform::Sjis;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "app_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
-  (void)app;
-  return *qApp;
-}
+QApplication& App() { return platform::gui::TestApplication(); }
 
 class FakeGrid : public GridView {
  public:

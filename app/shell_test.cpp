@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+
+#include "platform/gui/test_application.h"
 #include <QComboBox>
 #include <QLabel>
 #include <filesystem>
@@ -27,14 +29,7 @@ namespace {
 
 using platform::Sjis;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "app_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
-  (void)app;
-  return *qApp;
-}
+QApplication& App() { return platform::gui::TestApplication(); }
 
 std::filesystem::path TempFolder() {
   char pattern[] = "/tmp/marebook-shell-XXXXXX";

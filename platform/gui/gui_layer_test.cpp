@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include "platform/gui/test_application.h"
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,14 +28,7 @@
 namespace platform::gui {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "gui_layer_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
-  (void)app;
-  return *qApp;
-}
+QApplication& App() { return platform::gui::TestApplication(); }
 
 void Mouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
            bool spontaneous = true) {
