@@ -76,6 +76,28 @@ MappedFile::MappedFile(const fs::path& path) {
     throw TableError(path, "not a file");
   }
   size_ = static_cast<std::size_t>(info.st_size);
+#if defined(MAREBOOK_FUZZING)
+  // Under the fuzzer the file is copied into a heap block of its exact
+  // size, so that AddressSanitizer sees a read past its end, which a
+  // mapping (rounded up to whole pages of zeros) would hide.
+  if (size_ > 0) {
+    auto* copy = new unsigned char[size_];
+    std::size_t done = 0;
+    while (done < size_) {
+      ssize_t got = ::read(fd, copy + done, size_ - done);
+      if (got <= 0) {
+        delete[] copy;
+        ::close(fd);
+        throw TableError(path, "cannot read");
+      }
+      done += static_cast<std::size_t>(got);
+    }
+    data_ = copy;
+    heapCopy_ = true;
+  }
+  ::close(fd);
+  return;
+#endif
   if (size_ > 0) {
     void* mapping = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
     if (mapping == MAP_FAILED) {
@@ -94,7 +116,8 @@ MappedFile::~MappedFile() { Release(); }
 MappedFile::MappedFile(MappedFile&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
-      mapping_(std::exchange(other.mapping_, nullptr)) {}
+      mapping_(std::exchange(other.mapping_, nullptr)),
+      heapCopy_(std::exchange(other.heapCopy_, false)) {}
 
 MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
   if (this != &other) {
@@ -102,11 +125,14 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
     mapping_ = std::exchange(other.mapping_, nullptr);
+    heapCopy_ = std::exchange(other.heapCopy_, false);
   }
   return *this;
 }
 
 void MappedFile::Release() {
+  if (heapCopy_) delete[] data_;
+  heapCopy_ = false;
   if (mapping_ != nullptr) ::munmap(mapping_, size_);
   mapping_ = nullptr;
   data_ = nullptr;

@@ -36,6 +36,7 @@ class MappedFile {
   const unsigned char* data_ = nullptr;
   std::size_t size_ = 0;
   void* mapping_ = nullptr;
+  bool heapCopy_ = false;  // only in fuzzing builds
 };
 
 // The entry of folder whose name equals name without regard to ASCII letter
