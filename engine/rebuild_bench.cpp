@@ -2,8 +2,11 @@
 // the shipped database gives, and a whole rebuild of it over a sample
 // database with a sample rule set.
 //
-// The rebuild needs a sample program folder (tools/sample_data):
+// The rebuild needs a sample program folder (tools/sample_data), best with
+// the sample rules in it (tools/sample_rules); without a "Rule.kb" there it
+// runs a small rule set of its own:
 //   make_sample_data --output /tmp/sample --horses 300000
+//   make_sample_rules --output /tmp/sample
 //   MAREBOOK_SAMPLE_DIR=/tmp/sample engine_benchmarks --benchmark_filter=Rebuild
 // It reports the total time and the time per horse as counters.
 #include <benchmark/benchmark.h>
@@ -48,7 +51,7 @@ void BM_LookupInStoredFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LookupInStoredFile)->Arg(300000)->Unit(benchmark::kMicrosecond);
 
-// A rule set of the usual shape: collect the main crosses, narrow them by
+// When the sample folder has no rules: a rule set of the usual shape: collect the main crosses, narrow them by
 // tests, count and sum them, grade by the counts, and show the result
 // variables that fill the slots.
 std::string SampleRules() {
@@ -97,8 +100,15 @@ void BM_RebuildShippedFile(benchmark::State& state) {
   }
   std::string pattern = (std::filesystem::temp_directory_path() / "marebook-rebuild-XXXXXX").string();
   std::filesystem::path work = ::mkdtemp(pattern.data());
-  {
+  const std::filesystem::path sampleRules = std::filesystem::path(sample) / "Rule.kb";
+  const bool ownRules = !std::filesystem::exists(sampleRules);
+  state.SetLabel(ownRules ? "built-in rules" : "sample rules");
+  if (ownRules) {
     std::ofstream(work / "Rule.kb", std::ios::binary) << SampleRules();
+  } else {
+    std::filesystem::copy_file(sampleRules, work / "Rule.kb");
+  }
+  {
     std::ofstream(work / "EVAL_DATA.dat", std::ios::binary);
     std::ofstream(work / "EVAL_DATA2.dat", std::ios::binary);
   }
