@@ -212,10 +212,10 @@ void TMainF::BuildToolBar(QWidget* strip) {
 
 QWidget* TMainF::BuildSheet(int sheet) {
   auto* page = new QWidget;
-  const QSize size(kClientWidth, 480);
+  const QSize size(kSheetWidth, kSheetHeight);
   auto* picture = new SheetPictureLabel(page, [this](int x, int y) { Image1MouseDown(x, y); });
   picture->setGeometry(0, 0, size.width(), size.height());
-  picture->setPixmap(SheetPicture(sheet, size));
+  picture->setPixmap(SheetPicture(sheet));
   picture->setScaledContents(true);
   const QString caption[4][2] = {{}, {QStringLiteral("種牡馬"), QStringLiteral("繁殖牝馬")},
                                  {QStringLiteral("父馬"), QStringLiteral("母馬")}, {}};

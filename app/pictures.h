@@ -1,10 +1,11 @@
 // The program's pictures: the two splash pictures, the four sheet pictures
-// with their band of tabs, and the tool-bar buttons. Drawn once at start
-// from shapes and text, so they stay sharp and need no picture files.
+// with their band of tabs, and the tool-bar buttons. They are PNG files in
+// app/resources (drawn by tools/make_pictures) carried inside the program.
 #pragma once
 
-#include <QPixmap>
 #include <QIcon>
+#include <QPixmap>
+#include <QString>
 
 namespace app {
 
@@ -19,9 +20,21 @@ inline constexpr int kTabStarts[4] = {kTabLeft, 179, 346, 515};
 // Sheet 0 to 3 selected by a press at (x, y) on a sheet picture; -1 none.
 int SheetAt(int x, int y);
 
-QPixmap SplashPicture(int index, QSize size);  // index 0 or 1
-QPixmap SheetPicture(int sheet, QSize size);   // the band drawn with `sheet` in front
+inline constexpr int kSplashWidth = 402;
+inline constexpr int kSplashHeight = 275;
+inline constexpr int kSheetWidth = 700;
+inline constexpr int kSheetHeight = 480;
+
 enum class ToolIcon { Open, Option, Update, Book, Dosage, SireLine, Quit };
+inline constexpr int kToolIconCount = 7;
+
+// File names of the pictures.
+inline QString SplashPictureName(int index) { return QStringLiteral("splash%1.png").arg(index + 1); }
+inline QString SheetPictureName(int sheet) { return QStringLiteral("sheet%1.png").arg(sheet + 1); }
+inline QString ToolIconName(ToolIcon icon) { return QStringLiteral("tool%1.png").arg(static_cast<int>(icon) + 1); }
+
+QPixmap SplashPicture(int index);  // index 0 or 1
+QPixmap SheetPicture(int sheet);   // the band drawn with `sheet` in front
 QIcon ToolButtonIcon(ToolIcon icon);
 
 }  // namespace app

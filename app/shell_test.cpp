@@ -60,6 +60,14 @@ TEST(SheetHitTest, TheTabBandSelectsBySpan) {
   for (const Case& c : cases) EXPECT_EQ(SheetAt(c.x, c.y), c.sheet) << c.x << "," << c.y;
 }
 
+TEST(Pictures, EveryPictureIsCarriedInsideTheProgram) {
+  App();
+  EXPECT_EQ(SplashPicture(0).size(), QSize(kSplashWidth, kSplashHeight));
+  EXPECT_EQ(SplashPicture(1).size(), QSize(kSplashWidth, kSplashHeight));
+  for (int sheet = 0; sheet < 4; ++sheet) EXPECT_EQ(SheetPicture(sheet).size(), QSize(kSheetWidth, kSheetHeight));
+  for (int icon = 0; icon < kToolIconCount; ++icon) EXPECT_FALSE(ToolButtonIcon(static_cast<ToolIcon>(icon)).isNull());
+}
+
 TEST(Splash, TheFirstTickSwapsThePicturesAndTheSecondShowsTheMainWindowFirst) {
   App();
   TTitleF splash;

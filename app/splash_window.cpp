@@ -21,15 +21,14 @@ constexpr int kClientHeight = 275;
 TTitleF::TTitleF(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
   setWindowTitle(QStringLiteral("Sorrelbrooke"));
   setFixedSize(kClientWidth, kClientHeight);
-  const QSize size(kClientWidth, kClientHeight);
   Image1 = new QLabel(this);
   Image2 = new QLabel(this);
   for (QLabel* image : {Image1, Image2}) {
     image->setGeometry(rect());
     image->setScaledContents(true);  // stretched to fill
   }
-  Image1->setPixmap(SplashPicture(0, size));
-  Image2->setPixmap(SplashPicture(1, size));
+  Image1->setPixmap(SplashPicture(0));
+  Image2->setPixmap(SplashPicture(1));
   Image2->hide();
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
