@@ -28,19 +28,17 @@ class AsideFile final : public EvalDataOutput {
   AsideFile(const AsideFile&) = delete;
   AsideFile& operator=(const AsideFile&) = delete;
 
+  // Collects small writes (a rebuild writes a record at a time) and hands
+  // them to the file in large pieces; a failure shows at a later Write or
+  // at Commit.
   bool Write(std::string_view bytes) override {
     if (descriptor_ < 0) return false;
-    while (!bytes.empty()) {
-      ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) return false;
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
+    buffer_.append(bytes);
+    return buffer_.size() < kBufferSize || Flush();
   }
 
   bool Commit() override {
-    if (descriptor_ < 0 || committed_) return false;
+    if (descriptor_ < 0 || committed_ || !Flush()) return false;
     // The data must be on disk before the rename makes it the file, or a
     // crash could leave an empty file under the old name.
     if (::fsync(descriptor_) != 0) return false;
@@ -55,6 +53,20 @@ class AsideFile final : public EvalDataOutput {
   }
 
  private:
+  static constexpr std::size_t kBufferSize = 1 << 16;
+
+  bool Flush() {
+    std::string_view bytes = buffer_;
+    while (!bytes.empty()) {
+      ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return false;
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    buffer_.clear();
+    return true;
+  }
+
   // Links the unnamed file into the target's folder under a fresh name.
   bool GiveName() {
     std::string self = "/proc/self/fd/" + std::to_string(descriptor_);
@@ -84,6 +96,7 @@ class AsideFile final : public EvalDataOutput {
   std::string temporary_;
   int descriptor_ = -1;
   bool committed_ = false;
+  std::string buffer_;
 };
 
 }  // namespace
