@@ -41,12 +41,17 @@ class NoHorses : public HorseSource {
   void SearchHorses(bool, int, const std::string&, const database::SearchConditions&, std::vector<int>& results) override {
     results = hits;
   }
-  void GetHorseRecord(int id, database::HorseRecord& rec) override { rec = {}; rec[0] = std::to_string(id); }
+  void GetHorseRecord(int id, database::HorseRecord& rec) override {
+    ++fetches;
+    rec = {};
+    rec[0] = std::to_string(id);
+  }
   void CollectSortKeys(std::vector<int> ids, std::vector<database::SortKey>& keys, int) override {
     keys.clear();
     for (int id : ids) keys.push_back({std::to_string(id), id});
   }
   std::vector<int> hits;
+  int fetches = 0;
 };
 
 TEST(SheetHitTest, TheTabBandSelectsBySpan) {
@@ -193,6 +198,27 @@ TEST_F(MainWindowTest, TheFirstShowingReadsTheSettingsAndTheSheetPicturesSelectS
   main.Model().Slots[4].SortState = 3;
   main.OptionMItemClick();
   EXPECT_EQ(main.Model().Slots[4].SortState, 0);
+}
+
+TEST_F(MainWindowTest, APaintedGridLoadsOnlyTheRowsItShows) {
+  TMainF main(settings, horses, folder);
+  main.show();
+  horses.hits.resize(1000);
+  for (int i = 0; i < 1000; ++i) horses.hits[static_cast<std::size_t>(i)] = i + 1;
+  main.NewFindBtnClick(0);
+  horses.fetches = 0;
+  main.grab();  // paints the window as the screen would
+  platform::gui::OwnerDrawnGrid* grid = main.StringGrid(0);
+  const int visible = grid->VisibleRowCount();
+  EXPECT_GE(horses.fetches, visible - 1);
+  EXPECT_LE(horses.fetches, visible + 1);
+  EXPECT_EQ(grid->Cell(0, 1), "1");
+  grid->SetTopRow(500);
+  horses.fetches = 0;
+  main.grab();
+  EXPECT_LE(horses.fetches, visible + 1);
+  EXPECT_EQ(grid->Cell(0, 500), "500");
+  EXPECT_EQ(grid->Cell(0, 100), "");  // never shown, never loaded
 }
 
 TEST_F(MainWindowTest, CloseAsksFirstThenWritesTheSettingsAndEnds) {
