@@ -113,22 +113,23 @@ void Rank(EngineState& s, bool largest, bool firstOnly) {
   }
   // Distinct values by their bits, in order of first occurrence; a stable
   // sort keeps values that compare equal (0.0 and -0.0) in that order.
+  auto sameBits = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
   std::vector<float> distinct;
-  for (const auto& [key, v] : pairs) {
-    if (std::none_of(distinct.begin(), distinct.end(),
-                     [&](float d) { return std::bit_cast<std::uint32_t>(d) == std::bit_cast<std::uint32_t>(v); })) {
+  for (const auto& pair : pairs) {
+    const float v = pair.second;
+    if (std::none_of(distinct.begin(), distinct.end(), [&](float d) { return sameBits(d, v); })) {
       distinct.push_back(v);
     }
   }
   auto compare = largest ? CompareDescending : CompareAscending;
   std::stable_sort(distinct.begin(), distinct.end(), [&](float a, float b) { return compare(a, b) < 0; });
   KeyList kept;
-  for (const auto& [key, v] : pairs) {
-    auto at = std::find_if(distinct.begin(), distinct.end(),
-                           [&](float d) { return std::bit_cast<std::uint32_t>(d) == std::bit_cast<std::uint32_t>(v); });
+  for (const auto& pair : pairs) {
+    const float v = pair.second;
+    auto at = std::find_if(distinct.begin(), distinct.end(), [&](float d) { return sameBits(d, v); });
     const float rank = static_cast<float>(at - distinct.begin() + 1);
     if (rank == n) {
-      kept.push_back(key);
+      kept.push_back(pair.first);
       if (firstOnly) break;
     }
   }
@@ -191,7 +192,8 @@ void IfInList(EngineState& s) {
         for (const auto& pair : value.PairLists) subjectPairs.emplace_back(pair.Key, PairKeys(pair.Pairs));
       }
       for (auto it = subjectPairs.rbegin(); it != subjectPairs.rend(); ++it) {
-        const auto& [k, inner] = *it;
+        const int k = it->first;
+        const KeyList& inner = it->second;
         if (!s.IsSelected(k) || Holds(kept, k)) continue;
         const KeyList* candidates = &flat;
         if (nested) {
