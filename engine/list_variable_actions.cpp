@@ -31,6 +31,15 @@ struct Operand {
     }
     return nullptr;
   }
+  // The keys that act on the sub-list of subject key k: every flat key,
+  // or the keys of the operand's own pair for k; none when a nested
+  // operand has no pair for k.
+  std::optional<KeyList> KeysFor(int k) const {
+    if (!Nested) return FlatKeys();
+    const KeyPairList* pair = PairFor(k);
+    if (pair == nullptr) return std::nullopt;
+    return KeysOfPairs(pair->Pairs);
+  }
 };
 
 std::optional<Operand> ReadOperand(EngineState& s) {
@@ -111,18 +120,11 @@ void KeepList(EngineState& s, bool withAncestors) {
     }
     return;
   }
-  const KeyList flatKept = operand->FlatKeys();
-  // The kept set of k's sub-list; none when a nested operand lacks k.
-  auto keptFor = [&](int k) -> std::optional<KeyList> {
-    if (!operand->Nested) return flatKept;
-    const KeyPairList* pair = operand->PairFor(k);
-    if (pair == nullptr) return std::nullopt;
-    return KeysOfPairs(pair->Pairs);
-  };
+  // A nested operand without a pair for k drops k's sub-list.
   if (type == ValKeysPerKey) {
     std::erase_if(value.KeyLists, [&](KeyKeyList& pair) {
       if (!s.IsSelected(pair.Key)) return false;
-      const auto kept = keptFor(pair.Key);
+      const auto kept = operand->KeysFor(pair.Key);
       if (!kept) return true;
       Keep(s, pair.Keys, *kept, withAncestors, kKeyOfKey);
       return pair.Keys.empty();
@@ -130,7 +132,7 @@ void KeepList(EngineState& s, bool withAncestors) {
   } else if (type == ValNumberPerPair) {
     std::erase_if(value.PairLists, [&](KeyPairList& pair) {
       if (!s.IsSelected(pair.Key)) return false;
-      const auto kept = keptFor(pair.Key);
+      const auto kept = operand->KeysFor(pair.Key);
       if (!kept) return true;
       Keep(s, pair.Pairs, *kept, withAncestors, kKeyOfPair);
       return pair.Pairs.empty();
@@ -226,18 +228,11 @@ void ListRemoveList(EngineState& s) {
     }
     return;
   }
-  // The keys to take out of k's sub-list; none when a nested operand
-  // lacks k, which leaves the sub-list as it is.
-  auto removedFor = [&](int k) -> std::optional<KeyList> {
-    if (!operand->Nested) return operand->FlatKeys();
-    const KeyPairList* pair = operand->PairFor(k);
-    if (pair == nullptr) return std::nullopt;
-    return KeysOfPairs(pair->Pairs);
-  };
+  // A nested operand without a pair for k leaves k's sub-list as it is.
   if (type == ValKeysPerKey) {
     std::erase_if(value.KeyLists, [&](KeyKeyList& pair) {
       if (!s.IsSelected(pair.Key)) return false;
-      const auto removed = removedFor(pair.Key);
+      const auto removed = operand->KeysFor(pair.Key);
       if (!removed) return false;
       for (int key : *removed) RemoveFirst(pair.Keys, key);
       return pair.Keys.empty();
@@ -245,7 +240,7 @@ void ListRemoveList(EngineState& s) {
   } else if (type == ValNumberPerPair) {
     std::erase_if(value.PairLists, [&](KeyPairList& pair) {
       if (!s.IsSelected(pair.Key)) return false;
-      const auto removed = removedFor(pair.Key);
+      const auto removed = operand->KeysFor(pair.Key);
       if (!removed) return false;
       for (int key : *removed) RemovePairOf(pair.Pairs, key);
       return pair.Pairs.empty();

@@ -6,6 +6,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/handlers.h"
+#include "engine/number_param.h"
 #include "engine/value_access.h"
 
 namespace engine {
@@ -33,51 +34,27 @@ float RoundNumber(float v, float digitsParam, Rounding mode) {
 }
 
 void RoundValues(EngineState& s, Rounding mode) {
-  const Clause& clause = *s.Context.Current;
-  const TRule* var = s.Context.ParamIsLiteral ? nullptr : clause.ParamVar;
-  const bool scalar = s.Context.ParamIsLiteral || var == nullptr || var->ValType == ValNumber;
-  const float digits = s.Context.ParamIsLiteral ? clause.Literal : var == nullptr ? 0.0f : var->Value.Number;
+  const NumberParam param = ReadNumberParam(s);
   RuleValue& value = s.SubjectValue();
   switch (s.Context.SubjectValType) {
     case ValNumber:
       // A list variable rounds a number to an integer.
-      value.Number = RoundNumber(value.Number, scalar ? digits : 0.0f, mode);
+      value.Number = RoundNumber(value.Number, param.Scalar ? param.Number : 0.0f, mode);
       break;
     case ValNumberPerKey:
       for (auto& pair : value.Pairs) {
         if (!s.IsSelected(pair.Key)) continue;
-        if (scalar) {
-          pair.Number = RoundNumber(pair.Number, digits, mode);
-        } else if (var->ValType == ValNumberPerKey) {
-          if (const auto* other = PairOf(var->Value.Pairs, pair.Key)) {
+        if (param.Scalar) {
+          pair.Number = RoundNumber(pair.Number, param.Number, mode);
+        } else if (param.Var->ValType == ValNumberPerKey) {
+          if (const auto* other = PairOf(param.Var->Value.Pairs, pair.Key)) {
             pair.Number = RoundNumber(pair.Number, other->Number, mode);
           }
         }
       }
       break;
     case ValNumberPerPair:
-      for (auto& outer : value.PairLists) {
-        if (!s.IsSelected(outer.Key)) continue;
-        const PairList* source = nullptr;
-        if (!scalar) {
-          if (var->ValType == ValNumberPerKey) {
-            source = &var->Value.Pairs;
-          } else if (var->ValType == ValNumberPerPair) {
-            const auto* q = PairOf(var->Value.PairLists, outer.Key);
-            if (q == nullptr) continue;
-            source = &q->Pairs;
-          } else {
-            continue;
-          }
-        }
-        for (auto& inner : outer.Pairs) {
-          if (scalar) {
-            inner.Number = RoundNumber(inner.Number, digits, mode);
-          } else if (const auto* other = PairOf(*source, inner.Key)) {
-            inner.Number = RoundNumber(inner.Number, other->Number, mode);
-          }
-        }
-      }
+      UpdateInnerNumbers(s, value.PairLists, param, [&](float& n, float digits) { n = RoundNumber(n, digits, mode); });
       break;
     default: break;
   }

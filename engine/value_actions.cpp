@@ -6,27 +6,12 @@
 
 #include "engine/engine_state.h"
 #include "engine/handlers.h"
+#include "engine/number_param.h"
 #include "engine/value_access.h"
 #include "platform/text.h"
 
 namespace engine {
 namespace {
-
-// The parameter of kind number or variable: a single number (a literal or
-// a number variable), or another variable.
-struct NumberParam {
-  bool Scalar = true;
-  float Number = 0.0f;
-  const TRule* Var = nullptr;
-};
-
-NumberParam ReadNumberParam(const EngineState& s) {
-  const Clause& clause = *s.Context.Current;
-  if (s.Context.ParamIsLiteral) return {true, clause.Literal, nullptr};
-  if (clause.ParamVar == nullptr) return {true, 0.0f, nullptr};
-  if (clause.ParamVar->ValType == ValNumber) return {true, clause.ParamVar->Value.Number, nullptr};
-  return {false, 0.0f, clause.ParamVar};
-}
 
 // The list variable of the counting actions; null for a literal or a
 // number variable, which make them do nothing.
@@ -58,28 +43,7 @@ void ApplyArithmetic(EngineState& s, Op op) {
       }
       break;
     case ValNumberPerPair:
-      for (auto& outer : value.PairLists) {
-        if (!s.IsSelected(outer.Key)) continue;
-        const PairList* source = nullptr;
-        if (!param.Scalar) {
-          if (param.Var->ValType == ValNumberPerKey) {
-            source = &param.Var->Value.Pairs;
-          } else if (param.Var->ValType == ValNumberPerPair) {
-            const auto* q = PairOf(param.Var->Value.PairLists, outer.Key);
-            if (q == nullptr) continue;
-            source = &q->Pairs;
-          } else {
-            continue;
-          }
-        }
-        for (auto& inner : outer.Pairs) {
-          if (param.Scalar) {
-            inner.Number = op(inner.Number, param.Number);
-          } else if (const auto* other = PairOf(*source, inner.Key)) {
-            inner.Number = op(inner.Number, other->Number);
-          }
-        }
-      }
+      UpdateInnerNumbers(s, value.PairLists, param, [&](float& n, float p) { n = op(n, p); });
       break;
     default: break;
   }
@@ -250,28 +214,7 @@ void SetNumber(EngineState& s) {
       }
       break;
     case ValNumberPerPair:
-      for (auto& outer : value.PairLists) {
-        if (!s.IsSelected(outer.Key)) continue;
-        const PairList* source = nullptr;
-        if (!param.Scalar) {
-          if (var->ValType == ValNumberPerKey) {
-            source = &var->Value.Pairs;
-          } else if (var->ValType == ValNumberPerPair) {
-            const auto* q = PairOf(var->Value.PairLists, outer.Key);
-            if (q == nullptr) continue;
-            source = &q->Pairs;
-          } else {
-            continue;
-          }
-        }
-        for (auto& inner : outer.Pairs) {
-          if (param.Scalar) {
-            inner.Number = param.Number;
-          } else if (const auto* other = PairOf(*source, inner.Key)) {
-            inner.Number = other->Number;
-          }
-        }
-      }
+      UpdateInnerNumbers(s, value.PairLists, param, [](float& n, float p) { n = p; });
       break;
     default: break;
   }
