@@ -205,5 +205,59 @@ TEST_F(CrossQueryTest, RelationsAlongThePedigree) {
   EXPECT_TRUE(crossF_.SameCrossForm(*tbl, fiveOnSire, tbl->FindMainEntry(2, 2)));
 }
 
+// As above, with 6 also the dam's dam's sire (3,7): 6 is now a cross of
+// its own, twice inside 5's crosses and once outside them.
+constexpr std::string_view kTwoFormsLines = R"(
+200: 20 21
+20: 5 22
+21: 5 23
+5: 6 30
+6: 60 61
+22: 24 25
+23: 27 6
+)";
+
+class Keys : public SubjectKeys {
+ public:
+  explicit Keys(KeyList keys) : keys_(std::move(keys)) {}
+  void Collect(int, KeyList& keys) const override { keys = keys_; }
+
+ private:
+  KeyList keys_;
+};
+
+TEST_F(CrossQueryTest, CrossesOfTwoForms) {
+  Open(kTwoFormsLines);
+  auto tbl = Build(200);
+  const int five = tbl->FindMainEntry(2, 0);
+  const int sixUnderFive = tbl->FindMainEntry(3, 0);
+  const int sixUnderDamsFive = tbl->FindMainEntry(3, 4);
+  const int sixAlone = tbl->FindMainEntry(3, 7);
+  ASSERT_GE(five, 0);
+  ASSERT_GE(sixUnderFive, 0);
+  ASSERT_GE(sixUnderDamsFive, 0);
+  ASSERT_GE(sixAlone, 0);
+  const int twoForms = Condition("別の形態のクロス馬として存在");
+  EXPECT_TRUE(crossF_.TestCondition(*tbl, twoForms, sixUnderFive, nullptr));
+  EXPECT_TRUE(crossF_.TestCondition(*tbl, twoForms, sixAlone, nullptr));
+  EXPECT_FALSE(crossF_.TestCondition(*tbl, twoForms, five, nullptr));
+  // A non-cross entry whose path holds a main cross: compared with 0.
+  EXPECT_TRUE(crossF_.TestCondition(*tbl, twoForms, tbl->FindEntry(3, 1), nullptr));
+  EXPECT_FALSE(crossF_.TestCondition(*tbl, twoForms, tbl->FindEntry(1, 0), nullptr));
+
+  EXPECT_FALSE(crossF_.SameCrossForm(*tbl, sixAlone, sixUnderFive));
+  EXPECT_TRUE(crossF_.SameCrossForm(*tbl, sixUnderFive, sixUnderDamsFive));
+  EXPECT_EQ(Select(*tbl, "同血の父クロス馬", five), (KeyList{sixUnderFive, sixUnderDamsFive}));
+  EXPECT_EQ(Select(*tbl, "同血の父ｸﾛｽ馬とその同血", five), (KeyList{sixUnderFive, sixUnderDamsFive, sixAlone}));
+  EXPECT_EQ(Select(*tbl, "同血の母ｸﾛｽ馬とその同血", five), KeyList{});
+  EXPECT_EQ(crossF_.AttributeValue(*tbl, Item("クロスの形態"), five, nullptr, -1), 1.0);
+
+  // The list relations start from the running subject's keys.
+  const Keys subject({sixAlone});
+  EXPECT_EQ(Select(*tbl, "一覧の同血ｸﾛｽ馬", five, &subject), (KeyList{sixUnderFive, sixUnderDamsFive, sixAlone}));
+  EXPECT_EQ(Select(*tbl, "一覧の同じ形態の同血ｸﾛｽ馬", five, &subject), KeyList{sixAlone});
+  EXPECT_EQ(Select(*tbl, "一覧の同血ｸﾛｽ馬", five), KeyList{});  // no subject
+}
+
 }  // namespace
 }  // namespace database
