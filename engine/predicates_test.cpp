@@ -234,6 +234,22 @@ TEST(FormatNumberTest, SevenSignificantDigitsWithTiesAwayFromZero) {
   for (const Case& c : cases) EXPECT_EQ(FormatNumber(c.value), c.text) << c.value;
 }
 
+TEST_F(Handlers, ShowingANestedValueStopsPastItsLimit) {
+  TRule& s = Subject(ValKeysPerKey);
+  s.VarName = platform::Sjis("評価ランク");
+  for (int k = 0; k < 3000; ++k) s.Value.KeyLists.push_back({k, {k}});
+  TRule rule(nullptr);
+  state_.Context.CurrentRule = &rule;
+  Run(ShowAll);
+  const std::string& slot = state_.Result.Slots[0];
+  // Each pair with its separator is " ,()((1) ())" or so; the text stops
+  // after the first pair that takes it past 16384 bytes.
+  ASSERT_GT(slot.size(), 16384u);
+  EXPECT_LT(slot.size(), 16384u + 40u);
+  EXPECT_TRUE(slot.ends_with("...")) << slot.substr(slot.size() - 20);
+  EXPECT_TRUE(slot.starts_with(" (3000) ()((1) ())")) << slot.substr(0, 30);
+}
+
 // ---- list actions ----------------------------------------------------------
 
 TEST_F(Handlers, AddAndRemoveTheSelectedKeys) {

@@ -106,7 +106,7 @@ class Formatter {
     std::string text = Count(pairs.size());
     for (std::size_t i = 0; i < pairs.size(); ++i) {
       text += (i ? " ," : "") + format(pairs[i]);
-      if (text.size() > kNestedTextLimit && i + 1 < pairs.size()) {
+      if (text.size() > kNestedTextLimit) {
         text += "...";
         break;
       }
