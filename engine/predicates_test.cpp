@@ -446,6 +446,16 @@ TEST_F(Handlers, SameBloodKeepsTheFirstOfEachCrossAndSums) {
   ASSERT_EQ(subject_.Value.Pairs.size(), 2u);
   EXPECT_EQ(subject_.Value.Pairs[0].Number, 5.0f);
 
+  // Each addition is rounded to a float, the last joining pair first.
+  const float big = 16777216.0f;
+  for (const auto& [numbers, sum] : std::vector<std::pair<std::vector<float>, float>>{
+           {{1.0f, big, 1.0f}, 16777218.0f}, {{big, 1.0f, 1.0f}, big}}) {
+    Subject(ValNumberPerKey).Value.Pairs = Pairs({{10, numbers[0]}, {12, numbers[1]}, {10, numbers[2]}});
+    Run(ListSumBySameBlood);
+    ASSERT_EQ(subject_.Value.Pairs.size(), 1u);
+    EXPECT_EQ(subject_.Value.Pairs[0].Number, sum);
+  }
+
   // Nested: the last outer pair is left as it is.
   state_.Context.KeySelection.reset();
   Subject(ValKeysPerKey).Value.KeyLists = {{1, {10, 12}}, {2, {10, 12}}};
@@ -507,7 +517,8 @@ TEST_F(Handlers, RoundingTable) {
       {RoundUp, 2.35f, 1, 2.4f},        {RoundHalfUp, -2.5f, 0, -2.0f},  {RoundDown, -2.5f, 0, -3.0f},
       {RoundUp, -2.5f, 0, -2.0f},       {RoundHalfUp, 1234.5f, -2, 1200.0f}, {RoundDown, 1234.5f, -2, 1200.0f},
       {RoundUp, 1234.5f, -2, 1300.0f},  {RoundHalfUp, 2.35f, 1.9f, 2.3f}, {RoundHalfUp, 2.5f, -0.5f, 3.0f},
-      {RoundHalfUp, 2.5f, 400, 2.5f},   {RoundHalfUp, 2.5f, -400, 2.5f}, {RoundHalfUp, 2.5f, NAN, 2.5f},
+      {RoundHalfUp, 2.5f, 400, 2.5f},   {RoundHalfUp, 2.5f, -400, 0.0f}, {RoundHalfUp, 2.5f, NAN, 3.0f},
+      {RoundDown, 2.5f, 1e30f, 2.5f},
   };
   for (const Case& c : cases) {
     Subject(ValNumber).Value.Number = c.value;

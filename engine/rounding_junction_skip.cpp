@@ -1,6 +1,7 @@
 // Rounding a subject's numbers to a number of decimal places, the
 // generation at which each key's blood joins a list, and the skip of the
 // rules that follow on the same level.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -14,16 +15,19 @@ namespace {
 
 enum class Rounding { HalfUp = 1, Down = 2, Up = 3 };
 
-// v rounded at digits places (negative: tens, hundreds...). The product
-// is a double before 0.5 is added or floor or ceil taken. Digits that are
-// no number, or so large that the scaled value is no finite number, leave
-// v as it is.
+// Digits beyond these change nothing a float can hold but would overflow
+// the scale.
+constexpr double kDigitLimit = 60.0;
+
+// v rounded at digits places (negative: tens, hundreds...). The digits
+// are truncated toward zero in double (no number counts as 0) and kept
+// within the limit; the product is a double before 0.5 is added or floor
+// or ceil taken, and the quotient becomes a float once.
 float RoundNumber(float v, float digitsParam, Rounding mode) {
-  const std::optional<int> digits = TruncateToInt(digitsParam);
-  if (!digits) return v;
-  const double scale = std::pow(10.0, static_cast<double>(*digits));
+  double digits = std::isnan(digitsParam) ? 0.0 : std::trunc(static_cast<double>(digitsParam));
+  digits = std::clamp(digits, -kDigitLimit, kDigitLimit);
+  const double scale = std::pow(10.0, digits);
   const double scaled = static_cast<double>(v) * scale;
-  if (!std::isfinite(scaled) || scale == 0.0) return v;
   double result = 0.0;
   switch (mode) {
     case Rounding::HalfUp: result = std::floor(scaled + 0.5) / scale; break;
