@@ -18,6 +18,7 @@
 
 #include "platform/gui/avi_animation.h"
 #include "platform/gui/busy.h"
+#include "platform/gui/folders.h"
 #include "platform/gui/launch.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/owner_drawn_grid.h"
@@ -221,6 +222,20 @@ TEST_F(GuiLayer, ProgramsStartWithoutAShellInTheGivenFolderAndCloseAtTheEnd) {
   EXPECT_TRUE(launcher.CloseStarted(std::chrono::milliseconds(3000)));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
   std::filesystem::remove_all(folder);
+}
+
+TEST_F(GuiLayer, TheDocumentsFolderComesFromTheUserFoldersAndIsLookedUpOnce) {
+  char pattern[] = "/tmp/marebook-docs-XXXXXX";
+  const std::filesystem::path config = ::mkdtemp(pattern);
+  const auto documents = config / "Papers";
+  std::filesystem::create_directories(documents);
+  std::ofstream(config / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << documents.string() << "\"\n";
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  EXPECT_EQ(DocumentsFolder(), documents);
+  std::ofstream(config / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << (config / "Other").string() << "\"\n";
+  EXPECT_EQ(DocumentsFolder(), documents);  // not asked again
+  ::unsetenv("XDG_CONFIG_HOME");
+  std::filesystem::remove_all(config);
 }
 
 TEST_F(GuiLayer, GridMapsPointsToCellsAndReportsSelectionsWithModifiers) {
