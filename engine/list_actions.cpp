@@ -25,6 +25,22 @@ bool IsRelationItem(EngineState& s, int item) {
   return s.CrossF.SelectRelated(*s.CrossTbl, item, -1, &s) != nullptr;
 }
 
+// Calls act(k, R) for each selected key k whose related set R is not
+// empty. R is asked afresh for each key, before act looks up k's pair: the
+// list relations read the subject as it stands. Nothing happens for an
+// attribute or a data item.
+template <typename Act>
+void ForEachRelated(EngineState& s, Act act) {
+  const int item = s.Context.Current->ParamIndex;
+  if (!IsRelationItem(s, item)) return;
+  const int type = s.Context.SubjectValType;
+  if (type < ValKeys || type > ValNumberPerPair) return;
+  for (int k : s.SelectedKeys()) {
+    const KeyList related = Related(s, item, k);
+    if (!related.empty()) act(k, related);
+  }
+}
+
 bool IsOdd(float number) {
   const double truncated = std::trunc(static_cast<double>(number));
   return std::isfinite(truncated) && std::fmod(truncated, 2.0) != 0.0;
@@ -108,17 +124,9 @@ void ListRemove(EngineState& s) {
 }
 
 void ListAddRelated(EngineState& s) {
-  const int item = s.Context.Current->ParamIndex;
-  if (!IsRelationItem(s, item)) return;
-  const int type = s.Context.SubjectValType;
-  if (type < ValKeys || type > ValNumberPerPair) return;
-  for (int k : s.SelectedKeys()) {
-    // Computed before the pair of k is looked up: the list relations read
-    // the subject as it stands.
-    const KeyList related = Related(s, item, k);
-    if (related.empty()) continue;
+  ForEachRelated(s, [&](int k, const KeyList& related) {
     RuleValue& value = s.SubjectValue();
-    switch (type) {
+    switch (s.Context.SubjectValType) {
       case ValKeys:
         for (int r : related) {
           if (!HoldsKey(value.Keys, r)) value.Keys.push_back(r);
@@ -146,19 +154,13 @@ void ListAddRelated(EngineState& s) {
         break;
       }
     }
-  }
+  });
 }
 
 void ListRemoveRelated(EngineState& s) {
-  const int item = s.Context.Current->ParamIndex;
-  if (!IsRelationItem(s, item)) return;
-  const int type = s.Context.SubjectValType;
-  if (type < ValKeys || type > ValNumberPerPair) return;
-  for (int k : s.SelectedKeys()) {
-    const KeyList related = Related(s, item, k);
-    if (related.empty()) continue;
+  ForEachRelated(s, [&](int k, const KeyList& related) {
     RuleValue& value = s.SubjectValue();
-    switch (type) {
+    switch (s.Context.SubjectValType) {
       case ValKeys:
         for (int r : related) RemoveFirst(value.Keys, r);
         break;
@@ -180,7 +182,7 @@ void ListRemoveRelated(EngineState& s) {
         break;
       }
     }
-  }
+  });
 }
 
 void ListKeepFirstOfEachValue(EngineState& s) {
