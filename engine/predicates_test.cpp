@@ -145,6 +145,14 @@ TEST_F(Handlers, ComparisonsAndExistence) {
   Run(IfEqual);
   EXPECT_EQ(Selection(), (KeyList{5, 6}));
 
+  // A number subject asks a number-per-pair variable with no keys: both
+  // count as key 0.
+  state_.Context.KeySelection.reset();
+  Subject(ValNumber).Value.Number = 7.0f;
+  ParamVar(ValNumberPerPair).Value.PairLists = {{3, Pairs({{0, 1.0f}})}, {0, Pairs({{2, 5.0f}, {0, 7.0f}})}};
+  Run(IfEqual);
+  EXPECT_FALSE(Selection().has_value());
+
   // "" keeps a copy of the subject, duplicates included.
   state_.Context.KeySelection.reset();
   Subject(ValKeys).Value.Keys = {2, 9, 2};
