@@ -21,6 +21,7 @@ constexpr const char* kCaption = "再評価 - Sorrelbrooke";
 constexpr const char* kInterruptButton = "中断";
 constexpr int kStartDelayMs = 1000;
 constexpr std::int64_t kRedrawIntervalMs = 50;
+constexpr std::int64_t kPumpIntervalMs = 10;
 
 }  // namespace
 
@@ -105,18 +106,22 @@ void EvalProgressWindow::closeEvent(QCloseEvent* event) {
 }
 
 void EvalProgressWindow::Progress(int done, int total, std::int64_t elapsedMs) {
-  // Drawing the lines after every horse would cost more than many horses'
-  // rules; a few times a second reads the same. The first and the last
+  // Drawing the lines and looking for window messages after every horse
+  // would cost more than many horses' rules; a few times a second reads
+  // the same, and "中断" is still answered at once. The first and the last
   // horse are always shown.
-  if (done == 0 || done + 1 == total || elapsedMs - shownAtMs_ >= kRedrawIntervalMs) {
+  const bool edge = done == 0 || done + 1 == total;
+  if (edge || elapsedMs - shownAtMs_ >= kRedrawIntervalMs) {
     shownAtMs_ = elapsedMs;
     engine::RebuildProgressTexts texts = engine::MakeRebuildProgressTexts(done, total, elapsedMs);
     Label1->setText(platform::gui::ToQString(texts.CountLine));
     Label2->setText(platform::gui::ToQString(texts.TimeLine));
     ProgressBar1->setValue(texts.Bar);
   }
-  // Lets the window repaint and "中断" be pressed.
-  QCoreApplication::processEvents();
+  if (edge || elapsedMs - pumpedAtMs_ >= kPumpIntervalMs) {
+    pumpedAtMs_ = elapsedMs;
+    QCoreApplication::processEvents();
+  }
 }
 
 void EvalProgressWindow::Notify(const std::string& text) {

@@ -70,7 +70,8 @@ class EvalProgressWindow final : public QWidget, private engine::RebuildObserver
 
   engine::TEvalF& driver_;
   std::vector<std::function<void()>> afterRebuild_;
-  std::int64_t shownAtMs_ = 0;  // when the lines were last drawn
+  std::int64_t shownAtMs_ = 0;   // when the lines were last drawn
+  std::int64_t pumpedAtMs_ = 0;  // when window messages were last let through
 };
 
 }  // namespace app
