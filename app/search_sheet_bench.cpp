@@ -99,6 +99,26 @@ void BM_StartToFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A find with an empty text lists every horse: the search, the grid's fill
+// with 300,000 rows and the paint of the rows in view.
+void BM_FindEveryHorseAndPaint(benchmark::State& state) {
+  App();
+  database::TDbF& db = Db();
+  platform::gui::AppSettings settings;
+  app::DbHorseSource horses(db);
+  app::TMainF main(settings, horses, fs::temp_directory_path());
+  main.show();
+  QImage surface(main.size(), QImage::Format_RGB32);
+  for (auto _ : state) {
+    main.NewFindBtnClick(0);
+    main.render(&surface);
+    benchmark::DoNotOptimize(surface.bits());
+  }
+  state.counters["rows"] = static_cast<double>(main.Model().Slots[0].Results.size());
+  main.hide();
+}
+BENCHMARK(BM_FindEveryHorseAndPaint)->Unit(benchmark::kMillisecond);
+
 void BM_PartialNameSearch(benchmark::State& state) {
   database::TDbF& db = Db();
   const std::string text = platform::Sjis("ール");

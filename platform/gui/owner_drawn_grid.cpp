@@ -29,7 +29,9 @@ OwnerDrawnGrid::OwnerDrawnGrid(QWidget* parent) : QAbstractScrollArea(parent) {
 
 void OwnerDrawnGrid::SetColCount(int count) {
   widths_.resize(static_cast<std::size_t>(std::max(0, count)), 64);
-  for (auto& row : cells_) row.resize(widths_.size());
+  for (auto& row : cells_) {
+    if (row) row->resize(widths_.size());
+  }
   UpdateScrollBars();
   InvalidateGrid();
 }
@@ -37,7 +39,6 @@ void OwnerDrawnGrid::SetColCount(int count) {
 void OwnerDrawnGrid::SetRowCount(int count) {
   rowCount_ = std::max(1, count);
   cells_.resize(static_cast<std::size_t>(rowCount_));
-  for (auto& row : cells_) row.resize(widths_.size());
   row_ = std::clamp(row_, 1, std::max(1, rowCount_ - 1));
   topRow_ = std::clamp(topRow_, 1, std::max(1, rowCount_ - 1));
   UpdateScrollBars();
@@ -57,12 +58,18 @@ void OwnerDrawnGrid::SetColWidth(int column, int width) {
 
 const std::string& OwnerDrawnGrid::Cell(int column, int row) const {
   if (row < 0 || row >= rowCount_ || column < 0 || column >= ColCount()) return kEmpty;
-  return cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+  const auto& texts = cells_[static_cast<std::size_t>(row)];
+  return texts ? (*texts)[static_cast<std::size_t>(column)] : kEmpty;
 }
 
 void OwnerDrawnGrid::SetCell(int column, int row, const std::string& text) {
   if (row < 0 || row >= rowCount_ || column < 0 || column >= ColCount()) return;
-  auto& cell = cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+  auto& texts = cells_[static_cast<std::size_t>(row)];
+  if (!texts) {
+    if (text.empty()) return;
+    texts = std::make_unique<std::vector<std::string>>(widths_.size());
+  }
+  auto& cell = (*texts)[static_cast<std::size_t>(column)];
   if (cell == text) return;
   cell = text;
   InvalidateCell(column, row);

@@ -12,6 +12,7 @@
 
 #include <QAbstractScrollArea>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,9 @@ class OwnerDrawnGrid : public QAbstractScrollArea {
   int rowHeight_ = kDefaultRowHeight;
   int row_ = 1;
   int topRow_ = 1;
-  std::vector<std::vector<std::string>> cells_;  // [row][column]
+  // [row][column]; a row's texts exist only once one is set, so a grid of
+  // 300,000 results costs a pointer a row until rows are shown.
+  std::vector<std::unique_ptr<std::vector<std::string>>> cells_;
   int resizeColumn_ = -1;
   int resizeStartX_ = 0;
   int resizeStartWidth_ = 0;
