@@ -2,6 +2,7 @@
 // in their fixed order, the database and the evaluation, the event loop.
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/application.h"
@@ -67,6 +68,10 @@ int Run(app::MarebookApplication& application) {
   app::EvalProgressWindow progress(evaluation.Driver());
 
   MainF.EndProgram = [&TitleF] { TitleF.close(); };
+  MainF.DeferCloseWhileBusy = [&progress](std::function<void()> close) {
+    return progress.DeferWhileRebuilding(std::move(close));
+  };
+  MainF.ReleaseRules = [&evaluation] { evaluation.Driver().ReleaseRules(); };
   TitleF.ShowMainWindow = [&MainF] { MainF.show(); };
   progress.OfferRebuild();
 

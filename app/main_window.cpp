@@ -524,6 +524,10 @@ void TMainF::Help2MItemClick() {
 
 void TMainF::closeEvent(QCloseEvent* event) {
   if (closing_) return QMainWindow::closeEvent(event);
+  if (DeferCloseWhileBusy && DeferCloseWhileBusy([this] { close(); })) {
+    event->ignore();
+    return;
+  }
   if (!FormCloseQuery()) {
     event->ignore();
     return;
@@ -550,6 +554,7 @@ void TMainF::FormClose() {
     slot.Results.clear();
     slot.Selection.clear();
   }
+  if (ReleaseRules) ReleaseRules();
   // Only the viewers this run started are asked to close, each given a
   // few seconds; a viewer that does not answer cannot hold the end up.
   viewers_.CloseStarted(kViewerCloseWait);

@@ -53,6 +53,12 @@ class TMainF : public QMainWindow, public MainView {
   platform::gui::TWaitF* WaitF = nullptr;
   // Ends the program once the close has run (closes the splash window).
   std::function<void()> EndProgram;
+  // While a rebuild of the stored evaluations runs, a close stops it and
+  // is carried out once it has returned: answers true when it kept the
+  // close for later.
+  std::function<bool(std::function<void()>)> DeferCloseWhileBusy;
+  // Frees the rule tree at the close.
+  std::function<void()> ReleaseRules;
 
   MainModel& Model() { return model_; }
   platform::gui::ProgramLauncher& Viewers() { return viewers_; }

@@ -1,16 +1,21 @@
-// make_sample_data: writes a sample program folder (the five tables and the
-// chef-de-race list) for development, tests and benchmarks.
+// make_sample_data: writes a sample program folder (the five tables, the
+// chef-de-race list, the sample rule file and empty stored-evaluation
+// files) for development, tests, benchmarks and the bundled sample.
 //
 //   make_sample_data --output DIR [--horses N] [--seed S]
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "tools/sample_data/sample_population.h"
 #include "tools/sample_data/sample_tables.h"
+#include "tools/sample_rules/sample_rules.h"
 
 namespace {
 
@@ -57,6 +62,15 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     const sample_data::Population population = sample_data::GeneratePopulation(options);
     sample_data::WriteSampleFolder(output, population, options.seed);
+    sample_rules::WriteSampleRules(output);
+    // No evaluation is stored yet: the program evaluates by the rules and
+    // keeps the user's horses' results here.
+    for (const char* name : {"EVAL_DATA.dat", "EVAL_DATA2.dat"}) {
+      const std::filesystem::path file = std::filesystem::path(output) / name;
+      if (!std::filesystem::exists(file) && !std::ofstream(file, std::ios::binary)) {
+        throw std::runtime_error("cannot create " + file.string());
+      }
+    }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     std::printf("make_sample_data: %zu horses written to %s in %.1f s\n", population.horses.size(), output.c_str(),
                 took.count());
