@@ -78,7 +78,9 @@ TEST_F(EvalBackendTest, EvaluatesWithTheRulesAndStoresUserHorses) {
   ResultSlots out;
   evaluation.Driver().Evaluate(100, out);
   for (int slot = 0; slot < 30; ++slot) {
-    if (slot != LeadingHorseSlot) EXPECT_EQ(out[slot], expected[slot]) << slot;
+    if (slot != LeadingHorseSlot) {
+      EXPECT_EQ(out[slot], expected[slot]) << slot;
+    }
   }
   EXPECT_EQ(out[LeadingHorseSlot], db.GetNameByIdString(expected[LeadingHorseSlot]));
   EXPECT_TRUE(notifier.shown.empty());

@@ -173,7 +173,9 @@ TEST_F(ScriptSymbols, KeyReadsAndTheMissingKeyMessage) {
     TextString value;
     bool found = ReadScriptString("Sec", c.key, value);
     EXPECT_EQ(found, c.expected != nullptr);
-    if (c.expected) EXPECT_EQ(value.Str(), c.expected);
+    if (c.expected) {
+      EXPECT_EQ(value.Str(), c.expected);
+    }
     else EXPECT_EQ(shown_, std::vector<std::string>{std::string("cap|0x10|設定ファイルのフォーマットが正しくありません。\n\nセクション：\"Sec\"\nパラメータ：\"") + c.key + "\""});
   }
   TextString value;
