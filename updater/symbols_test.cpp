@@ -175,8 +175,9 @@ TEST_F(ScriptSymbols, KeyReadsAndTheMissingKeyMessage) {
     EXPECT_EQ(found, c.expected != nullptr);
     if (c.expected) {
       EXPECT_EQ(value.Str(), c.expected);
+    } else {
+      EXPECT_EQ(shown_, std::vector<std::string>{std::string("cap|0x10|設定ファイルのフォーマットが正しくありません。\n\nセクション：\"Sec\"\nパラメータ：\"") + c.key + "\""});
     }
-    else EXPECT_EQ(shown_, std::vector<std::string>{std::string("cap|0x10|設定ファイルのフォーマットが正しくありません。\n\nセクション：\"Sec\"\nパラメータ：\"") + c.key + "\""});
   }
   TextString value;
   ASSERT_TRUE(ReadScriptString("SEC", "Big", value));
