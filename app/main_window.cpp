@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -282,9 +283,14 @@ void TMainF::BuildSearchGroup(QWidget* page, int slot, int left, int top, int wi
   connect(c.newFind, &QPushButton::clicked, this, [this, slot] { NewFindBtnClick(slot); });
   connect(c.andFind, &QPushButton::clicked, this, [this, slot] { AndFindBtnClick(slot); });
 
+  // The slot's radios sit in up to three groups but are one choice: the
+  // match mode.
+  auto* modes = new QButtonGroup(page);
+  modes->setExclusive(true);
   auto addRadio = [&](QWidget* parent, int tag, int x, int y) {
     auto* radio = new QRadioButton(kModeCaptions[tag], parent);
     radio->setGeometry(x, y, 88, 18);
+    modes->addButton(radio, tag);
     connect(radio, &QRadioButton::toggled, this, [this, slot, tag](bool on) {
       if (on) RBtnClick(slot, tag);
     });

@@ -11,6 +11,8 @@
 
 #include "platform/gui/test_application.h"
 #include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QLabel>
 #include <filesystem>
 #include <fstream>
@@ -198,6 +200,44 @@ TEST_F(MainWindowTest, TheFirstShowingReadsTheSettingsAndTheSheetPicturesSelectS
   main.Model().Slots[4].SortState = 3;
   main.OptionMItemClick();
   EXPECT_EQ(main.Model().Slots[4].SortState, 0);
+}
+
+// A slot has one match mode: its twelve radios, though drawn in three
+// groups, are one choice, and going back to a mode always takes.
+TEST_F(MainWindowTest, TheMatchModeRadiosOfASlotAreOneChoice) {
+  TMainF main(settings, horses, folder);
+  main.show();
+  const auto radios = main.findChildren<QRadioButton*>();
+  auto radio = [&](int slot, const QString& group, const QString& caption) -> QRadioButton* {
+    for (QRadioButton* r : radios) {
+      auto* box = qobject_cast<QGroupBox*>(r->parentWidget());
+      if (r->text() == caption && box != nullptr && box->title() == group &&
+          box->parentWidget() == main.StringGrid(slot)->parentWidget()) {
+        return r;
+      }
+    }
+    return nullptr;
+  };
+  QRadioButton* contains = radio(0, QStringLiteral("馬名"), QStringLiteral("を含む"));
+  QRadioButton* trainer = radio(0, QStringLiteral("関係者"), QStringLiteral("厩舎"));
+  QRadioButton* sireExact = radio(0, QStringLiteral("母の父"), QStringLiteral("と完全一致"));
+  ASSERT_TRUE(contains && trainer && sireExact);
+  EXPECT_TRUE(contains->isChecked());
+
+  trainer->click();
+  EXPECT_EQ(main.Model().Slots[0].MatchMode, 9);
+  EXPECT_FALSE(contains->isChecked());
+  contains->click();
+  EXPECT_EQ(main.Model().Slots[0].MatchMode, 0);
+  EXPECT_FALSE(trainer->isChecked());
+  sireExact->click();
+  EXPECT_EQ(main.Model().Slots[0].MatchMode, 6);
+  int checked = 0;
+  for (QRadioButton* r : radios) {
+    if (r->isChecked() && r->parentWidget()->parentWidget() == main.StringGrid(0)->parentWidget()) ++checked;
+  }
+  EXPECT_EQ(checked, 1);
+  EXPECT_EQ(main.Model().Slots[5].MatchMode, 0);  // another slot's choice is its own
 }
 
 TEST_F(MainWindowTest, APaintedGridLoadsOnlyTheRowsItShows) {
