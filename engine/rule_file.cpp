@@ -70,7 +70,9 @@ void MigratePredicates(TRule& node, std::string_view tag) {
   const std::vector<TRule*> visible = node.VisibleVariables();
   for (ClauseTokens& clause : node.Tokens) {
     const TRule* subject = TRule::FindVariable(visible, clause.Subject);
-    if (subject == nullptr) continue;
+    // A number no list reaches stays out of reach: moving it up must not
+    // wrap it round to a predicate that exists.
+    if (subject == nullptr || clause.Predicate == UINT32_MAX) continue;
     const int type = subject->ValType;
     if (tag0209) {
       if ((type == ValKeys || type == ValKeysPerKey) && clause.Predicate >= 7) ++clause.Predicate;

@@ -147,6 +147,8 @@ TEST(RuleFileTest, MigratesPredicateNumbersOfOlderFiles) {
       {"OLD", 4, 14, 14},                {"OLD", 2, 20, 21},
       {"OLD", 1, 8, 8},                  {"OLD", 3, 15, 15},
       {"ro-vudo 2000/03/27", 0, 8, 9},  // the tags compare byte for byte
+      // A damaged number stays unknown rather than wrapping round to 0.
+      {"OLD", 0, UINT32_MAX, UINT32_MAX}, {"RO-VUDO 2000/02/09", 1, UINT32_MAX, UINT32_MAX},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Migrated(c.tag, c.valType, c.before), c.after) << c.tag << " " << c.valType << " " << c.before;
