@@ -52,6 +52,9 @@ class DbNotifier {
   virtual ~DbNotifier() = default;
   // A plain message box with an OK button.
   virtual void ShowMessage(const std::string& text) = 0;
+  // The system's default beep: a pedigree build sounds it for a cross
+  // occurrence whose ancestor ID is negative. Silent unless overridden.
+  virtual void Beep() {}
 };
 
 // Thrown by the constructor after the failure was shown; the program ends.

@@ -93,6 +93,9 @@ void TDbF::StoreCache(int id, const PedigreeGrids& grids, int firstGapCrossNo) {
     for (int p = 0; p < positions; ++p) {
       const std::int32_t k = grids.crosses[g][p];
       if (k <= 0 || k > CrossPositions) continue;
+      // A parent field holding a negative number: sound the warning, but
+      // keep the occurrence.
+      if (grids.ancestors[g][p] < 0) notifier_.Beep();
       cache_.Occurrences[static_cast<std::size_t>(start[static_cast<std::size_t>(k)]++)] = {
           k, g, p, 0, grids.ancestors[g][p]};
     }

@@ -212,6 +212,18 @@ TEST_F(PedigreeTest, CrossesInsideOneEnclosingCrossAreDropped) {
   EXPECT_EQ(table.FirstGapCrossNo, 2);
 }
 
+TEST_F(PedigreeTest, NegativeAncestorInACrossBeepsOncePerOccurrence) {
+  Open("100: 10 11\n10: -3 12\n11: -3 13\n-3: 60 61");
+  EXPECT_THAT(Crosses(100), ElementsAre(Occ{1, 2, 0, -3}, Occ{1, 2, 2, -3}));
+  EXPECT_EQ(notifier.beeps, 4);  // two occurrences, built both ways
+  // Negative IDs outside crosses stay silent.
+  Open("200: -5 11");
+  notifier.beeps = 0;
+  db->BuildPedigree(200);
+  EXPECT_EQ(notifier.beeps, 0);
+  EXPECT_TRUE(notifier.messages.empty());
+}
+
 TEST_F(PedigreeTest, PlannedMatingBuildsFromItsPair) {
   Open(kSameSireOfBothParents);
   const int mating = db->VirtualIdForPair(10, 11);

@@ -72,7 +72,9 @@ namespace database::testing {
 class RecordingNotifier : public DbNotifier {
  public:
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  void Beep() override { ++beeps; }
   std::vector<std::string> messages;  // CP932
+  int beeps = 0;
 };
 
 }  // namespace database::testing
