@@ -39,20 +39,33 @@ std::size_t Utf8Length(std::string_view text, std::size_t pos) {
 }
 
 // '*' any run, '?' one character; everything else literally and by case.
+// One pass with a single back-up point: a later star only ever needs the
+// latest one to give up characters, so nothing is tried twice.
 bool MatchName(std::string_view pattern, std::string_view name) {
   if (pattern == "*.*") return true;
-  if (pattern.empty()) return name.empty();
-  if (pattern.front() == '*') {
-    for (std::size_t skip = 0; skip <= name.size(); ++skip) {
-      if (MatchName(pattern.substr(1), name.substr(skip))) return true;
+  std::size_t p = 0, n = 0;
+  std::size_t starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starP = ++p;
+      starN = n;
+    } else if (p < pattern.size() && pattern[p] == '?') {
+      ++p;
+      n += Utf8Length(name, n);
+    } else if (p < pattern.size() && pattern[p] == name[n]) {
+      ++p;
+      ++n;
+    } else if (starP != std::string_view::npos) {
+      // The latest star takes one more character and the rest is tried again.
+      p = starP;
+      starN += Utf8Length(name, starN);
+      n = starN;
+    } else {
+      return false;
     }
-    return false;
   }
-  if (name.empty()) return false;
-  if (pattern.front() == '?') {
-    return MatchName(pattern.substr(1), name.substr(Utf8Length(name, 0)));
-  }
-  return pattern.front() == name.front() && MatchName(pattern.substr(1), name.substr(1));
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
 }
 
 bool IsReadOnly(const struct stat& info) { return (info.st_mode & kWriteBits) == 0; }
@@ -181,7 +194,9 @@ bool CopyFileReplacing(const std::string& source, const std::string& destination
                        const ChunkWriter& writer) {
   if (!IsValidName(source) || !IsValidName(destination)) return false;
   if (destination.back() == '/') return false;
-  FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  // Not blocking, so that a pipe or device named as the source is refused
+  // below rather than waited on; a regular file reads the same either way.
+  FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (in.get() < 0) return false;
   struct stat sourceInfo {};
   if (::fstat(in.get(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode)) return false;

@@ -56,6 +56,21 @@ TEST_F(Files, PathExistsWithAndWithoutWildcards) {
   EXPECT_EQ(names, (std::vector<std::string>{".", "..", "a.kb", "dangling", "dir", "noext"}));
 }
 
+TEST_F(Files, ManyStarsMatchWithoutBacktrackingForEver) {
+  // A pattern of many stars is matched in one pass, not by trying every way
+  // to share the name among them (which never ends and, for a long enough
+  // pattern, runs out of stack).
+  const std::string name(200, 'a');
+  Write(P(name), "x");
+  std::string stars;
+  for (int i = 0; i < 40; ++i) stars += "*a";
+  EXPECT_FALSE(PathExists(P(stars + "b")));
+  EXPECT_TRUE(PathExists(P(stars)));
+  EXPECT_TRUE(PathExists(P(std::string(100000, '*'))));
+  EXPECT_TRUE(PathExists(P("*a?a*")));
+  EXPECT_FALSE(PathExists(P("?" + name)));
+}
+
 TEST_F(Files, CopyKeepsModeAndTimeAndReplacesALinkInsteadOfWritingThroughIt) {
   Write(P("src"), "new");
   chmod(P("src").c_str(), 0750);
@@ -79,11 +94,13 @@ TEST_F(Files, CopyRefusals) {
   Write(P("readonly"), "old");
   chmod(P("readonly").c_str(), 0444);
   fs::create_directory(P("dir"));
+  ASSERT_EQ(mkfifo(P("fifo").c_str(), 0644), 0);
   struct Case {
     std::string source, destination;
   } cases[] = {
       {P("src"), ""},          {P("src"), P("dir")},          {P("none"), P("out")},  {P("src"), P("readonly")},
       {P("src"), P("o*t")},    {P("src"), P("<Dst>/x")},      {P("dir"), P("out")},   {P("src"), P("nodir/out")},
+      {P("fifo"), P("out")},  // refused at once, never waiting for a writer
   };
   for (const auto& c : cases) EXPECT_FALSE(CopyFileReplacing(c.source, c.destination)) << c.destination;
   EXPECT_EQ(Read(P("readonly")), "old");
