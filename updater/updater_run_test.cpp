@@ -119,6 +119,7 @@ class UpdaterRun : public ::testing::Test {
         "TZ=Asia/Tokyo",
         "PATH=/usr/bin:/bin",
     };
+    environment.insert(environment.end(), extraEnvironment_.begin(), extraEnvironment_.end());
     std::vector<char*> envp;
     for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
@@ -165,6 +166,7 @@ class UpdaterRun : public ::testing::Test {
   const fs::path& root_ = scratch_.path();
   fs::path pkg_;
   fs::path program_;
+  std::vector<std::string> extraEnvironment_;
 };
 
 // ---- The fixture script that uses every procedure kind -------------------
@@ -373,6 +375,19 @@ TEST_F(EveryKind, WithNoAnswersConfiguredBoxesGoToStandardErrorAndQuestionsGetNo
   const std::string printed = ReadFile(root_ / "stderr.txt");
   EXPECT_THAT(printed, HasSubstr("[テスト用アップデータ]\n更新しますか？"));
   EXPECT_FALSE(fs::exists(installed_ / "sub"));
+}
+
+TEST_F(UpdaterRun, ADisplayThatCannotBeReachedFallsBackToStandardError) {
+  // A desktop variable left behind in a shell with no display behind it.
+  ASSERT_FALSE(fs::exists("/tmp/.X11-unix/X4711"));
+  extraEnvironment_ = {"DISPLAY=:4711"};
+  WriteFile(root_ / "platform.ini", "[System]\nRegistry=" + (root_ / "registry.ini").string() + "\n");
+  WriteScript("[UPDATER]\nNAME=\nPROC=Ask, Make\n"
+              "[Ask]\nMODE=MSGBOX\nFLAG=\nTYPE=question\nTEXT=proceed?\nISABORT=0,0\n"
+              "[Make]\nMODE=MAKEDIR\nDIR=<Src>/made\n");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(ReadFile(root_ / "stderr.txt"), HasSubstr("proceed?"));
+  EXPECT_TRUE(fs::is_directory(pkg_ / "made")) << "the run went on after the box";
 }
 
 // ---- Start-up: script path, caption --------------------------------------

@@ -128,7 +128,8 @@ std::unique_ptr<MessageBox> ChooseMessageBox() {
   }
   const char* display = secure_getenv("DISPLAY");
   const char* wayland = secure_getenv("WAYLAND_DISPLAY");
-  if ((display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0')) {
+  if (((display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0')) &&
+      WindowSystemReachable()) {
     return MakeWindowMessageBox();
   }
   if (::isatty(STDIN_FILENO) != 0) return std::make_unique<TerminalMessageBox>(stdin, stderr);
