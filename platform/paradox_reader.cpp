@@ -1,6 +1,10 @@
 // Reading Paradox tables: header, block chain and blobs (see paradox_reader.h).
 #include "platform/paradox_reader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <string>
 
 #include "platform/paradox_codec.h"
@@ -132,8 +136,47 @@ Layout ParseLayout(const unsigned char* d, std::size_t size, const fs::path& pat
   return layout;
 }
 
+namespace {
+
+// Reads the block headers the walk follows. Through the mapping, each
+// header touched would pull its neighbouring pages into the program's
+// memory as well, so that opening a large table would hold all of it for a
+// moment; a plain read of the few header bytes leaves the mapping untouched
+// until a record is really read. The mapping stays the fallback.
+class BlockHeaders {
+ public:
+  BlockHeaders(const unsigned char* data, const fs::path& path) : data_(data) {
+#if !defined(MAREBOOK_FUZZING)
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+#else
+    (void)path;
+#endif
+  }
+  ~BlockHeaders() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  BlockHeaders(const BlockHeaders&) = delete;
+  BlockHeaders& operator=(const BlockHeaders&) = delete;
+
+  // The caller has checked that the header lies inside the file.
+  void Read(std::size_t offset, unsigned char (&out)[kBlockHeaderSize]) const {
+    if (fd_ >= 0 &&
+        ::pread(fd_, out, kBlockHeaderSize, static_cast<off_t>(offset)) == static_cast<ssize_t>(kBlockHeaderSize)) {
+      return;
+    }
+    std::memcpy(out, data_ + offset, kBlockHeaderSize);
+  }
+
+ private:
+  const unsigned char* data_;
+  int fd_ = -1;
+};
+
+}  // namespace
+
 std::vector<std::uint32_t> WalkRecords(const unsigned char* d, std::size_t size, const Layout& layout,
                                        const fs::path& path) {
+  const BlockHeaders headers(d, path);
   const auto headerSize = static_cast<std::size_t>(layout.headerSize);
   const auto blockSize = static_cast<std::size_t>(layout.blockSize);
   const auto recordSize = static_cast<std::size_t>(layout.recordSize);
@@ -161,8 +204,10 @@ std::vector<std::uint32_t> WalkRecords(const unsigned char* d, std::size_t size,
     if (base + kBlockHeaderSize > size) {
       throw TableError(path, "block " + std::to_string(block) + " lies past the end of the file");
     }
-    const std::size_t next = U16(d + base);
-    const int lastOffset = I16(d + base + 4);
+    unsigned char blockHeader[kBlockHeaderSize];
+    headers.Read(base, blockHeader);
+    const std::size_t next = U16(blockHeader);
+    const int lastOffset = I16(blockHeader + 4);
     std::size_t inBlock = 0;
     if (lastOffset != -static_cast<int>(recordSize)) {
       if (lastOffset < 0 || static_cast<std::size_t>(lastOffset) % recordSize != 0 ||
