@@ -3,6 +3,7 @@
 // cases their rules single out.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -554,6 +555,317 @@ TEST_F(Handlers, JoinedGenerationPerKey) {
   subject_.Value.Pairs[0].Number = 9.0f;
   Run(SetJoinedGeneration);
   EXPECT_EQ(subject_.Value.Pairs[0].Number, 9.0f);
+}
+
+
+// ---- further edge cases of the actions -------------------------------------
+
+KeyList KeysOfPairList(const PairList& pairs) {
+  KeyList keys;
+  for (const auto& pair : pairs) keys.push_back(pair.Key);
+  return keys;
+}
+
+// Horse 100 by 10 out of 11: key 0 (2,0) and key 1 (2,2) are stallion 1
+// (cross 1); key 2 is the sire (1,0), key 3 the dam (1,1), key 4 (2,1),
+// key 12 (3,6); unknown ancestors from generation 4 on are horse 0.
+TEST_F(Handlers, ANumberOperandNamesAHorseOrNothing) {
+  auto& tbl = Horse(100);
+  KeyList unknown;
+  for (int e = 0; e < tbl.EntryCount; ++e) {
+    if (tbl.Entries[e].HorseId == 0) unknown.push_back(e);
+  }
+  ASSERT_FALSE(unknown.empty());
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float number;
+    KeyList kept;
+  };
+  const Case cases[] = {
+      {1.7f, {0, 1}},           // truncated: horse 1
+      {0.0f, {14}},             // horse 0: the unknown ancestors
+      {-0.5f, {14}},            // truncates to 0 as well
+      {-2.0f, {}},              // no such horse
+      {1e30f, {}},              // beyond any ID
+      {inf, {}},
+      {std::nanf(""), {}},
+      {-1.0f, {0, 1, 2, 14}},   // -1: no operand, nothing happens
+      {-1.5f, {0, 1, 2, 14}},
+  };
+  for (const Case& c : cases) {
+    Subject(ValKeys).Value.Keys = {0, 1, 2, 14};
+    ParamVar(ValNumber).Value.Number = c.number;
+    Run(ListKeepList);
+    EXPECT_EQ(subject_.Value.Keys, c.kept) << c.number;
+  }
+  // Horse 0 is a real operand with thousands of keys, never an empty one.
+  Subject(ValKeys);
+  ParamVar(ValNumber).Value.Number = 0.0f;
+  Run(ListAddList);
+  EXPECT_EQ(subject_.Value.Keys, unknown);
+}
+
+TEST_F(Handlers, AnOperandThatIsTheSubjectItselfIsReadBeforeTheChange) {
+  struct Case {
+    Handler handler;
+    int valType;
+    std::size_t left;  // elements or outer pairs left
+  };
+  const Case cases[] = {
+      {ListAddList, ValKeys, 3},      {ListRemoveList, ValKeys, 0},
+      {ListKeepList, ValKeys, 3},     {ListKeepListWithAncestors, ValKeys, 3},
+      {ListAddList, ValKeysPerKey, 2}, {ListRemoveList, ValKeysPerKey, 0},
+      {ListKeepList, ValKeysPerKey, 2},
+  };
+  for (const Case& c : cases) {
+    TRule& s = Subject(c.valType);
+    s.Value.Keys = {1, 2, 2};
+    s.Value.KeyLists = {{1, {5, 6}}, {2, {6, 6}}};
+    clause_.ParamIsLiteral = false;
+    clause_.ParamVar = &subject_;
+    state_.Context.KeySelection.reset();
+    Run(c.handler);
+    EXPECT_EQ(c.valType == ValKeys ? s.Value.Keys.size() : s.Value.KeyLists.size(), c.left)
+        << c.valType << " " << c.left;
+  }
+}
+
+TEST_F(Handlers, ListOperandsFeedNumbersAndSelectOnTheRightSide) {
+  // A number-per-pair subject takes the numbers of a number-per-key operand,
+  // for every selected subject key.
+  Subject(ValNumberPerPair).Value.PairLists = {{1, Pairs({{5, 9.0f}})}};
+  ParamVar(ValNumberPerKey).Value.Pairs = Pairs({{5, 7.0f}, {6, 2.0f}});
+  Select({1, 3});
+  Run(ListAddList);
+  ASSERT_EQ(subject_.Value.PairLists.size(), 2u);
+  EXPECT_EQ(KeysOfPairList(subject_.Value.PairLists[0].Pairs), (KeyList{5, 6}));
+  EXPECT_EQ(subject_.Value.PairLists[0].Pairs[0].Number, 9.0f);
+  EXPECT_EQ(subject_.Value.PairLists[0].Pairs[1].Number, 2.0f);
+  EXPECT_EQ(subject_.Value.PairLists[1].Key, 3);
+
+  // A number-per-key subject takes 0.0 for a nested operand's keys, and
+  // the selection picks the operand's outer keys.
+  Subject(ValNumberPerKey);
+  ParamVar(ValNumberPerPair).Value.PairLists = {{1, Pairs({{5, 7.0f}})}, {2, Pairs({{6, 2.0f}})}};
+  Select({2});
+  Run(ListAddList);
+  ASSERT_EQ(subject_.Value.Pairs.size(), 1u);
+  EXPECT_EQ(subject_.Value.Pairs[0].Key, 6);
+  EXPECT_EQ(subject_.Value.Pairs[0].Number, 0.0f);
+
+  // Difference on a nested subject: with a flat operand a selected empty
+  // key list goes; with a nested operand a key list the operand has no pair
+  // for stays, even when empty.
+  state_.Context.KeySelection.reset();
+  Subject(ValKeysPerKey).Value.KeyLists = {{1, {}}, {2, {7}}};
+  ParamVar(ValKeys).Value.Keys = {9};
+  Run(ListRemoveList);
+  ASSERT_EQ(subject_.Value.KeyLists.size(), 1u);
+  EXPECT_EQ(subject_.Value.KeyLists[0].Key, 2);
+  Subject(ValKeysPerKey).Value.KeyLists = {{1, {}}, {2, {7}}};
+  ParamVar(ValKeysPerKey).Value.KeyLists = {{2, {7}}};
+  Run(ListRemoveList);
+  ASSERT_EQ(subject_.Value.KeyLists.size(), 1u);
+  EXPECT_EQ(subject_.Value.KeyLists[0].Key, 1);
+}
+
+TEST_F(Handlers, ItemActionsAskTheRelatedSetBeforeAddingTheKeysPair) {
+  Horse(100);
+  // The same-blood crosses of the subject's own list for the key: a key
+  // without a pair has none, so no pair is made for it.
+  clause_.ParamIndex = database::TCrossF::IndexOfItem(platform::Sjis("一覧の同血ｸﾛｽ馬"));
+  ASSERT_GE(clause_.ParamIndex, 0);
+  TRule& s = Subject(ValKeysPerKey);
+  s.Value.KeyLists = {{1, {0}}};
+  Run(ListAddRelated);
+  ASSERT_EQ(s.Value.KeyLists.size(), 1u);
+  EXPECT_EQ(s.Value.KeyLists[0].Key, 1);
+  EXPECT_EQ(s.Value.KeyLists[0].Keys, (KeyList{0, 1}));
+}
+
+TEST_F(Handlers, SameBloodAndParentGrowsTheGroupInOneBackwardPass) {
+  Horse(100);
+  struct Case {
+    Handler handler;
+    KeyList before, after;
+  };
+  const Case cases[] = {
+      // Key 2 (the sire) joins key 0 through its sire's main entry and
+      // brings cross number 0, through which key 12 then joins.
+      {ListSumBySameBloodAndParent, {0, 12, 2}, {0}},
+      // Visited first, key 12 has no link yet and stays.
+      {ListSumBySameBloodAndParent, {0, 2, 12}, {0, 12}},
+      // Key 6 (3,0) joins through its child's main entry (2,0); key 3 (the
+      // dam) through her sire's (2,2).
+      {ListSumBySameBloodAndParent, {1, 6, 3}, {1}},
+      // Without parents only the cross numbers count: 2 and 12 are both 0.
+      {ListSumBySameBlood, {0, 2, 12}, {0, 2}},
+  };
+  for (const Case& c : cases) {
+    Subject(ValKeys).Value.Keys = c.before;
+    Run(c.handler);
+    EXPECT_EQ(subject_.Value.Keys, c.after) << ::testing::PrintToString(c.before);
+  }
+  Subject(ValNumberPerKey).Value.Pairs = Pairs({{0, 1.0f}, {2, 2.0f}, {12, 4.0f}});
+  Run(ListSumBySameBloodAndParent);
+  ASSERT_EQ(subject_.Value.Pairs.size(), 2u);
+  EXPECT_EQ(subject_.Value.Pairs[0].Number, 3.0f);
+  EXPECT_EQ(subject_.Value.Pairs[1].Number, 4.0f);
+
+  // Nested: of three outer pairs the first two are reduced, unless not
+  // selected; the last never is.
+  Subject(ValNumberPerPair).Value.PairLists = {{7, Pairs({{0, 1.0f}, {1, 1.0f}})},
+                                               {8, Pairs({{0, 1.0f}, {1, 1.0f}})},
+                                               {9, Pairs({{0, 1.0f}, {1, 1.0f}})}};
+  Select({7, 9});
+  Run(ListSumBySameBlood);
+  EXPECT_EQ(subject_.Value.PairLists[0].Pairs.size(), 1u);
+  EXPECT_EQ(subject_.Value.PairLists[0].Pairs[0].Number, 2.0f);
+  EXPECT_EQ(subject_.Value.PairLists[1].Pairs.size(), 2u);
+  EXPECT_EQ(subject_.Value.PairLists[2].Pairs.size(), 2u);
+}
+
+TEST_F(Handlers, SumsAndMeansAddInDoubleAndRoundOnce) {
+  // In floats 2^24 + 1 + 1 stays 2^24 and the mean would be 5592405.5.
+  const PairList numbers = Pairs({{1, 16777216.0f}, {2, 1.0f}, {3, 1.0f}});
+  for (const auto& [handler, result] :
+       std::vector<std::pair<Handler, float>>{{SetSum, 16777218.0f}, {SetAverage, 5592406.0f}}) {
+    Subject(ValNumber);
+    ParamVar(ValNumberPerKey).Value.Pairs = numbers;
+    Run(handler);
+    EXPECT_EQ(subject_.Value.Number, result);
+
+    // A number-per-pair variable sets the subject pair of each selected
+    // outer key it has a pair for, and leaves the others.
+    Subject(ValNumberPerKey).Value.Pairs = Pairs({{4, 9.0f}, {5, 9.0f}, {6, 9.0f}});
+    ParamVar(ValNumberPerPair).Value.PairLists = {{5, numbers}, {6, numbers}, {7, numbers}};
+    Select({4, 5, 7});
+    Run(handler);
+    EXPECT_EQ(subject_.Value.Pairs[0].Number, 9.0f);
+    EXPECT_EQ(subject_.Value.Pairs[1].Number, result);
+    EXPECT_EQ(subject_.Value.Pairs[2].Number, 9.0f);
+    state_.Context.KeySelection.reset();
+  }
+}
+
+TEST_F(Handlers, CountsAndBlocksByOperandKind) {
+  Horse(100);
+  // Keys 0 (2,0), 4 (2,1) and 1 (2,2) lie in three of the four quarters.
+  Subject(ValNumber);
+  ParamVar(ValKeys).Value.Keys = {0, 4, 1, 0};
+  Run(SetBlockKinds);
+  EXPECT_EQ(subject_.Value.Number, 3.0f);
+  Run(SetCount);
+  EXPECT_EQ(subject_.Value.Number, 4.0f);
+
+  // A key-list-per-key variable: a selected key without a pair there gets
+  // 0.0; an unselected one keeps its number.
+  Subject(ValNumberPerKey).Value.Pairs = Pairs({{1, 9.0f}, {2, 9.0f}, {3, 9.0f}});
+  ParamVar(ValKeysPerKey).Value.KeyLists = {{1, {0, 4}}};
+  Select({1, 2});
+  Run(SetCount);
+  EXPECT_EQ(subject_.Value.Pairs[0].Number, 2.0f);
+  EXPECT_EQ(subject_.Value.Pairs[1].Number, 0.0f);
+  EXPECT_EQ(subject_.Value.Pairs[2].Number, 9.0f);
+  Run(SetBlockKinds);
+  EXPECT_EQ(subject_.Value.Pairs[0].Number, 2.0f);
+}
+
+TEST_F(Handlers, SettingFromAnEmptyInnerListTakesNoNumber) {
+  // The first selected outer pair has an empty pair list: a number
+  // becomes 0.0, a pair keeps its number.
+  Subject(ValNumber).Value.Number = 5.0f;
+  ParamVar(ValNumberPerPair).Value.PairLists = {{1, {}}, {2, Pairs({{1, 3.0f}})}};
+  Run(SetNumber);
+  EXPECT_EQ(subject_.Value.Number, 0.0f);
+  Select({2});
+  Run(SetNumber);
+  EXPECT_EQ(subject_.Value.Number, 3.0f);
+  state_.Context.KeySelection.reset();
+
+  Subject(ValNumberPerKey).Value.Pairs = Pairs({{1, 5.0f}, {2, 5.0f}, {3, 5.0f}});
+  ParamVar(ValNumberPerPair).Value.PairLists = {{1, {}}, {2, Pairs({{1, 3.0f}})}};
+  Run(SetNumber);
+  EXPECT_EQ(subject_.Value.Pairs[0].Number, 5.0f);
+  EXPECT_EQ(subject_.Value.Pairs[1].Number, 3.0f);
+  EXPECT_EQ(subject_.Value.Pairs[2].Number, 5.0f);
+}
+
+TEST_F(Handlers, NumberPerPairSubjectsTakeParametersByInnerAndOuterKey) {
+  struct Case {
+    Handler handler;
+    int paramType;
+    float first, second;  // the inner numbers of outer key 1 after the action
+  };
+  // Subject: (1, {(5, 2.0), (6, 2.0)}), (2, {(5, 2.0)}); the number-per-key
+  // variable holds (5, 3.0); the number-per-pair one (1, {(6, 0.5)}).
+  const Case cases[] = {
+      {AddNumber, ValNumberPerKey, 5.0f, 2.0f},       {AddNumber, ValNumberPerPair, 2.0f, 2.5f},
+      {SetNumber, ValNumberPerKey, 3.0f, 2.0f},       {SetNumber, ValNumberPerPair, 2.0f, 0.5f},
+      {MultiplyNumber, ValKeys, 2.0f, 2.0f},          {RoundHalfUp, ValNumberPerPair, 2.0f, 2.0f},
+  };
+  for (const Case& c : cases) {
+    Subject(ValNumberPerPair).Value.PairLists = {{1, Pairs({{5, 2.0f}, {6, 2.0f}})}, {2, Pairs({{5, 2.0f}})}};
+    TRule& p = ParamVar(c.paramType);
+    p.Value.Pairs = Pairs({{5, 3.0f}});
+    p.Value.PairLists = {{1, Pairs({{6, 0.5f}})}};
+    Select({1});
+    Run(c.handler);
+    EXPECT_EQ(subject_.Value.PairLists[0].Pairs[0].Number, c.first) << c.paramType;
+    EXPECT_EQ(subject_.Value.PairLists[0].Pairs[1].Number, c.second) << c.paramType;
+    EXPECT_EQ(subject_.Value.PairLists[1].Pairs[0].Number, 2.0f);  // not selected
+  }
+}
+
+TEST_F(Handlers, RoundingDigitsPerKeyAndSignedZeros) {
+  // Each key's own digits, truncated; a key the parameter lacks stays.
+  Subject(ValNumberPerKey).Value.Pairs = Pairs({{1, 2.345f}, {2, 2.345f}, {3, 2.345f}});
+  ParamVar(ValNumberPerKey).Value.Pairs = Pairs({{1, 1.9f}, {2, 2.0f}});
+  Run(RoundHalfUp);
+  EXPECT_EQ(subject_.Value.Pairs[0].Number, 2.3f);
+  EXPECT_EQ(subject_.Value.Pairs[1].Number, 2.35f);
+  EXPECT_EQ(subject_.Value.Pairs[2].Number, 2.345f);
+
+  // Rounding up a small negative, and multiplying a negative by a list
+  // (which counts as 0.0), both give -0.0, which is not the same value as
+  // 0.0 for the first-of-each-value action.
+  auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+  Subject(ValNumber).Value.Number = -0.3f;
+  Literal(0);
+  Run(RoundUp);
+  EXPECT_EQ(bits(subject_.Value.Number), 0x80000000u);
+  Subject(ValNumber).Value.Number = -5.0f;
+  ParamVar(ValKeys);
+  Run(MultiplyNumber);
+  EXPECT_EQ(bits(subject_.Value.Number), 0x80000000u);
+
+  Subject(ValNumberPerKey).Value.Pairs = Pairs({{1, 0.0f}, {2, -0.3f}, {3, 0.2f}, {4, 0.0f}});
+  Literal(0);
+  Run(RoundUp);  // 0, -0, 1, 0
+  Run(ListKeepFirstOfEachValue);
+  EXPECT_EQ(KeysOfPairList(subject_.Value.Pairs), (KeyList{1, 2, 3}));
+}
+
+TEST_F(Handlers, SetItemReadsTheHorsesOfTheKeys) {
+  auto& tbl = Horse(100);
+  const int sire = tbl.FindEntry(1, 0);  // horse 10
+  // The test data gives a horse's ID as its data item value.
+  clause_.ParamIndex = 10000;
+  Subject(ValNumberPerPair).Value.PairLists = {{sire, Pairs({{0, 0.0f}, {1, 0.0f}})}};
+  Run(SetItem);
+  EXPECT_EQ(subject_.Value.PairLists[0].Pairs[0].Number, 10.0f);
+  EXPECT_EQ(subject_.Value.PairLists[0].Pairs[1].Number, 10.0f);
+  state_.CurrentHorseId = "000100";
+  Subject(ValNumber);
+  Run(SetItem);
+  EXPECT_EQ(subject_.Value.Number, 100.0f);
+
+  clause_.ParamIndex = 0;  // 世代
+  Subject(ValNumberPerKey).Value.Pairs = Pairs({{sire, 0.0f}, {0, 0.0f}, {12, 0.0f}});
+  Run(SetItem);
+  EXPECT_EQ(subject_.Value.Pairs[0].Number, 1.0f);
+  EXPECT_EQ(subject_.Value.Pairs[1].Number, 2.0f);
+  EXPECT_EQ(subject_.Value.Pairs[2].Number, 3.0f);
 }
 
 }  // namespace
