@@ -7,7 +7,7 @@
 //
 // Which box shows: scripted answers when the platform settings give them
 // (tests and unattended runs, with a log of every box); a window when a
-// display is present; the terminal when standard input is one; otherwise
+// display can be reached; the terminal when standard input is one; otherwise
 // the text goes to standard error and every question gets the careful
 // answer, No.
 #pragma once
