@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -74,6 +75,50 @@ TEST_F(GuiLayer, RecordedMessagesCarryKindTextCaptionAndTheQueuedAnswer) {
   EXPECT_EQ(messages.shown[0].kind, MessageKind::Question);
   EXPECT_EQ(messages.shown[0].caption, "Sorrelbrooke");
   EXPECT_EQ(messages.shown[1].kind, MessageKind::Warning);
+}
+
+// The boxes speak the program's language: their buttons read as a
+// Japanese user's system would label them.
+TEST_F(GuiLayer, MessageBoxButtonsCarryJapaneseCaptionsAndAnswerAsPressed) {
+  struct Case {
+    MessageButtons buttons;
+    QStringList captions;
+    QString press;
+    MessageAnswer answer;
+  };
+  const Case cases[] = {
+      {MessageButtons::Ok, {QStringLiteral("OK")}, QStringLiteral("OK"), MessageAnswer::Ok},
+      {MessageButtons::YesNo, {QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")}, QStringLiteral("いいえ(&N)"),
+       MessageAnswer::No},
+      {MessageButtons::YesCancel, {QStringLiteral("はい(&Y)"), QStringLiteral("キャンセル")}, QStringLiteral("はい(&Y)"),
+       MessageAnswer::Yes},
+      {MessageButtons::OkCancel, {QStringLiteral("OK"), QStringLiteral("キャンセル")}, QStringLiteral("キャンセル"),
+       MessageAnswer::Cancel},
+  };
+  for (const Case& c : cases) {
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (box == nullptr) return;
+      QPushButton* toPress = nullptr;
+      for (QPushButton* button : box->findChildren<QPushButton*>()) {
+        seen << button->text();
+        if (button->text() == c.press) toPress = button;
+      }
+      // A box without the expected button is closed all the same, so a
+      // failure never leaves the test waiting.
+      if (toPress != nullptr) {
+        toPress->click();
+      } else {
+        box->close();
+      }
+    });
+    EXPECT_EQ(ShowMessage(nullptr, MessageKind::Question, "x", c.buttons), c.answer) << c.press.toStdString();
+    seen.sort();
+    QStringList expected = c.captions;
+    expected.sort();
+    EXPECT_EQ(seen, expected);
+  }
 }
 
 TEST_F(GuiLayer, NestedBusyPeriodsEndWithTheOutermost) {

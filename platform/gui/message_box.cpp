@@ -12,6 +12,11 @@ namespace {
 
 MessageBackend* installed = nullptr;
 
+const QString kOk = QStringLiteral("OK");
+const QString kCancel = QStringLiteral("キャンセル");
+const QString kYes = QStringLiteral("はい(&Y)");
+const QString kNo = QStringLiteral("いいえ(&N)");
+
 QMessageBox::Icon IconOf(MessageKind kind) {
   switch (kind) {
     case MessageKind::Information: return QMessageBox::Information;
@@ -31,22 +36,28 @@ MessageAnswer ShowWithQt(QWidget* parent, const MessageRequest& request) {
   QPushButton* cancel = nullptr;
   QPushButton* yes = nullptr;
   QPushButton* no = nullptr;
+  // The buttons as a Japanese system labels them.
+  auto add = [&box](QMessageBox::StandardButton which, const QString& caption) {
+    QPushButton* button = box.addButton(which);
+    button->setText(caption);
+    return button;
+  };
   switch (request.buttons) {
     case MessageButtons::Ok:
-      ok = box.addButton(QMessageBox::Ok);
+      ok = add(QMessageBox::Ok, kOk);
       escapeButton = ok;
       break;
     case MessageButtons::OkCancel:
-      ok = box.addButton(QMessageBox::Ok);
-      cancel = escapeButton = box.addButton(QMessageBox::Cancel);
+      ok = add(QMessageBox::Ok, kOk);
+      cancel = escapeButton = add(QMessageBox::Cancel, kCancel);
       break;
     case MessageButtons::YesNo:
-      yes = box.addButton(QMessageBox::Yes);
-      no = escapeButton = box.addButton(QMessageBox::No);
+      yes = add(QMessageBox::Yes, kYes);
+      no = escapeButton = add(QMessageBox::No, kNo);
       break;
     case MessageButtons::YesCancel:
-      yes = box.addButton(QMessageBox::Yes);
-      cancel = escapeButton = box.addButton(QMessageBox::Cancel);
+      yes = add(QMessageBox::Yes, kYes);
+      cancel = escapeButton = add(QMessageBox::Cancel, kCancel);
       break;
   }
   box.setEscapeButton(escapeButton);
