@@ -9,8 +9,10 @@
 namespace app {
 
 MarebookApplication::MarebookApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // The title only: a display name would be added to every window's
+  // caption by the window system layer ("検索中... — Sorrelbrooke"), and
+  // the captions are the program's own.
   setApplicationName(QStringLiteral("Sorrelbrooke"));
-  setApplicationDisplayName(QStringLiteral("Sorrelbrooke"));
   // The splash window ends the run when it closes, hidden or not.
   setQuitOnLastWindowClosed(false);
 }

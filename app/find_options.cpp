@@ -76,7 +76,7 @@ TFindOptionF::TFindOptionF(platform::gui::AppSettings& settings, QWidget* parent
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), model_(settings) {
   setWindowTitle(kCaption);
   setFont(platform::gui::WindowFont(9));
-  setFixedSize(420, 300);
+  setFixedSize(456, 300);
 
   auto* display = new QGroupBox(kDisplayPanel, this);
   display->setGeometry(10, 10, 240, 240);
@@ -90,19 +90,19 @@ TFindOptionF::TFindOptionF(platform::gui::AppSettings& settings, QWidget* parent
   down->setGeometry(180, 130, 50, 30);
 
   auto* other = new QGroupBox(kOtherPanel, this);
-  other->setGeometry(260, 10, 150, 240);
+  other->setGeometry(260, 10, 186, 240);
   auto* clear = new QPushButton(kClearHistory, other);
-  clear->setGeometry(8, 30, 134, 44);
+  clear->setGeometry(8, 30, 170, 44);
   clear->setStyleSheet(QStringLiteral("text-align: center;"));
 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   auto* cancel = new QPushButton(kCancel, this);
   auto* save = new QPushButton(kSave, this);
   auto* reset = new QPushButton(kReset, this);
-  ok->setGeometry(10, 262, 90, 28);
-  cancel->setGeometry(110, 262, 90, 28);
-  save->setGeometry(210, 262, 100, 28);
-  reset->setGeometry(320, 262, 90, 28);
+  ok->setGeometry(10, 262, 96, 28);
+  cancel->setGeometry(118, 262, 96, 28);
+  save->setGeometry(226, 262, 104, 28);
+  reset->setGeometry(342, 262, 104, 28);
   ok->setDefault(true);
 
   connect(ItemNameListBox, &QListWidget::currentRowChanged, this, [this](int row) { model_.Selected = row; });

@@ -12,6 +12,7 @@
 #include "platform/gui/test_application.h"
 #include <QComboBox>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QLabel>
 #include <filesystem>
@@ -78,6 +79,10 @@ TEST(Pictures, EveryPictureIsCarriedInsideTheProgram) {
 TEST(Splash, TheFirstTickSwapsThePicturesAndTheSecondShowsTheMainWindowFirst) {
   App();
   TTitleF splash;
+  // A start-up question runs before the splash is shown: the splash must
+  // not tick under it, or it would show the main window early and then,
+  // shown itself after the question, stay up for good.
+  EXPECT_FALSE(splash.Timer1.isActive());
   splash.show();
   bool splashVisibleWhenMainShown = false;
   int mainShown = 0;
@@ -140,6 +145,18 @@ TEST(FindOptions, OkSaveResetAndCancelStoreOnlyWhatTheyShould) {
   EXPECT_EQ(WorkingOrder(settings), yearFirst);
   // Cancel: nothing more is called.
   EXPECT_EQ(SavedOrder(settings), yearFirst);
+}
+
+TEST(FindOptions, EveryButtonShowsItsWholeCaption) {
+  App();
+  platform::gui::AppSettings settings;
+  TFindOptionF dialog(settings);
+  const auto buttons = dialog.findChildren<QPushButton*>();
+  ASSERT_EQ(buttons.size(), 7);
+  for (QPushButton* button : buttons) {
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 12, button->width())
+        << button->text().toStdString();
+  }
 }
 
 TEST(FindOptions, ClearingTheHistoriesEmptiesTheDisplayWindowsBoxesToo) {

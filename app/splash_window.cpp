@@ -35,7 +35,16 @@ TTitleF::TTitleF(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Frame
   }
   Timer1.setInterval(kTickMilliseconds);
   connect(&Timer1, &QTimer::timeout, this, &TTitleF::Timer1Timer);
-  Timer1.start();
+}
+
+// The pictures are timed from the splash's first showing, once every window
+// exists: a question asked while the windows are made (the rebuild offer)
+// runs an event loop of its own, and ticks under it would show the main
+// window before the splash itself has been seen, leaving the splash up for
+// good once it is shown.
+void TTitleF::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (tickCount_ == 0 && !Timer1.isActive()) Timer1.start();
 }
 
 void TTitleF::Timer1Timer() {

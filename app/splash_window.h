@@ -1,7 +1,7 @@
 // The splash window `TTitleF`: the first window of the run and the one
-// whose close ends it. Its first picture stands for two seconds, the
-// second for two more; then the main window is shown and the splash hides
-// (it stays the application's main window while hidden).
+// whose close ends it. From its showing, its first picture stands for two
+// seconds, the second for two more; then the main window is shown and the
+// splash hides (it stays the application's main window while hidden).
 #pragma once
 
 #include <QTimer>
@@ -33,6 +33,7 @@ class TTitleF : public QWidget {
   QTimer Timer1;
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
