@@ -1,5 +1,6 @@
 // Marebook's entry point: the single-instance guard, the long-lived windows
 // in their fixed order, the database and the evaluation, the event loop.
+#include <QApplication>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -31,6 +32,7 @@ class DbMessageBoxes final : public database::DbNotifier {
   void ShowMessage(const std::string& text) override {
     platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Plain, text);
   }
+  void Beep() override { QApplication::beep(); }
 };
 
 int Run(app::MarebookApplication& application) {
