@@ -1,10 +1,7 @@
 // The CSV dump of a table (see paradox_dump.h).
 #include "platform/paradox_dump.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +11,7 @@
 
 #include "platform/paradox_md5.h"
 #include "platform/paradox_reader.h"
+#include "platform/text.h"
 
 namespace platform::paradox {
 
@@ -21,43 +19,6 @@ namespace {
 
 constexpr const char* kBlank = "NA";
 constexpr const char* kNoMemoFile = "NO-MB-FILE";
-
-// Text in one encoding to UTF-8; a byte the encoding lacks becomes U+FFFD.
-class ToUtf8 {
- public:
-  explicit ToUtf8(const std::string& encoding) : handle_(iconv_open("UTF-8", encoding.c_str())) {}
-  ~ToUtf8() {
-    if (Usable()) iconv_close(handle_);
-  }
-  ToUtf8(const ToUtf8&) = delete;
-  ToUtf8& operator=(const ToUtf8&) = delete;
-  bool Usable() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
-
-  std::string operator()(std::string_view text) {
-    if (!Usable()) return std::string(text);
-    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-    std::string out;
-    char buffer[4096];
-    char* in = const_cast<char*>(text.data());
-    std::size_t inLeft = text.size();
-    while (inLeft > 0) {
-      char* outPtr = buffer;
-      std::size_t outLeft = sizeof buffer;
-      std::size_t result = iconv(handle_, &in, &inLeft, &outPtr, &outLeft);
-      out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
-      if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
-        out += "\xEF\xBF\xBD";
-        ++in;
-        --inLeft;
-        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-      }
-    }
-    return out;
-  }
-
- private:
-  iconv_t handle_;
-};
 
 std::string Quoted(std::string_view text) {
   std::string out = "\"";
@@ -82,7 +43,7 @@ std::string HexWithoutTrailingZeros(std::string_view bytes) {
   return hex;
 }
 
-std::string Cell(const Row& row, int field, const Field& info, ToUtf8& decode) {
+std::string Cell(const Row& row, int field, const Field& info, platform::TextDecoder& decode) {
   if (row.IsBlank(field)) return kBlank;
   switch (info.type) {
     case FieldType::Alpha:
@@ -155,7 +116,7 @@ std::string PythonRepr(double value) {
 }
 
 void DumpCsv(const Table& table, std::ostream& out, std::string_view encoding) {
-  ToUtf8 decode(encoding.empty() ? EncodingForCodePage(table.CodePage()) : std::string(encoding));
+  platform::TextDecoder decode(encoding.empty() ? EncodingForCodePage(table.CodePage()) : std::string(encoding));
   const auto& fields = table.Fields();
   for (std::size_t i = 0; i < fields.size(); ++i) {
     out << (i ? "," : "") << Quoted(decode(fields[i].name));

@@ -116,6 +116,26 @@ std::size_t Utf8SequenceLength(std::string_view text) {
 
 }  // namespace
 
+class TextDecoder::Converter : public IconvConverter {
+ public:
+  explicit Converter(const std::string& encoding) : IconvConverter("UTF-8", encoding.c_str()) {}
+};
+
+TextDecoder::TextDecoder(const std::string& encoding) {
+  try {
+    converter_ = std::make_unique<Converter>(encoding);
+  } catch (const std::runtime_error&) {
+    converter_ = nullptr;  // unknown to iconv: texts pass unchanged
+  }
+}
+
+TextDecoder::~TextDecoder() = default;
+
+std::string TextDecoder::operator()(std::string_view text) {
+  if (!converter_) return std::string(text);
+  return converter_->Convert(text, "\xEF\xBF\xBD", [](std::string_view) { return std::size_t{1}; });
+}
+
 std::string Cp932ToUtf8(std::string_view cp932) {
   // Only the user-interface thread converts; one converter serves the run.
   static IconvConverter converter("UTF-8", "CP932");

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,23 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 // become U+FFFD when decoding; characters CP932 lacks become '?' when encoding.
 std::string Cp932ToUtf8(std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);
+
+// Decodes texts of any encoding iconv knows by name to UTF-8 (for tables
+// from other software); a byte the encoding lacks becomes U+FFFD. With an
+// encoding iconv does not know, texts pass unchanged.
+class TextDecoder {
+ public:
+  explicit TextDecoder(const std::string& encoding);
+  ~TextDecoder();
+  TextDecoder(const TextDecoder&) = delete;
+  TextDecoder& operator=(const TextDecoder&) = delete;
+  bool Usable() const { return converter_ != nullptr; }
+  std::string operator()(std::string_view text);
+
+ private:
+  class Converter;
+  std::unique_ptr<Converter> converter_;
+};
 
 // CP932 bytes of a text written in the source as UTF-8: Sjis("馬名").
 // Converted once per call; keep hot texts in a static.
