@@ -90,13 +90,15 @@ bool AtOrAbove(const EngineState& s, int e, int d) {
 // with ancestors, each dropped key also takes every key at or above it.
 template <typename List, typename KeyOf>
 void Keep(EngineState& s, List& list, const KeyList& kept, bool withAncestors, KeyOf keyOf) {
+  // A horse's entries can run to thousands of keys: look them up at once.
+  const KeySet keep(kept, KeyOfKey);
   if (!withAncestors) {
-    std::erase_if(list, [&](const auto& element) { return !HoldsKey(kept, keyOf(element)); });
+    std::erase_if(list, [&](const auto& element) { return !keep.Holds(keyOf(element)); });
     return;
   }
   KeyList dropped;
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
-    if (!HoldsKey(kept, keyOf(*it))) dropped.push_back(keyOf(*it));
+    if (!keep.Holds(keyOf(*it))) dropped.push_back(keyOf(*it));
   }
   for (int d : dropped) {
     std::erase_if(list, [&](const auto& element) { return AtOrAbove(s, keyOf(element), d); });
@@ -165,18 +167,26 @@ void ListAddList(EngineState& s) {
           if (s.IsSelected(o.Key)) addPair(value.Pairs, o.Key, o.Number);
         }
         break;
+      // Every selected key's sub-list takes the whole operand, which may
+      // be thousands of keys: membership is looked up at once.
       case ValKeysPerKey:
         for (int k : s.SelectedKeys()) {
           auto* pair = PairOf(value.KeyLists, k);
           if (pair == nullptr) pair = &value.KeyLists.emplace_back(KeyKeyList{k, {}});
-          for (const auto& o : operand->Flat) addKey(pair->Keys, o.Key);
+          KeySet held(pair->Keys, KeyOfKey);
+          for (const auto& o : operand->Flat) {
+            if (!held.Holds(o.Key)) pair->Keys.push_back(o.Key), held.Add(o.Key);
+          }
         }
         break;
       case ValNumberPerPair:
         for (int k : s.SelectedKeys()) {
           auto* pair = PairOf(value.PairLists, k);
           if (pair == nullptr) pair = &value.PairLists.emplace_back(KeyPairList{k, {}});
-          for (const auto& o : operand->Flat) addPair(pair->Pairs, o.Key, o.Number);
+          KeySet held(pair->Pairs, KeyOfPair<KeyNumber>);
+          for (const auto& o : operand->Flat) {
+            if (!held.Holds(o.Key)) pair->Pairs.push_back({o.Key, o.Number}), held.Add(o.Key);
+          }
         }
         break;
       default: break;
