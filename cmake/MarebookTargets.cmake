@@ -55,7 +55,7 @@ function(marebook_tests name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+    PROPERTIES LABELS ${name} ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
 
 function(marebook_benchmarks name)

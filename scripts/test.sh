@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test. The rule
+# engine's tests run first a second time under AddressSanitizer and
+# UndefinedBehaviorSanitizer, since a rule file decides what the engine's
+# loops and indexes do.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${BUILD_DIR:-$root/build}
 "$root/scripts/install-deps.sh" --tests
-"$root/scripts/build.sh" -DMAREBOOK_BUILD_TESTS=ON
-cd "${BUILD_DIR:-$root/build}"
+
+sanitized_dir=$build_dir-sanitized
+cmake -S "$root" -B "$sanitized_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMAREBOOK_BUILD_TESTS=ON \
+  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --build "$sanitized_dir" --parallel "$(nproc)" --target engine_tests
+(cd "$sanitized_dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -L '^engine_tests$')
+
+BUILD_DIR=$build_dir "$root/scripts/build.sh" -DMAREBOOK_BUILD_TESTS=ON
+cd "$build_dir"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 600
