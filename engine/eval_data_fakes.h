@@ -113,9 +113,10 @@ class FakeRules : public EvalRules {
       return Load::Ready;
     }
     // A tree that did not compile stays loaded, as the engine keeps it; the
-    // driver must drop it and never run it.
+    // driver must drop it and never run it. Anything else is no rule tree,
+    // which cannot be initialised either.
     ready_ = text == "broken";
-    return text == "broken" ? Load::CompileFailed : Load::ReadFailed;
+    return Load::CompileFailed;
   }
   bool Ready() const override { return ready_; }
   void Release() override { ready_ = false; }

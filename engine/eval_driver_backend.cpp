@@ -29,10 +29,13 @@ EvalRules::Load EngineEvalRules::LoadFile(const std::filesystem::path& ruleFile)
     case RuleEngine::Status::Ready:
       return Load::Ready;
     case RuleEngine::Status::CompileFailed:
+    // A file that is no rule tree (empty, cut short, impossible values)
+    // cannot be initialised: the user hears the same as for a tree that
+    // does not compile, while "cannot read" stays for a missing file.
+    case RuleEngine::Status::BadFile:
       return Load::CompileFailed;
     case RuleEngine::Status::Empty:
     case RuleEngine::Status::CannotOpen:
-    case RuleEngine::Status::BadFile:
       break;
   }
   return Load::ReadFailed;

@@ -121,5 +121,26 @@ TEST_F(EvalBackendTest, RebuildsBothFilesFromTheTables) {
   EXPECT_TRUE(notifier.shown.empty());
 }
 
+TEST_F(EvalBackendTest, RuleFilesThatCannotBeUsedAreReportedByWhatWentWrong) {
+  struct Case {
+    const char* bytes;  // nullptr: no file
+    const char* message;
+  };
+  for (const Case& c : {Case{nullptr, "ルールの読み込みに失敗しました。"}, Case{"", "ルールの初期化に失敗しました。"},
+                        Case{"\x05\x00\x00", "ルールの初期化に失敗しました。"}}) {
+    TempFolder folder;
+    if (c.bytes) WriteBytes(folder.Path() / "Rule.kb", c.bytes);
+    WriteBytes(folder.Path() / "EVAL_DATA.dat", "");
+    WriteBytes(folder.Path() / "EVAL_DATA2.dat", "");
+    RecordingNotifier messages;
+    Evaluation evaluation(db, folder.Path(), messages);
+    ResultSlots out;
+    evaluation.Driver().Evaluate(100, out);
+    for (const auto& text : out) EXPECT_TRUE(text.empty());
+    ASSERT_EQ(messages.shown.size(), 1u) << (c.bytes ? c.bytes : "no file");
+    EXPECT_EQ(messages.shown[0], platform::Sjis(c.message));
+  }
+}
+
 }  // namespace
 }  // namespace engine

@@ -180,7 +180,7 @@ TEST_F(EvalDriverTest, UnusableRulesAreReportedOnceButStoredAndCachedResultsStil
     const char* ruleFile;  // nullptr: no file
     const char* message;
   };
-  for (const Case& c : {Case{nullptr, "ルールの読み込みに失敗しました。"}, Case{"garbage", "ルールの読み込みに失敗しました。"},
+  for (const Case& c : {Case{nullptr, "ルールの読み込みに失敗しました。"}, Case{"garbage", "ルールの初期化に失敗しました。"},
                         Case{"broken", "ルールの初期化に失敗しました。"}}) {
     TempFolder caseFolder;
     if (c.ruleFile) WriteBytes(caseFolder.Path() / "Rule.kb", c.ruleFile);
