@@ -15,11 +15,14 @@ using ruletest::RuleSpec;
 // Value types and predicate numbers (creation order).
 enum { Number = 0, Keys = 1, NumberPerKey = 2 };
 enum {
-  ShowAll = 1, ListAdd = 2, AddRelated = 3, SetNumber = 10, SetItem = 11, SetCount = 12, Add = 15,
-  Subtract = 16, Exists = 18, NotExists = 19, IfCondition = 20, IfNotCondition = 21,
-  IfEqual = 22, IfNotEqual = 23, IfAtMost = 24, IfAtLeast = 25, NthSmallest = 26, NthLargest = 27,
-  FirstNSmallest = 28, FirstNLargest = 29, Skip = 30, SetDifference = 31, SumBySameBlood = 32,
-  SetBlockKinds = 34, IfInList = 37,
+  ShowAll = 1, ListAdd = 2, AddRelated = 3, AddList = 4, Remove = 5, RemoveRelated = 6, RemoveList = 7,
+  ClearAll = 8, KeepFirstOfEachValue = 9, SetNumber = 10, SetItem = 11, SetCount = 12, SetSum = 13,
+  SetAverage = 14, Add = 15, Subtract = 16, Multiply = 17, Exists = 18, NotExists = 19, IfCondition = 20,
+  IfNotCondition = 21, IfEqual = 22, IfNotEqual = 23, IfAtMost = 24, IfAtLeast = 25, NthSmallest = 26,
+  NthLargest = 27, FirstNSmallest = 28, FirstNLargest = 29, Skip = 30, SetDifference = 31,
+  SumBySameBlood = 32, SumBySameBloodAndParent = 33, SetBlockKinds = 34, KeepList = 35, RemoveOdd = 36,
+  IfInList = 37, SetJoinedGeneration = 38, KeepListWithAncestors = 39, RoundHalfUp = 40, RoundDown = 41,
+  RoundUp = 42,
 };
 
 // A mark rule: children tried in order, the first that passes sets the
@@ -66,8 +69,9 @@ RuleSpec Rules() {
   root.Child(Rule("遠いクロス", "遠いクロス", Keys).Add("近いクロス", Keys, NotExists).Add("遠いクロス", Keys, ListAdd));
   root.Child(Rule("クロス数", "クロス数", Number).Add("クロス数", Number, SetCount, "クロス"));
   root.Child(Rule("近親", "近親", Keys)
-                 .Add("世代表", NumberPerKey, IfAtMost, "4")
-                 .Add("近親", Keys, ListAdd));
+                 .Add("近親", Keys, ListAdd)
+                 .Add("世代表", NumberPerKey, IfAtLeast, "5")
+                 .Add("近親", Keys, Remove));
   root.Child(Rule("ブロック数", "ブロック数", Number).Add("ブロック数", Number, SetBlockKinds, "近親"));
   root.Child(Rule("最大影響", "最大影響", Number).Add("最大影響", Number, SetItem, "１番目に大きい影響度数"));
   root.Child(Rule("影響差", "影響差", Number)
@@ -100,13 +104,101 @@ RuleSpec Rules() {
                  .Add("母側影響", Number, Add, "四ブロック"));
   root.Child(Rule("均衡", "均衡", Number)
                  .Add("均衡", Number, SetNumber, "父側影響")
-                 .Add("均衡", Number, SetDifference, "母側影響"));
+                 .Add("均衡", Number, SetDifference, "母側影響")
+                 .Add("均衡", Number, RoundUp, "0"));
   root.Child(Rule("最近世代", "最近世代", Number)
                  .Add("世代表", NumberPerKey, NthSmallest, "1")
                  .Add("最近世代", Number, SetNumber, "世代表"));
   root.Child(Rule("最遠世代", "最遠世代", Number)
                  .Add("世代表", NumberPerKey, FirstNLargest, "1")
                  .Add("最遠世代", Number, SetNumber, "世代表"));
+  root.Child(Rule("平均世代", "平均世代", Number)
+                 .Add("平均世代", Number, SetAverage, "世代表")
+                 .Add("平均世代", Number, RoundHalfUp, "1"));
+  root.Child(Rule("世代の種類", "世代の種類", NumberPerKey)
+                 .Add("世代の種類", NumberPerKey, AddList, "世代表")
+                 .Add("世代の種類", NumberPerKey, KeepFirstOfEachValue));
+  root.Child(Rule("世代種類数", "世代種類数", Number).Add("世代種類数", Number, SetCount, "世代の種類"));
+
+  // Closeness: each occurrence within five generations weighs 6 less its
+  // generation (4 in the second, 1 in the fifth).
+  root.Child(Rule("近親重み", "近親重み", NumberPerKey)
+                 .Add("世代表", NumberPerKey, IfAtMost, "5")
+                 .Add("近親重み", NumberPerKey, AddList, "世代表")
+                 .Add("近親重み", NumberPerKey, Multiply, "-1")
+                 .Add("近親重み", NumberPerKey, Add, "6"));
+  root.Child(Rule("近親度", "近親度", Number).Add("近親度", Number, SetSum, "近親重み"));
+
+  // The two sides: the dam's side is block 2 of the first generation.
+  root.Child(Rule("側表", "側表", NumberPerKey)
+                 .Add("側表", NumberPerKey, ListAdd)
+                 .Add("側表", NumberPerKey, SetItem, "１代目のﾌﾞﾛｯｸ番号"));
+  root.Child(Rule("母側クロス", "母側クロス", NumberPerKey)
+                 .Add("母側クロス", NumberPerKey, AddList, "側表")
+                 .Add("母側クロス", NumberPerKey, RemoveOdd));
+  root.Child(Rule("父側クロス", "父側クロス", Keys)
+                 .Add("父側クロス", Keys, ListAdd)
+                 .Add("父側クロス", Keys, RemoveList, "母側クロス"));
+  // Where the dam's blood meets the sire's: for each cross within four
+  // generations on the dam's side, the generation at which its blood is
+  // found behind the sire's crosses within four generations.
+  root.Child(Rule("母側近親", "母側近親", NumberPerKey)
+                 .Add("母側近親", NumberPerKey, AddList, "母側クロス")
+                 .Add("母側近親", NumberPerKey, KeepList, "近親"));
+  root.Child(Rule("父側近親", "父側近親", Keys)
+                 .Add("父側近親", Keys, AddList, "父側クロス")
+                 .Add("父側近親", Keys, KeepList, "近親"));
+  root.Child(Rule("結合世代", "結合世代", NumberPerKey)
+                 .Add("結合世代", NumberPerKey, AddList, "母側近親")
+                 .Add("結合世代", NumberPerKey, SetJoinedGeneration, "父側近親"));
+  root.Child(Rule("平均結合", "平均結合", Number)
+                 .Add("平均結合", Number, SetAverage, "結合世代")
+                 .Add("平均結合", Number, RoundHalfUp, "1"));
+  // Blood lines on each side: crosses of one blood, or a parent and its
+  // child, count once. 作業 is the scratch list of both.
+  root.Child(Rule("作業", "作業", NumberPerKey));
+  for (const char* side : {"父側", "母側"}) {
+    const std::string lines = std::string(side) + "系統";
+    root.Child(Rule(lines, lines, Number)
+                   .Add("作業", NumberPerKey, ClearAll)
+                   .Add("作業", NumberPerKey, AddList, std::string(side) + "クロス")
+                   .Add("作業", NumberPerKey, SumBySameBloodAndParent, "0")
+                   .Add(lines, Number, SetCount, "作業"));
+  }
+  root.Child(Rule("系統差", "系統差", Number)
+                 .Add("系統差", Number, SetNumber, "父側系統")
+                 .Add("系統差", Number, SetDifference, "母側系統"));
+
+  // The leading-influence horse: its ID, its cross occurrences, and those
+  // of its occurrences within 5x5 that no other cross within 5x5 stands
+  // in front of.
+  root.Child(Rule("馬ID表", "馬ID表", NumberPerKey)
+                 .Add("馬ID表", NumberPerKey, ListAdd)
+                 .Add("馬ID表", NumberPerKey, SetItem, "馬ＩＤ"));
+  root.Child(Rule("主導馬ID", "主導馬ID", Number)
+                 .Add("世代表", NumberPerKey, FirstNSmallest, "1")
+                 .Add("主導馬ID", Number, SetNumber, "馬ID表"));
+  root.Child(Rule("主導馬クロス", "主導馬クロス", Keys)
+                 .Add("主導馬クロス", Keys, ListAdd)
+                 .Add("主導馬クロス", Keys, KeepList, "主導馬ID"));
+  root.Child(Rule("主導馬回数", "主導馬回数", Number).Add("主導馬回数", Number, SetCount, "主導馬クロス"));
+  root.Child(Rule("主導馬直系", "主導馬直系", Keys)
+                 .Add("主導馬直系", Keys, AddList, "近いクロス")
+                 .Add("主導馬直系", Keys, KeepListWithAncestors, "主導馬ID"));
+  root.Child(Rule("直系数", "直系数", Number).Add("直系数", Number, SetCount, "主導馬直系"));
+
+  // Crosses none of whose parents is a cross: where chains of crosses
+  // begin.
+  root.Child(Rule("起点クロス", "起点クロス", Keys)
+                 .Add("起点クロス", Keys, ListAdd)
+                 .Add("起点クロス", Keys, RemoveRelated, "直仔クロス馬"));
+  root.Child(Rule("起点数", "起点数", Number).Add("起点数", Number, SetCount, "起点クロス"));
+
+  // The marks compare whole numbers: influences count by their whole
+  // part, a difference in balance by the next whole number up.
+  root.Child(Rule("影響水準", "影響水準", Number)
+                 .Add("影響水準", Number, SetNumber, "最大影響")
+                 .Add("影響水準", Number, RoundDown, "0"));
 
   // ① the generation of the nearest cross: 4 is best, closer is too
   // close, farther too weak.
@@ -117,9 +209,11 @@ RuleSpec Rules() {
            {{Test("最近世代", Number, IfEqual, "3")}, "2"},
            {{Test("近いクロス", Keys, Exists)}, "3"},
            {{}, "5"}});
-  // ② the number of cross occurrences: fewer is better.
+  // ② the number of cross occurrences: fewer is better, and many close
+  // ones are too many whatever the number.
   AddMark(root, "評価２", "評価２の評価印",
           {{{Test("クロス数", Number, IfEqual, "0")}, "5"},
+           {{Test("近親度", Number, IfAtLeast, "50")}, "4"},
            {{Test("クロス数", Number, IfAtMost, "430")}, "1"},
            {{Test("クロス数", Number, IfAtMost, "470")}, "2"},
            {{Test("クロス数", Number, IfAtMost, "500")}, "3"},
@@ -133,37 +227,48 @@ RuleSpec Rules() {
   // ④ the strongest block's influence.
   AddMark(root, "評価４", "評価４の評価印",
           {{{Test("最大影響", Number, IfEqual, "0")}, "5"},
-           {{Test("最大影響", Number, IfAtLeast, "18")}, "1"},
-           {{Test("最大影響", Number, IfAtLeast, "15")}, "2"},
-           {{Test("影響差", Number, IfNotEqual, "0"), Test("最大影響", Number, IfAtLeast, "13")}, "3"},
+           {{Test("影響水準", Number, IfAtLeast, "18")}, "1"},
+           {{Test("影響水準", Number, IfAtLeast, "15")}, "2"},
+           {{Test("影響差", Number, IfNotEqual, "0"), Test("影響水準", Number, IfAtLeast, "13")}, "3"},
            {{}, "4"}});
-  // ⑤ generation gaps: a few are good, many blur the crosses.
+  // ⑤ generation gaps: a few are good, many blur the crosses; without
+  // gaps, crosses spread over six generations or more are best.
   AddMark(root, "評価５", "評価５の評価印",
           {{{Test("世代ズレ", Keys, Exists), Test("ズレ数", Number, IfAtLeast, "3")}, "4"},
            {{Test("世代ズレ", Keys, Exists)}, "3"},
-           {{Test("クロス", Keys, Exists)}, "2"},
+           {{Test("世代種類数", Number, IfAtLeast, "6")}, "2"},
+           {{Test("クロス", Keys, Exists)}, "3"},
            {{}, "5"}});
-  // ⑥ same blood: one ancestor very many times is too much; many
-  // different ancestors are good.
+  // ⑥ same blood: one ancestor very many times, or the leading horse
+  // five times in lines of its own, is too much; many different
+  // ancestors, or as many blood lines on each side, are good.
   AddMark(root, "評価６", "評価６の評価印",
           {{{Test("最多同血", Number, IfEqual, "0")}, "5"},
            {{Test("最多同血", Number, IfAtLeast, "60")}, "4"},
+           {{Test("主導馬回数", Number, IfAtLeast, "5"), Test("直系数", Number, IfAtLeast, "5")}, "4"},
            {{Test("同血種類", Number, IfAtLeast, "47")}, "1"},
            {{Test("同血種類", Number, IfAtLeast, "42")}, "2"},
+           {{Test("系統差", Number, IfAtMost, "1"), Test("同血種類", Number, IfAtLeast, "36")}, "2"},
            {{}, "3"}});
-  // ⑦ crosses on crosses: how many crosses have a cross for a parent.
+  // ⑦ crosses on crosses: how many crosses are a parent of a cross, and
+  // whether more crosses carry a chain on than begin one.
   AddMark(root, "評価７", "評価７の評価印",
           {{{Test("クロス", Keys, IfInList, "父母クロス"), Test("連続数", Number, IfAtLeast, "250")}, "1"},
            {{Test("連続数", Number, IfAtLeast, "225")}, "2"},
+           {{Test("連続数", Number, IfAtLeast, "200"), Test("起点数", Number, IfAtMost, "連続数")}, "2"},
            {{Test("連続数", Number, IfAtLeast, "200")}, "3"},
            {{Test("クロス", Keys, IfNotCondition, "別の形態のクロス馬として存在")}, "4"},
            {{}, "5"}});
-  // ⑧ balance of the sire's and the dam's side.
+  // ⑧ balance of the sire's and the dam's side; sides whose close blood
+  // meets early may differ a little more, far crosses somewhat more.
   AddMark(root, "評価８", "評価８の評価印",
           {{{Test("最近世代", Number, IfEqual, "0")}, "5"},
            {{Test("均衡", Number, IfAtMost, "2")}, "1"},
            {{Test("均衡", Number, IfAtMost, "6")}, "2"},
-           {{Test("均衡", Number, IfAtMost, "12"), Test("最遠世代", Number, IfAtLeast, "5")}, "3"},
+           {{Test("平均結合", Number, IfNotEqual, "0"), Test("平均結合", Number, IfAtMost, "3"),
+             Test("均衡", Number, IfAtMost, "9")},
+            "2"},
+           {{Test("均衡", Number, IfAtMost, "12"), Test("平均世代", Number, IfAtLeast, "7")}, "3"},
            {{}, "4"}});
 
   // The grade: the sum of the eight marks (8 to 40, lower is better),

@@ -1,5 +1,6 @@
-// The sample rules over a generated sample database: they compile, run
-// without errors and give the horses varied grades and marks.
+// The sample rules: they use every predicate of the vocabulary, and over a
+// generated sample database they compile, run without errors and give the
+// horses varied grades and marks.
 #include "tools/sample_rules/sample_rules.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 #include "database/cross_table.h"
 #include "database/db_form.h"
 #include "engine/db_horse_data.h"
+#include "engine/predicate_vocabulary.h"
 #include "engine/result_log.h"
+#include "engine/rule.h"
 #include "engine/rule_engine.h"
 #include "platform/text.h"
 #include "tools/sample_data/sample_population.h"
@@ -23,6 +26,38 @@ class Messages : public database::DbNotifier {
  public:
   void ShowMessage(const std::string& text) override { ADD_FAILURE() << platform::Cp932ToUtf8(text); }
 };
+
+// No data items: the sample rules read only the pedigree.
+class NoHorseData : public engine::HorseData {
+ public:
+  int DataItemIndex(std::string_view) const override { return -1; }
+  double DataItemValue(int, int) const override { return 0.0; }
+  std::string NameByIdText(std::string_view) const override { return ""; }
+};
+
+void CollectPredicates(const engine::TRule& rule, std::set<int>& used) {
+  for (const engine::Clause& clause : rule.Clauses) {
+    const int valType = clause.Subject != nullptr ? clause.Subject->ValType : engine::TObjectF::SubjectlessList;
+    used.insert(engine::TObjectF::Instance().List(valType).at(clause.PredicateIndex)->No);
+  }
+  for (const auto& child : rule.Children) CollectPredicates(*child, used);
+}
+
+// The sample shows a rule author every verb at work.
+TEST(SampleRulesTest, UseEveryPredicate) {
+  NoHorseData data;
+  engine::RuleEngine rules(data);
+  const std::string bytes = sample_rules::SampleRuleFile();
+  ASSERT_EQ(rules.LoadBytes(bytes), engine::RuleEngine::Status::Ready)
+      << ::testing::PrintToString(rules.Log().ErrorLines());
+  std::set<int> used;
+  CollectPredicates(*rules.Root(), used);
+  std::vector<int> missing;
+  for (const engine::TObjWord& word : engine::TObjectF::Instance().All()) {
+    if (!used.count(word.No)) missing.push_back(word.No);
+  }
+  EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+}
 
 TEST(SampleRulesTest, GradeTheSampleHorsesVariously) {
   std::string pattern = (std::filesystem::temp_directory_path() / "marebook-sample-rules-XXXXXX").string();
@@ -62,8 +97,8 @@ TEST(SampleRulesTest, GradeTheSampleHorsesVariously) {
       EXPECT_TRUE(grade >= 1 && grade <= 7) << id;
       if (!slots[2].empty()) ++withLeader;
     }
-    EXPECT_GE(grades.size(), 4u) << ::testing::PrintToString(grades);
-    for (const auto& seen : marks) EXPECT_GE(seen.size(), 2u);
+    EXPECT_GE(grades.size(), 5u) << ::testing::PrintToString(grades);
+    for (const auto& seen : marks) EXPECT_GE(seen.size(), 3u) << ::testing::PrintToString(seen);
     EXPECT_GT(withLeader, static_cast<int>(ids.size()) / 4);
   }
   std::filesystem::remove_all(folder);
