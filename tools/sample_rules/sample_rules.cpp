@@ -141,7 +141,8 @@ RuleSpec Rules() {
                  .Add("父側クロス", Keys, RemoveList, "母側クロス"));
   // Where the dam's blood meets the sire's: for each cross within four
   // generations on the dam's side, the generation at which its blood is
-  // found behind the sire's crosses within four generations.
+  // found behind the sire's crosses within four generations; a cross
+  // whose blood is not found there is left out.
   root.Child(Rule("母側近親", "母側近親", NumberPerKey)
                  .Add("母側近親", NumberPerKey, AddList, "母側クロス")
                  .Add("母側近親", NumberPerKey, KeepList, "近親"));
@@ -150,7 +151,9 @@ RuleSpec Rules() {
                  .Add("父側近親", Keys, KeepList, "近親"));
   root.Child(Rule("結合世代", "結合世代", NumberPerKey)
                  .Add("結合世代", NumberPerKey, AddList, "母側近親")
-                 .Add("結合世代", NumberPerKey, SetJoinedGeneration, "父側近親"));
+                 .Add("結合世代", NumberPerKey, SetJoinedGeneration, "父側近親")
+                 .Add("結合世代", NumberPerKey, IfEqual, "0")
+                 .Add("結合世代", NumberPerKey, Remove));
   root.Child(Rule("平均結合", "平均結合", Number)
                  .Add("平均結合", Number, SetAverage, "結合世代")
                  .Add("平均結合", Number, RoundHalfUp, "1"));
