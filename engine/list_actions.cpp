@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "engine/engine_state.h"
 #include "engine/handlers.h"
@@ -124,17 +125,23 @@ void ListRemove(EngineState& s) {
 }
 
 void ListAddRelated(EngineState& s) {
+  // The subject's own keys, kept beside it as it grows, so that a key's
+  // related set (often thousands of keys) is merged in one pass. Only this
+  // action changes the subject while it runs.
+  std::optional<KeySet> held;
   ForEachRelated(s, [&](int k, const KeyList& related) {
     RuleValue& value = s.SubjectValue();
     switch (s.Context.SubjectValType) {
       case ValKeys:
+        if (!held) held.emplace(value.Keys, KeyOfKey);
         for (int r : related) {
-          if (!HoldsKey(value.Keys, r)) value.Keys.push_back(r);
+          if (!held->Holds(r)) value.Keys.push_back(r), held->Add(r);
         }
         break;
       case ValNumberPerKey:
+        if (!held) held.emplace(value.Pairs, KeyOfPair<KeyNumber>);
         for (int r : related) {
-          if (!HasPair(value.Pairs, r)) value.Pairs.push_back({r, 0.0f});
+          if (!held->Holds(r)) value.Pairs.push_back({r, 0.0f}), held->Add(r);
         }
         break;
       case ValKeysPerKey: {

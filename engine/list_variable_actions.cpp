@@ -157,16 +157,21 @@ void ListAddList(EngineState& s) {
   };
   if (!operand->Nested) {
     switch (type) {
-      case ValKeys:
+      // The operand may be thousands of keys: membership is looked up at once.
+      case ValKeys: {
+        KeySet held(value.Keys, KeyOfKey);
         for (const auto& o : operand->Flat) {
-          if (s.IsSelected(o.Key)) addKey(value.Keys, o.Key);
+          if (s.IsSelected(o.Key) && !held.Holds(o.Key)) value.Keys.push_back(o.Key), held.Add(o.Key);
         }
         break;
-      case ValNumberPerKey:
+      }
+      case ValNumberPerKey: {
+        KeySet held(value.Pairs, KeyOfPair<KeyNumber>);
         for (const auto& o : operand->Flat) {
-          if (s.IsSelected(o.Key)) addPair(value.Pairs, o.Key, o.Number);
+          if (s.IsSelected(o.Key) && !held.Holds(o.Key)) value.Pairs.push_back({o.Key, o.Number}), held.Add(o.Key);
         }
         break;
+      }
       // Every selected key's sub-list takes the whole operand, which may
       // be thousands of keys: membership is looked up at once.
       case ValKeysPerKey:
