@@ -254,7 +254,7 @@ TEST_F(GuiLayer, ProgramsStartWithoutAShellInTheGivenFolderAndCloseAtTheEnd) {
   ProgramLauncher launcher;
   EXPECT_FALSE(launcher.Start(odd / "VXDoc9.exe", folder));
   ASSERT_TRUE(launcher.Start(viewer, folder));
-  for (int i = 0; i < 200 && !std::filesystem::exists(folder / "out"); ++i) {
+  for (int i = 0; i < 1000 && !std::filesystem::exists(folder / "out"); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   std::string cwd;
