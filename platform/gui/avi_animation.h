@@ -1,7 +1,7 @@
 // A small player's decoder for the wait window's animation file: an AVI
-// whose video stream is uncompressed (8, 24 or 32 bits a pixel) or RLE8, as
-// animation controls play them. Every frame is decoded at load; the files
-// are a few kilobytes.
+// whose video frames are device-independent bitmaps (uncompressed, RLE8 or
+// RLE4; platform/dib), as animation controls play them. Every frame is
+// decoded at load; the files are a few kilobytes.
 //
 // Every size and offset in the file is checked against the file; anything
 // unexpected makes the load fail, and the wait window then simply shows no

@@ -1,13 +1,14 @@
 // Writing the sample program folder: the five tables through the table
-// layer, and the chef-de-race list written aside and renamed like them.
+// layer, and the chef-de-race list and the marks written aside and renamed
+// like them.
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
 
+#include "tools/sample_data/sample_marks.h"
 #include "tools/sample_data/sample_tables.h"
 
 namespace sample_data {
-namespace {
 
 void WriteFileAside(const std::filesystem::path& path, const std::string& content) {
   std::filesystem::path aside = path;
@@ -25,8 +26,6 @@ void WriteFileAside(const std::filesystem::path& path, const std::string& conten
   std::filesystem::rename(aside, path);
 }
 
-}  // namespace
-
 void WriteSampleFolder(const std::filesystem::path& folder, const Population& population, std::uint64_t seed) {
   std::filesystem::create_directories(folder);
   auto write = [&](const TableContent& table) {
@@ -39,6 +38,7 @@ void WriteSampleFolder(const std::filesystem::path& folder, const Population& po
   write({"PAR2.db", ParentFields(), 1, {}});
   write({"QPDATA2.db", DataFields(), 1, {}});
   WriteFileAside(folder / "SD_Data.csv", ChefDeRaceCsv(population));
+  WriteMarkFolder(folder, population);
 }
 
 }  // namespace sample_data

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <limits>
+#include <map>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
+#include "platform/dib.h"
 #include "platform/paradox_table.h"
 #include "platform/text.h"
+#include "tools/sample_data/sample_marks.h"
 #include "tools/sample_data/sample_tables.h"
 
 namespace sample_data {
@@ -93,7 +100,61 @@ TEST_F(SampleFolder, WritingAgainReplacesTheFolderWholeAndLeavesNothingAside) {
   for (const auto& entry : fs::directory_iterator(folder_)) {
     const std::string name = entry.path().filename().string();
     const std::string extension = platform::FoldCase(entry.path().extension().string());
-    EXPECT_TRUE(extension == ".DB" || extension == ".PX" || extension == ".MB" || name == "SD_Data.csv") << name;
+    EXPECT_TRUE(extension == ".DB" || extension == ".PX" || extension == ".MB" || name == "SD_Data.csv" ||
+                name == "Mark")
+        << name;
+  }
+  for (const auto& entry : fs::directory_iterator(folder_ / "Mark")) {
+    EXPECT_EQ(entry.path().extension(), ".bmp") << entry.path();
+  }
+}
+
+// Every mark reads back as the 16 × 16 black-on-white picture it was drawn
+// as, whatever depth it was written in, and no two marks look alike.
+TEST_F(SampleFolder, TheMarkFolderHoldsDistinctBlackAndWhiteMarks) {
+  WriteSampleFolder(folder_, Sample(), kSeed);
+  std::vector<std::pair<fs::path, platform::Bitmap>> expected;
+  const std::vector<int> stallions = MarkedStallions(Sample());
+  ASSERT_EQ(stallions.size(), static_cast<std::size_t>(kSampleOwnMarks));
+  for (std::size_t i = 0; i < stallions.size(); ++i) {
+    expected.emplace_back(folder_ / "Mark" / (platform::IdText(stallions[i]) + ".bmp"),
+                          OwnMarkPicture(static_cast<int>(i)));
+  }
+  char name[32];
+  for (int number = 1; number <= kSampleGenericMarks; ++number) {
+    std::snprintf(name, sizeof name, "Temp%04d.bmp", number);
+    expected.emplace_back(folder_ / "Mark" / name, GenericMarkPicture(number));
+  }
+  expected.emplace_back(folder_ / "Mark" / "sedaizur.bmp", GapMarkPicture());
+  std::set<std::vector<platform::Colour>> looks;
+  for (const auto& [path, picture] : expected) {
+    const auto read = platform::LoadBmp(path);
+    ASSERT_TRUE(read.has_value()) << path;
+    EXPECT_EQ(read->Width(), kMarkSide);
+    EXPECT_EQ(read->Height(), kMarkSide);
+    EXPECT_EQ(read->Pixels(), picture.Pixels()) << path;
+    for (platform::Colour colour : read->Pixels()) {
+      EXPECT_TRUE(colour == platform::kBlack || colour == platform::kWhite) << path;
+    }
+    EXPECT_TRUE(looks.insert(read->Pixels()).second) << path << " looks like another mark";
+  }
+}
+
+// The most prolific stallions get the own marks, most foals first.
+TEST_F(SampleFolder, OwnMarksGoToTheStallionsWithTheMostFoals) {
+  const std::vector<int> ids = MarkedStallions(Sample());
+  std::map<int, const Horse*> byId;
+  for (const Horse& horse : Sample().horses) byId[horse.id] = &horse;
+  int fewest = std::numeric_limits<int>::max();
+  for (int id : ids) {
+    ASSERT_TRUE(byId[id]->stallion);
+    EXPECT_LE(byId[id]->foals, fewest);
+    fewest = byId[id]->foals;
+  }
+  for (const Horse& horse : Sample().horses) {
+    if (horse.stallion && std::find(ids.begin(), ids.end(), horse.id) == ids.end()) {
+      EXPECT_LE(horse.foals, fewest) << horse.id;
+    }
   }
 }
 

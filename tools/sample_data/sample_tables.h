@@ -39,8 +39,13 @@ TableContent NewDataTable(const Population& population, std::uint64_t seed);
 std::string ChefDeRaceCsv(const Population& population);
 
 // Writes "PAR.db", "QPDATA.db", "NewData.db", empty "PAR2.db" and
-// "QPDATA2.db", and "SD_Data.csv" into folder, creating it. Each file is
-// written aside and renamed into place. Throws on failure.
+// "QPDATA2.db", "SD_Data.csv" and the "Mark" folder (sample_marks.h) into
+// folder, creating it. Each file is written aside and renamed into place.
+// Throws on failure.
 void WriteSampleFolder(const std::filesystem::path& folder, const Population& population, std::uint64_t seed);
+
+// Writes content to path through a file aside renamed into place; throws
+// when it cannot be written.
+void WriteFileAside(const std::filesystem::path& path, const std::string& content);
 
 }  // namespace sample_data
