@@ -14,12 +14,6 @@ namespace {
 
 constexpr std::size_t kListsOffset = 464;
 
-std::array<std::int32_t, 20> AllOnes() {
-  std::array<std::int32_t, 20> block{};
-  block.fill(1);
-  return block;
-}
-
 template <std::size_t N>
 void BothCopies(SettingCopies<N>& copies, const std::array<std::int32_t, N>& value) {
   copies.Working = value;
@@ -68,30 +62,15 @@ void CutHistory(StringList& list) {
 
 }  // namespace
 
-std::array<std::int32_t, 20> StartupCrossOptions() {
-  auto block = AllOnes();
-  block[8] = 0;   // colour basis: by sire line
-  block[9] = 0;   // chosen mark: none
-  block[10] = 0;  // colour scheme 0
-  return block;
+OptionBlock& OptionBlockOf(AppSettings& settings, OptionBlockKind kind) {
+  switch (kind) {
+    case OptionBlockKind::Cross: return settings.CrossOptions;
+    case OptionBlockKind::CrossTbl: return settings.CrossTblOptions;
+    case OptionBlockKind::EvalDisp: return settings.EvalDispOptions;
+    case OptionBlockKind::PickUp: break;
+  }
+  return settings.PickUpOptions;
 }
-
-std::array<std::int32_t, 20> StartupCrossTblOptions() {
-  auto block = AllOnes();
-  block[0] = 0;  // four blocks
-  block[4] = 0;  // colour basis
-  block[5] = 0;  // chosen mark
-  block[6] = 0;  // colour scheme
-  return block;
-}
-
-std::array<std::int32_t, 20> StartupEvalDispOptions() {
-  auto block = AllOnes();
-  block[1] = 0;  // no second field
-  return block;
-}
-
-std::array<std::int32_t, 20> StartupPickUpOptions() { return AllOnes(); }
 
 void AppSettings::SetStartupValues() {
   BothCopies(ColumnOrder, IdentityOrder());

@@ -28,6 +28,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/gui/option_words.h"
 #include "platform/string_list_stream.h"
 
 namespace platform::gui {
@@ -43,7 +44,7 @@ struct SettingCopies {
   std::array<std::int32_t, N> Working{};
   std::array<std::int32_t, N> Saved{};
 };
-using OptionBlock = SettingCopies<20>;
+using OptionBlock = SettingCopies<kOptionWordCount>;
 
 // The display windows' horse histories, in file order.
 enum HorseHistoryWindow { PedigreeHistory = 0, CrossTableHistory = 1, EvaluationHistory = 2 };
@@ -65,12 +66,8 @@ struct AppSettings {
   void SetStartupValues();
 };
 
-// Start-up values of the option blocks: every word 1, with the exceptions
-// the display windows define.
-std::array<std::int32_t, 20> StartupCrossOptions();
-std::array<std::int32_t, 20> StartupCrossTblOptions();
-std::array<std::int32_t, 20> StartupEvalDispOptions();
-std::array<std::int32_t, 20> StartupPickUpOptions();
+// The option block of one kind; its words are named in option_words.h.
+OptionBlock& OptionBlockOf(AppSettings& settings, OptionBlockKind kind);
 
 // Reads the settings stream into settings (start-up values already set):
 // saved copies then working copies, the margins and the histories; then
