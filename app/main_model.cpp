@@ -11,6 +11,7 @@
 #include "app/name_normaliser.h"
 #include "platform/gui/busy.h"
 #include "platform/gui/message_box.h"
+#include "platform/gui/qt_colour.h"
 #include "platform/gui/qt_text.h"
 #include "platform/text.h"
 
@@ -39,11 +40,10 @@ constexpr std::array<ColumnItem, kColumnCount> kItems = {{
     {"ＢＭＳ", 144}, {"厩舎", 144}, {"所属", 36}, {"馬主名", 144}, {"生産者名", 144}, {"勝ち上がり日", 72},
 }};
 
-// Colours of the grids, from the program's colour values (red in the low byte).
-QColor FromColourValue(unsigned value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
-const unsigned kSortedAscending = 0x0000FF;   // red
-const unsigned kSortedDescending = 0xFF0000;  // blue
-const unsigned kSelectedBackground = 0x800000;  // navy
+// Colours of the grids, as colour values (red in the low byte).
+constexpr platform::Colour kSortedAscending = 0x0000FF;     // red
+constexpr platform::Colour kSortedDescending = 0xFF0000;    // blue
+constexpr platform::Colour kSelectedBackground = 0x800000;  // navy
 
 bool HasCharacter(const std::string& text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > 0x20; });
@@ -197,8 +197,8 @@ CellLook MainModel::DrawCell(int slot, int column, int row) {
     look.header = true;
     look.text = grid.Cell(column, 0);
     look.background = QColor(0xF0, 0xF0, 0xF0);  // button face
-    look.textColour = s.SortState == column + 1    ? FromColourValue(kSortedAscending)
-                      : s.SortState == -(column + 1) ? FromColourValue(kSortedDescending)
+    look.textColour = s.SortState == column + 1    ? platform::gui::ToQColor(kSortedAscending)
+                      : s.SortState == -(column + 1) ? platform::gui::ToQColor(kSortedDescending)
                                                      : QColor(Qt::black);
     look.pressed = PressedColumn == column;
     return look;
@@ -209,7 +209,7 @@ CellLook MainModel::DrawCell(int slot, int column, int row) {
   const bool selected = slot == 0 ? std::binary_search(s.Selection.begin(), s.Selection.end(), row)
                                   : row == s.SelectedRow;
   look.text = grid.Cell(column, row);
-  look.background = selected ? FromColourValue(kSelectedBackground) : QColor(Qt::white);
+  look.background = selected ? platform::gui::ToQColor(kSelectedBackground) : QColor(Qt::white);
   look.textColour = selected ? QColor(Qt::white) : QColor(Qt::black);
   return look;
 }

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "platform/gui/qt_colour.h"
 #include "platform/gui/qt_text.h"
 
 namespace platform::gui {
@@ -20,7 +21,6 @@ constexpr int kDotRun = 3;
 
 QRgb ToRgb(Colour colour) { return qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour)); }
 Colour FromRgb(QRgb rgb) { return MakeColour(qRed(rgb), qGreen(rgb), qBlue(rgb)); }
-QColor ToQColor(Colour colour) { return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour)); }
 
 QString FamilyFor(FontFace face) {
   return face == FontFace::Gothic ? QStringLiteral("IPAPGothic") : QStringLiteral("IPAPMincho");
