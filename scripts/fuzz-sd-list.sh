@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the "SD_Data.csv" fuzz target with clang (libFuzzer, AddressSanitizer
+# and UndefinedBehaviorSanitizer) and runs it, seeded with the chef-de-race
+# list of a small sample folder and a few hand-made lines.
+#   scripts/fuzz-sd-list.sh [seconds]     (default 600; 0 = until stopped)
+# Inputs run to 20000 bytes, so lines longer than 4096 are tried. Findings
+# (crash-*, timeout-*, leak-*) land in build-fuzz-ubsan/sd-findings/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+# Its own tree: the other fuzz targets are built without UBSan.
+build_dir=${BUILD_DIR:-$root/build-fuzz-ubsan}
+seconds=${1:-600}
+
+cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -DMAREBOOK_FUZZING" \
+  -DMAREBOOK_BUILD_TESTS=OFF -DMAREBOOK_BUILD_FUZZERS=ON >/dev/null
+cmake --build "$build_dir" --target sd_list_fuzz make_sample_data
+
+corpus=$build_dir/sd-corpus
+mkdir -p "$corpus" "$build_dir/sd-findings"
+sample=$build_dir/sd-sample
+"$build_dir/tools/sample_data/make_sample_data" --output "$sample" --horses 2000 >/dev/null
+cp "$sample/SD_Data.csv" "$corpus/sample.csv"
+printf '12,x,sp/ml\r\n12,x,cl\n-5,x,md\n  7,x,lo md\n0,x,sp\nID,name,cat\n66,nocomma\n9,x,' >"$corpus/lines.csv"
+
+# A line longer than 4096 bytes going on with what looks like a line.
+{ printf '5,x,sp'; head -c 4200 /dev/zero | tr '\0' ' '; printf '99,x,lo\r\n6,x,ml\r\n'; } >"$corpus/long.csv"
+
+cd "$build_dir/sd-findings"
+"$build_dir/views/dosage/sd_list_fuzz" "$corpus" -max_total_time="$seconds" -max_len=20000 -timeout=10 \
+  -rss_limit_mb=2048 -print_final_stats=1
