@@ -3,11 +3,14 @@
 
 namespace views {
 
-int SdColours(const ChefDeRaceList& list, std::int32_t horseId, std::array<Colour, kDosageCategoryCount>& colours) {
+int SdColours(const ChefDeRaceList& list, std::int32_t horseId,
+              std::array<platform::Colour, kDosageCategoryCount>& colours) {
   const std::string& text = list.Lookup(horseId);
   int count = 0;
   for (int category = 0; category < kDosageCategoryCount; ++category) {
-    if (HasDosageCategory(text, category)) colours[static_cast<std::size_t>(count++)] = kDosageCategoryColours[category];
+    if (HasDosageCategory(text, category)) {
+      colours[static_cast<std::size_t>(count++)] = kDosageCategoryColours[category];
+    }
   }
   return count;
 }

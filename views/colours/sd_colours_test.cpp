@@ -7,8 +7,8 @@
 namespace views {
 namespace {
 
-std::vector<Colour> ColoursOf(const ChefDeRaceList& list, std::int32_t id) {
-  std::array<Colour, kDosageCategoryCount> colours{};
+std::vector<platform::Colour> ColoursOf(const ChefDeRaceList& list, std::int32_t id) {
+  std::array<platform::Colour, kDosageCategoryCount> colours{};
   const int count = SdColours(list, id, colours);
   return {colours.begin(), colours.begin() + count};
 }
@@ -22,7 +22,7 @@ TEST(SdColours, CategoriesComeInCategoryOrderWhateverTheTextsOrder) {
       "40,x,lo/cl/md/ml/sp\r\n"
       "41,x,SP\r\n"
       "42,x,-\r\n");
-  const std::vector<std::pair<std::int32_t, std::vector<Colour>>> cases = {
+  const std::vector<std::pair<std::int32_t, std::vector<platform::Colour>>> cases = {
       {12, {0xBDBDFF, 0xA1DAFF}},  // the first of two lines for 12
       {30, {0xA3FFFF, 0xFFABAB}},
       {40, {0xBDBDFF, 0xA1DAFF, 0xA3FFFF, 0xC4FFA9, 0xFFABAB}},

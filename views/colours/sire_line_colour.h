@@ -7,14 +7,14 @@
 #include <cstdint>
 
 #include "database/cross_table.h"
+#include "platform/canvas.h"
 #include "views/colours/ancestor_grid.h"
-#include "views/colours/colour.h"
 
 namespace views {
 
 struct SireLineFounder {
   std::int32_t HorseId;
-  Colour LineColour;
+  platform::Colour LineColour;
 };
 
 // The first four founders are greys, the others pastel colours. The order
@@ -34,7 +34,7 @@ enum class SireLineRule { Pedigree, CrossHorseTable };
 // position) descends from: the ancestor itself, then its sire, its sire's
 // sire and so on up to generation 11; white when none is a founder, and for
 // a position outside the grid.
-Colour SireLineColour(const AncestorGrid& ancestors, int generation, int position, SireLineRule rule);
-Colour SireLineColour(const database::TCrossTbl& crossTable, int generation, int position, SireLineRule rule);
+platform::Colour SireLineColour(const AncestorGrid& ancestors, int generation, int position, SireLineRule rule);
+platform::Colour SireLineColour(const database::TCrossTbl& crossTable, int generation, int position, SireLineRule rule);
 
 }  // namespace views

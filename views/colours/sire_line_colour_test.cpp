@@ -26,7 +26,7 @@ TEST(SireLineFounders, ColoursAreRedGreenBlueWithRedInTheLowByte) {
   for (std::size_t i = 0; i < kSireLineFounders.size(); ++i) {
     EXPECT_EQ(kSireLineFounders[i].HorseId, rows[i].id) << i;
     EXPECT_EQ(kSireLineFounders[i].LineColour,
-              static_cast<Colour>(rows[i].red + rows[i].green * 256 + rows[i].blue * 65536))
+              static_cast<platform::Colour>(rows[i].red + rows[i].green * 256 + rows[i].blue * 65536))
         << i;
   }
 }
@@ -65,25 +65,25 @@ TEST_F(SireLineColourTest, DamsAreWhiteInThePedigreeAndColouredByTheirSireLineIn
   AncestorGrid& grid = Grid();
   grid[2][1] = 700;  // the sire's dam
   grid[3][2] = 4;    // her sire
-  EXPECT_EQ(SireLineColour(grid, 2, 1, SireLineRule::Pedigree), kWhite);
+  EXPECT_EQ(SireLineColour(grid, 2, 1, SireLineRule::Pedigree), platform::kWhite);
   EXPECT_EQ(SireLineColour(grid, 2, 1, SireLineRule::CrossHorseTable), 0x99FF99u);
   // A dam that is herself a founder's ID still stays white in the pedigree.
   grid[1][1] = 97;
-  EXPECT_EQ(SireLineColour(grid, 1, 1, SireLineRule::Pedigree), kWhite);
+  EXPECT_EQ(SireLineColour(grid, 1, 1, SireLineRule::Pedigree), platform::kWhite);
   EXPECT_EQ(SireLineColour(grid, 1, 1, SireLineRule::CrossHorseTable), 0xFFCCFFu);
 }
 
 TEST_F(SireLineColourTest, NoFounderOrAPositionOutsideTheGridGivesWhite) {
   AncestorGrid& grid = Grid();
   for (int g = 1; g <= 9; ++g) grid[g][0] = 1000 + g;
-  EXPECT_EQ(SireLineColour(grid, 1, 0, SireLineRule::Pedigree), kWhite);
-  EXPECT_EQ(SireLineColour(grid, 9, 0, SireLineRule::Pedigree), kWhite);
+  EXPECT_EQ(SireLineColour(grid, 1, 0, SireLineRule::Pedigree), platform::kWhite);
+  EXPECT_EQ(SireLineColour(grid, 9, 0, SireLineRule::Pedigree), platform::kWhite);
   grid[11][2047] = 66;  // the last cell of the grid is still read
   EXPECT_EQ(SireLineColour(grid, 11, 2047, SireLineRule::CrossHorseTable), 0xC0C0C0u);
-  EXPECT_EQ(SireLineColour(grid, 12, 0, SireLineRule::CrossHorseTable), kWhite);
-  EXPECT_EQ(SireLineColour(grid, 3, 8, SireLineRule::CrossHorseTable), kWhite);
-  EXPECT_EQ(SireLineColour(grid, 3, -2, SireLineRule::CrossHorseTable), kWhite);
-  EXPECT_EQ(SireLineColour(grid, -1, 0, SireLineRule::CrossHorseTable), kWhite);
+  EXPECT_EQ(SireLineColour(grid, 12, 0, SireLineRule::CrossHorseTable), platform::kWhite);
+  EXPECT_EQ(SireLineColour(grid, 3, 8, SireLineRule::CrossHorseTable), platform::kWhite);
+  EXPECT_EQ(SireLineColour(grid, 3, -2, SireLineRule::CrossHorseTable), platform::kWhite);
+  EXPECT_EQ(SireLineColour(grid, -1, 0, SireLineRule::CrossHorseTable), platform::kWhite);
 }
 
 TEST(SireLineColour, ReadsTheCrossAnalysisOfARealPedigree) {
@@ -94,8 +94,8 @@ TEST(SireLineColour, ReadsTheCrossAnalysisOfARealPedigree) {
   const auto table = folder.Build(100);
   EXPECT_EQ(SireLineColour(*table, 1, 0, SireLineRule::Pedigree), 0x99FFCCu);
   EXPECT_EQ(SireLineColour(*table, 2, 0, SireLineRule::Pedigree), 0x99FFCCu);
-  EXPECT_EQ(SireLineColour(*table, 1, 1, SireLineRule::CrossHorseTable), kWhite);
-  EXPECT_EQ(SireLineColour(*table, 2, 1, SireLineRule::CrossHorseTable), kWhite);
+  EXPECT_EQ(SireLineColour(*table, 1, 1, SireLineRule::CrossHorseTable), platform::kWhite);
+  EXPECT_EQ(SireLineColour(*table, 2, 1, SireLineRule::CrossHorseTable), platform::kWhite);
 }
 
 }  // namespace

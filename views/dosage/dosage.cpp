@@ -47,7 +47,8 @@ int ThresholdIndex(double value, const std::array<float, 9>& thresholds) {
 
 // Flags every value that reaches the largest, the largest taken as at
 // least 0; returns how many are flagged.
-int FlagLargest(const std::array<long long, kDosageCategoryCount>& values, std::array<bool, kDosageCategoryCount>& flags) {
+int FlagLargest(const std::array<long long, kDosageCategoryCount>& values,
+                std::array<bool, kDosageCategoryCount>& flags) {
   const long long largest = std::max(0LL, *std::max_element(values.begin(), values.end()));
   int flagged = 0;
   for (std::size_t i = 0; i < values.size(); ++i) {
@@ -111,8 +112,11 @@ DistanceRangeMetres DistanceRange(double cd, double di, const DosageCounts& coun
   int modalCount = FlagLargest(values, modal);
   if (modalCount >= 2) {
     for (int i = 0; i < kDosageCategoryCount; ++i) {
-      values[i] = !modal[i] ? 0
-                            : 0LL + counts[i] + (i > 0 ? counts[i - 1] : 0) + (i < kDosageCategoryCount - 1 ? counts[i + 1] : 0);
+      values[i] = 0;
+      if (!modal[i]) continue;
+      values[i] += counts[i];
+      if (i > 0) values[i] += counts[i - 1];
+      if (i < kDosageCategoryCount - 1) values[i] += counts[i + 1];
     }
     modalCount = FlagLargest(values, modal);
   }

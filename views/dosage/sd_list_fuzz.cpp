@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       searchFrom = at + text.size();
     }
     if (seen.insert(entry.HorseId).second) Require(&list.Lookup(entry.HorseId) == &text);
-    std::array<views::Colour, views::kDosageCategoryCount> colours{};
+    std::array<platform::Colour, views::kDosageCategoryCount> colours{};
     const int count = views::SdColours(list, entry.HorseId, colours);
     Require(count >= 0 && count <= views::kDosageCategoryCount);
   }
