@@ -1,11 +1,10 @@
 #include "views/colours/chef_de_race_list.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <functional>
 
+#include "platform/paradox_test_support.h"
 #include "platform/text.h"
 
 namespace views {
@@ -20,26 +19,14 @@ struct RecordingNotifier : ChefDeRaceNotifier {
   std::function<void()> onMessage;
 };
 
-class TempFolder {
+// A program folder of its own for each test.
+class ListFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "marebook-sd-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::filesystem::path File() const { return path_ / kChefDeRaceFileName; }
-  void Write(const std::string& contents) const {
-    std::ofstream(File(), std::ios::binary | std::ios::trunc) << contents;
-  }
+  std::filesystem::path File() const { return scratch_.Path() / kChefDeRaceFileName; }
+  void Write(const std::string& contents) const { platform::paradox::testing::WriteBytes(File(), contents); }
 
  private:
-  std::filesystem::path path_;
+  platform::paradox::testing::ScratchFolder scratch_;
 };
 
 TEST(ChefDeRaceList, LinesThatCountAndLinesThatDoNot) {
@@ -90,7 +77,7 @@ TEST(ChefDeRaceList, ALongLineIsReadWholeNotInPieces) {
 }
 
 TEST(ChefDeRaceList, TheFileIsReadOnTheFirstLookupAndNeverAgain) {
-  TempFolder folder;
+  ListFolder folder;
   RecordingNotifier notifier;
   ChefDeRaceList list(folder.File(), notifier);
   folder.Write("101,x,sp\r\n");  // written after the list was made, before its first look-up
@@ -102,7 +89,7 @@ TEST(ChefDeRaceList, TheFileIsReadOnTheFirstLookupAndNeverAgain) {
 }
 
 TEST(ChefDeRaceList, AMissingFileIsReportedOnceForTheRun) {
-  TempFolder folder;
+  ListFolder folder;
   RecordingNotifier notifier;
   const ChefDeRaceList list(folder.File(), notifier);
   // The message box lets paint events through; a page redrawn meanwhile
@@ -116,7 +103,7 @@ TEST(ChefDeRaceList, AMissingFileIsReportedOnceForTheRun) {
 }
 
 TEST(ChefDeRaceList, AFolderInPlaceOfTheFileCannotBeRead) {
-  TempFolder folder;
+  ListFolder folder;
   std::filesystem::create_directory(folder.File());
   RecordingNotifier notifier;
   const ChefDeRaceList list(folder.File(), notifier);
