@@ -11,20 +11,15 @@
 // "entries" are the cross occurrences in the order the pedigree cache holds
 // them; the rest are the fields of the horse's cross analysis.
 #include <cstdio>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "database/cross_table.h"
 #include "database/db_form.h"
 #include "platform/text.h"
+#include "tools/horse_dump/horse_dump.h"
 
 namespace {
-
-class StderrNotifier : public database::DbNotifier {
- public:
-  void ShowMessage(const std::string& text) override { std::cerr << platform::Cp932ToUtf8(text) << '\n'; }
-};
 
 template <typename Numbers>
 void PrintList(std::string& out, const Numbers& numbers) {
@@ -61,30 +56,7 @@ std::string DumpLine(database::TDbF& db, int id) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::cerr << "usage: cross_dump FOLDER [ID ...]\n";
-    return 2;
-  }
-  std::vector<int> ids;
-  for (int i = 2; i < argc; ++i) {
-    const int id = platform::ParseIntOr(argv[i], -1);
-    if (id < 0) {
-      std::cerr << "cross_dump: not a horse ID: " << argv[i] << '\n';
-      return 2;
-    }
-    ids.push_back(id);
-  }
-  StderrNotifier notifier;
-  try {
-    database::TDbF db(argv[1], notifier);
-    if (ids.empty()) {
-      db.GetAllIds(ids, false);
-      db.GetAllIds(ids, true);
-    }
-    for (int id : ids) std::cout << DumpLine(db, id) << '\n';
-  } catch (const std::exception& error) {
-    std::cerr << "cross_dump: " << error.what() << '\n';
-    return 1;
-  }
-  return std::cout.good() ? 0 : 1;
+  return tools::RunHorseDump("cross_dump", argc, argv, [](const std::filesystem::path&, database::TDbF& db) {
+    return [&db](int id) { return DumpLine(db, id); };
+  });
 }

@@ -15,22 +15,22 @@
 // are UTF-8. A chef-de-race list that cannot be read is reported once on
 // standard error, and every horse then has the empty profile.
 #include <charconv>
-#include <iostream>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "database/cross_table.h"
 #include "database/db_form.h"
 #include "platform/text.h"
+#include "tools/horse_dump/horse_dump.h"
 #include "views/colours/chef_de_race_list.h"
 #include "views/dosage/dosage.h"
 #include "views/dosage/dosage_texts.h"
 
 namespace {
 
-class StderrNotifier : public database::DbNotifier, public views::ChefDeRaceNotifier {
+class StderrListNotifier : public views::ChefDeRaceNotifier {
  public:
-  void ShowMessage(const std::string& text) override { std::cerr << platform::Cp932ToUtf8(text) << '\n'; }
+  void ShowMessage(const std::string& text) override { tools::PrintMessage(text); }
 };
 
 constexpr const char* kCategoryNames[views::kDosageCategoryCount] = {"Sp", "Ml", "Md", "Cl", "Lo"};
@@ -73,32 +73,10 @@ std::string DumpLine(database::TDbF& db, const views::ChefDeRaceList& list, int 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::cerr << "usage: dosage_dump FOLDER [ID ...]\n";
-    return 2;
-  }
-  const std::filesystem::path folder = argv[1];
-  std::vector<int> ids;
-  for (int i = 2; i < argc; ++i) {
-    const int id = platform::ParseIntOr(argv[i], -1);
-    if (id < 0) {
-      std::cerr << "dosage_dump: not a horse ID: " << argv[i] << '\n';
-      return 2;
-    }
-    ids.push_back(id);
-  }
-  StderrNotifier notifier;
-  try {
-    database::TDbF db(folder, notifier);
-    const views::ChefDeRaceList list(folder / views::kChefDeRaceFileName, notifier);
-    if (ids.empty()) {
-      db.GetAllIds(ids, false);
-      db.GetAllIds(ids, true);
-    }
-    for (int id : ids) std::cout << DumpLine(db, list, id) << '\n';
-  } catch (const std::exception& error) {
-    std::cerr << "dosage_dump: " << error.what() << '\n';
-    return 1;
-  }
-  return std::cout.good() ? 0 : 1;
+  StderrListNotifier notifier;
+  return tools::RunHorseDump("dosage_dump", argc, argv, [&notifier](const std::filesystem::path& folder,
+                                                                    database::TDbF& db) {
+    auto list = std::make_shared<views::ChefDeRaceList>(folder / views::kChefDeRaceFileName, notifier);
+    return [&db, list](int id) { return DumpLine(db, *list, id); };
+  });
 }

@@ -11,7 +11,9 @@
 // engine leaves there; "errors" are the result log's error lines. A rule
 // file that cannot be read prints its reason and exits with 1; compile
 // errors are printed on every line with empty slots.
-#include <iostream>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,13 +23,9 @@
 #include "engine/result_log.h"
 #include "engine/rule_engine.h"
 #include "platform/text.h"
+#include "tools/horse_dump/horse_dump.h"
 
 namespace {
-
-class StderrNotifier : public database::DbNotifier {
- public:
-  void ShowMessage(const std::string& text) override { std::cerr << platform::Cp932ToUtf8(text) << '\n'; }
-};
 
 std::string JsonText(const std::string& utf8) {
   std::string out = "\"";
@@ -63,49 +61,24 @@ std::string JsonList(const std::vector<std::string>& cp932) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::cerr << "usage: eval_dump FOLDER [ID ...]\n";
-    return 2;
-  }
-  const std::filesystem::path folder = argv[1];
-  std::vector<int> ids;
-  for (int i = 2; i < argc; ++i) {
-    const int id = platform::ParseIntOr(argv[i], -1);
-    if (id < 0) {
-      std::cerr << "eval_dump: not a horse ID: " << argv[i] << '\n';
-      return 2;
-    }
-    ids.push_back(id);
-  }
-  StderrNotifier notifier;
-  try {
-    database::TDbF db(folder, notifier);
-    engine::DbHorseData data(db);
-    engine::RuleEngine rules(data);
-    const auto status = rules.LoadFile(folder / "Rule.kb");
+  return tools::RunHorseDump("eval_dump", argc, argv, [](const std::filesystem::path& folder, database::TDbF& db) {
+    auto data = std::make_shared<engine::DbHorseData>(db);
+    auto rules = std::make_shared<engine::RuleEngine>(*data);
+    const auto status = rules->LoadFile(folder / "Rule.kb");
     if (status == engine::RuleEngine::Status::CannotOpen || status == engine::RuleEngine::Status::BadFile) {
-      std::cerr << "eval_dump: " << (folder / "Rule.kb").string()
-                << (status == engine::RuleEngine::Status::CannotOpen ? ": cannot be opened\n" : ": not a rule file\n");
-      return 1;
+      throw std::runtime_error((folder / "Rule.kb").string() +
+                               (status == engine::RuleEngine::Status::CannotOpen ? ": cannot be opened"
+                                                                                 : ": not a rule file"));
     }
-    const std::vector<std::string> compileErrors = rules.Log().ErrorLines();
-    if (ids.empty()) {
-      db.GetAllIds(ids, false);
-      db.GetAllIds(ids, true);
-    }
-    for (int id : ids) {
+    return [&db, data, rules, compileErrors = rules->Log().ErrorLines()](int id) {
       const std::string idText = platform::IdText(id);
       db.BuildPedigree(id);
       const database::TCrossTbl tbl(db, idText);
       engine::ResultSlots slots;
-      rules.Evaluate(tbl, idText, db.GetNameById(id), slots);
-      const std::vector<std::string> errors = rules.Ready() ? rules.Log().ErrorLines() : compileErrors;
-      std::cout << "{\"id\": " << id << ", \"slots\": " << JsonList({slots.begin(), slots.end()})
-                << ", \"errors\": " << JsonList(errors) << "}\n";
-    }
-  } catch (const std::exception& error) {
-    std::cerr << "eval_dump: " << error.what() << '\n';
-    return 1;
-  }
-  return std::cout.good() ? 0 : 1;
+      rules->Evaluate(tbl, idText, db.GetNameById(id), slots);
+      const std::vector<std::string> errors = rules->Ready() ? rules->Log().ErrorLines() : compileErrors;
+      return "{\"id\": " + std::to_string(id) + ", \"slots\": " + JsonList({slots.begin(), slots.end()}) +
+             ", \"errors\": " + JsonList(errors) + "}";
+    };
+  });
 }

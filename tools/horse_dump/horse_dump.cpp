@@ -1,0 +1,44 @@
+// The horse dump tools' command line and loop (see horse_dump.h).
+#include "tools/horse_dump/horse_dump.h"
+
+#include <iostream>
+#include <vector>
+
+#include "platform/text.h"
+
+namespace tools {
+
+void PrintMessage(const std::string& text) { std::cerr << platform::Cp932ToUtf8(text) << '\n'; }
+
+int RunHorseDump(std::string_view tool, int argc, char** argv, const PrepareHorseLines& prepare) {
+  if (argc < 2) {
+    std::cerr << "usage: " << tool << " FOLDER [ID ...]\n";
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  std::vector<int> ids;
+  for (int i = 2; i < argc; ++i) {
+    const int id = platform::ParseIntOr(argv[i], -1);
+    if (id < 0) {
+      std::cerr << tool << ": not a horse ID: " << argv[i] << '\n';
+      return 2;
+    }
+    ids.push_back(id);
+  }
+  StderrNotifier notifier;
+  try {
+    database::TDbF db(folder, notifier);
+    const HorseLine line = prepare(folder, db);
+    if (ids.empty()) {
+      db.GetAllIds(ids, false);
+      db.GetAllIds(ids, true);
+    }
+    for (int id : ids) std::cout << line(id) << '\n';
+  } catch (const std::exception& error) {
+    std::cerr << tool << ": " << error.what() << '\n';
+    return 1;
+  }
+  return std::cout.good() ? 0 : 1;
+}
+
+}  // namespace tools
