@@ -10,11 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${BUILD_DIR:-$root/build-fuzz-bmp}
 seconds=${1:-600}
 
-cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -DMAREBOOK_FUZZING" \
-  -DMAREBOOK_BUILD_TESTS=OFF -DMAREBOOK_BUILD_FUZZERS=ON >/dev/null
-cmake --build "$build_dir" --target bmp_fuzz
+"$root/scripts/fuzz-build-sanitized.sh" "$build_dir" bmp_fuzz
 
 corpus=$build_dir/bmp-corpus
 mkdir -p "$corpus" "$build_dir/bmp-findings"

@@ -4,18 +4,14 @@
 # list of a small sample folder and a few hand-made lines.
 #   scripts/fuzz-sd-list.sh [seconds]     (default 600; 0 = until stopped)
 # Inputs run to 20000 bytes, so lines longer than 4096 are tried. Findings
-# (crash-*, timeout-*, leak-*) land in build-fuzz-ubsan/sd-findings/.
+# (crash-*, timeout-*, leak-*) land in build-fuzz-sd/sd-findings/ (its own
+# build folder, as the undefined-behaviour checks change every object).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-# Its own tree: the other fuzz targets are built without UBSan.
-build_dir=${BUILD_DIR:-$root/build-fuzz-ubsan}
+build_dir=${BUILD_DIR:-$root/build-fuzz-sd}
 seconds=${1:-600}
 
-cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -DMAREBOOK_FUZZING" \
-  -DMAREBOOK_BUILD_TESTS=OFF -DMAREBOOK_BUILD_FUZZERS=ON >/dev/null
-cmake --build "$build_dir" --target sd_list_fuzz make_sample_data
+"$root/scripts/fuzz-build-sanitized.sh" "$build_dir" sd_list_fuzz make_sample_data
 
 corpus=$build_dir/sd-corpus
 mkdir -p "$corpus" "$build_dir/sd-findings"
