@@ -9,10 +9,36 @@
 #include <unistd.h>
 
 namespace platform::gui {
+namespace {
+
+std::string AsideTemplate(const std::filesystem::path& file) {
+  return (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
+}
+
+bool Fail(const std::string& aside, int code, std::string& error) {
+  ::unlink(aside.c_str());
+  error = std::strerror(code);
+  return false;
+}
+
+// Makes the aside file readable like any other, flushes it, closes fd and
+// renames the file into place.
+bool FlushAndRename(int fd, const std::string& aside, const std::filesystem::path& file, std::string& error) {
+  if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) {
+    const int code = errno;
+    ::close(fd);
+    return Fail(aside, code, error);
+  }
+  if (::close(fd) != 0) return Fail(aside, errno, error);
+  if (::rename(aside.c_str(), file.c_str()) != 0) return Fail(aside, errno, error);
+  return true;
+}
+
+}  // namespace
 
 bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, std::string& error,
                  std::size_t writeLimit) {
-  std::string aside = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
+  std::string aside = AsideTemplate(file);
   const int fd = ::mkostemp(aside.data(), O_CLOEXEC);
   if (fd < 0) {
     error = std::strerror(errno);
@@ -20,9 +46,7 @@ bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, std:
   }
   auto fail = [&](int code) {
     ::close(fd);
-    ::unlink(aside.c_str());
-    error = std::strerror(code);
-    return false;
+    return Fail(aside, code, error);
   };
   std::size_t written = 0;
   while (written < bytes.size()) {
@@ -35,20 +59,24 @@ bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, std:
     }
     written += static_cast<std::size_t>(n);
   }
-  if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) return fail(errno);
-  if (::close(fd) != 0) {
-    const int code = errno;
-    ::unlink(aside.c_str());
-    error = std::strerror(code);
-    return false;
+  return FlushAndRename(fd, aside, file, error);
+}
+
+std::filesystem::path MakeAsideFile(const std::filesystem::path& file, std::string& error) {
+  std::string aside = AsideTemplate(file);
+  const int fd = ::mkostemp(aside.data(), O_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return {};
   }
-  if (::rename(aside.c_str(), file.c_str()) != 0) {
-    const int code = errno;
-    ::unlink(aside.c_str());
-    error = std::strerror(code);
-    return false;
-  }
-  return true;
+  ::close(fd);
+  return aside;
+}
+
+bool CommitFile(const std::filesystem::path& aside, const std::filesystem::path& file, std::string& error) {
+  const int fd = ::open(aside.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return Fail(aside.string(), errno, error);
+  return FlushAndRename(fd, aside.string(), file, error);
 }
 
 }  // namespace platform::gui

@@ -17,4 +17,11 @@ namespace platform::gui {
 bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, std::string& error,
                  std::size_t writeLimit = std::numeric_limits<std::size_t>::max());
 
+// For content another writer makes (a printed PDF): a new empty file aside
+// of file, in its folder; empty with a reason when none could be made.
+std::filesystem::path MakeAsideFile(const std::filesystem::path& file, std::string& error);
+// Flushes the finished aside file and renames it over file; when that
+// fails the aside file is removed and file stays as it was.
+bool CommitFile(const std::filesystem::path& aside, const std::filesystem::path& file, std::string& error);
+
 }  // namespace platform::gui
