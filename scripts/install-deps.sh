@@ -9,8 +9,9 @@ packages=(
   qt6-base-dev libgl-dev fonts-ipafont
 )
 if [ "${1:-}" = "--tests" ]; then
-  # pxlib is only a second opinion on the tables our writer makes.
-  packages+=(pxlib-dev)
+  # pxlib is only a second opinion on the tables our writer makes;
+  # poppler's pdfinfo, pdfimages and pdftoppm read back the printed PDFs.
+  packages+=(pxlib-dev poppler-utils)
 fi
 
 missing=()

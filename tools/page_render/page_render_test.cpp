@@ -1,0 +1,184 @@
+// page_render: its command line, and pages of a sample folder's horses
+// drawn into PNG and PDF files as the windows and the printer draw them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <filesystem>
+#include <sstream>
+
+#include "platform/gui/test_application.h"
+#include "tools/page_render/page_kinds.h"
+#include "tools/page_render/render.h"
+#include "tools/sample_data/sample_population.h"
+#include "tools/sample_data/sample_tables.h"
+
+namespace page_render {
+namespace {
+
+namespace fs = std::filesystem;
+using Arguments = std::vector<std::string>;
+
+TEST(PageRenderArgumentsTest, ReadsARequest) {
+  std::string error;
+  auto request = ParseArguments({"/data", "--kind", "pedigree9", "--id", "123", "--out", "p.PNG", "--width", "800",
+                                 "--height", "1200"},
+                                error);
+  ASSERT_TRUE(request) << error;
+  EXPECT_EQ(request->folder, "/data");
+  EXPECT_EQ(request->kind, "pedigree9");
+  EXPECT_EQ(request->id, 123);
+  EXPECT_EQ(request->out, "p.PNG");
+  EXPECT_EQ((std::array{request->width, request->height}), (std::array{800, 1200}));
+
+  request = ParseArguments({"--kind", "pick-up", "--ids", "5,900100,7", "--out", "l.pdf", "/data"}, error);
+  ASSERT_TRUE(request) << error;
+  EXPECT_EQ(request->ids, (std::vector<int>{5, 900100, 7}));
+  EXPECT_EQ(request->page, 1);
+}
+
+TEST(PageRenderArgumentsTest, RefusesWhatItCannotDraw) {
+  const Arguments refused[] = {
+      {"--kind", "pedigree6", "--id", "1", "--out", "p.png"},                     // no folder
+      {"/data", "--kind", "pedigree7", "--id", "1", "--out", "p.png"},            // no such kind
+      {"/data", "--kind", "pedigree6", "--out", "p.png"},                         // no horse
+      {"/data", "--kind", "pedigree6", "--id", "0", "--out", "p.png"},
+      {"/data", "--kind", "pedigree6", "--id", "x", "--out", "p.png"},
+      {"/data", "--kind", "pedigree6", "--id", "1", "--out", "p.bmp"},            // no such output
+      {"/data", "--kind", "pedigree6", "--id", "1"},
+      {"/data", "--kind", "pedigree6", "--id", "1", "--out", "p.png", "--width", "10"},
+      {"/data", "--kind", "pedigree6", "--id", "1", "--out", "p.pdf", "--width", "10", "--height", "10"},
+      {"/data", "--kind", "pedigree6", "--id", "1", "--out", "p.png", "--width", "0", "--height", "10"},
+      {"/data", "--kind", "pedigree6", "--id", "1", "--out", "p.png", "--width", "90000", "--height", "10"},
+      {"/data", "--kind", "pick-up", "--id", "1", "--out", "p.png"},              // the list takes --ids
+      {"/data", "--kind", "pick-up", "--ids", "1,,2", "--out", "p.png"},
+      {"/data", "--kind", "pick-up", "--ids", "1", "--out", "p.png", "--page", "0"},
+      {"/data", "--kind", "eval-sheet", "--id", "1", "--ids", "2", "--out", "p.png"},
+      {"/data", "/other", "--kind", "eval-sheet", "--id", "1", "--out", "p.png"},
+      {"/data", "--kind", "eval-sheet", "--id", "1", "--out", "p.png", "--colour", "red"},
+      {"/data", "--kind", "eval-sheet", "--id"},
+  };
+  for (const Arguments& arguments : refused) {
+    std::string error;
+    EXPECT_FALSE(ParseArguments(arguments, error)) << ::testing::PrintToString(arguments);
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(PageKindsTest, NameEveryPrintKindWithItsLogicalPage) {
+  struct Expected {
+    const char* name;
+    views::PrintKind kind;
+    int width, height;
+  };
+  const Expected expected[] = {{"pedigree6", views::kPrintPedigree, 690, 468},
+                               {"pedigree9", views::kPrintPedigree, 1180, 1790},
+                               {"cross-table", views::kPrintCrossTable, 670, 1764},
+                               {"eval-sheet", views::kPrintEvalSheet, 670, 964},
+                               {"pick-up", views::kPrintPickUp, 742, 1050}};
+  for (const Expected& e : expected) {
+    const PageKind* kind = FindPageKind(e.name);
+    ASSERT_NE(kind, nullptr) << e.name;
+    EXPECT_EQ(kind->kind, e.kind);
+    EXPECT_EQ((std::array{kind->logicalWidth, kind->logicalHeight}), (std::array{e.width, e.height}));
+    EXPECT_NE(kind->make, nullptr);
+  }
+  EXPECT_EQ(FindPageKind("Pedigree6"), nullptr);
+}
+
+class PageRenderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new fs::path(fs::path(::testing::TempDir()) / ("page_render_" + std::to_string(::getpid())));
+    fs::remove_all(*folder_);
+    const sample_data::Population population = sample_data::GeneratePopulation({.horses = 4000, .seed = 5});
+    sample_data::WriteSampleFolder(*folder_, population, 5);
+  }
+  static void TearDownTestSuite() {
+    fs::remove_all(*folder_);
+    delete folder_;
+  }
+  void SetUp() override { platform::gui::TestApplication(); }
+
+  // Renders arguments (the folder first) and answers the exit code.
+  int RenderWith(Arguments arguments) {
+    arguments.insert(arguments.begin(), folder_->string());
+    std::string error;
+    const auto request = ParseArguments(arguments, error);
+    if (!request) return 2;
+    return Render(*request, errors);
+  }
+  fs::path Out(const std::string& name) const { return *folder_ / name; }
+
+  static fs::path* folder_;
+  std::ostringstream errors;
+};
+
+fs::path* PageRenderTest::folder_ = nullptr;
+
+int CountNonWhite(const QImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+  return count;
+}
+
+TEST_F(PageRenderTest, DrawsAPngAtTheLogicalSizeOrTheOneAskedFor) {
+  ASSERT_EQ(RenderWith({"--kind", "pedigree6", "--id", "100", "--out", Out("p6.png").string()}), 0) << errors.str();
+  const QImage natural(QString::fromStdString(Out("p6.png").string()));
+  EXPECT_EQ(natural.size(), QSize(690, 468));
+  EXPECT_GT(CountNonWhite(natural), 1000);
+
+  ASSERT_EQ(RenderWith({"--kind", "pedigree6", "--id", "100", "--out", Out("p6.png").string(), "--width", "345",
+                        "--height", "234"}),
+            0)
+      << errors.str();
+  const QImage half(QString::fromStdString(Out("p6.png").string()));
+  EXPECT_EQ(half.size(), QSize(345, 234));
+  // The frame runs along the edges of whatever size is asked.
+  EXPECT_EQ(half.pixel(172, 0) & 0xFFFFFF, 0u);
+  EXPECT_EQ(half.pixel(172, 233) & 0xFFFFFF, 0u);
+}
+
+TEST_F(PageRenderTest, PrintsThePickUpListPageByPage) {
+  const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+  ASSERT_EQ(RenderWith({"--kind", "pick-up", "--ids", "100,101,102,103,104,105,106,107,108,109,110,111", "--out",
+                        Out("list.pdf").string()}),
+            0)
+      << errors.str();
+  ASSERT_TRUE(fs::exists(Out("list.pdf")));
+  if (pdfinfo.isEmpty()) GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+  QProcess info;
+  info.start(pdfinfo, {QString::fromStdString(Out("list.pdf").string())});
+  ASSERT_TRUE(info.waitForFinished(60000));
+  const QString report = QString::fromUtf8(info.readAllStandardOutput());
+  EXPECT_TRUE(report.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << report.toStdString();
+  EXPECT_TRUE(report.contains(QStringLiteral("(A4)"))) << report.toStdString();
+}
+
+TEST_F(PageRenderTest, SaysWhatItCannotDo) {
+  // The stand-in pages have no HTML export.
+  EXPECT_EQ(RenderWith({"--kind", "cross-table", "--id", "100", "--out", Out("x.html").string()}), 1);
+  EXPECT_FALSE(fs::exists(Out("x.html")));
+  EXPECT_NE(errors.str().find("no HTML export"), std::string::npos);
+  // A file that cannot be written.
+  errors.str("");
+  EXPECT_EQ(RenderWith({"--kind", "eval-sheet", "--id", "100", "--out", Out("missing/sheet.pdf").string()}), 1);
+  EXPECT_FALSE(errors.str().empty());
+  // A folder without tables.
+  errors.str("");
+  RenderRequest request;
+  request.folder = Out("nowhere");
+  request.kind = "pedigree6";
+  request.id = 100;
+  request.out = Out("p.png");
+  EXPECT_EQ(Render(request, errors), 1);
+  EXPECT_FALSE(errors.str().empty());
+  EXPECT_FALSE(fs::exists(Out("p.png")));
+}
+
+}  // namespace
+}  // namespace page_render

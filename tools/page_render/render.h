@@ -1,0 +1,37 @@
+// page_render's work: its command line, and one page drawn into a PNG
+// (the raster canvas), a PDF (the print path, margins and all) or the
+// page's HTML export, chosen by the output file's extension.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace page_render {
+
+inline constexpr const char* kUsage =
+    "usage: page_render FOLDER --kind KIND --id N --out FILE [--width W --height H]\n"
+    "       page_render FOLDER --kind pick-up --ids N,N,... --out FILE [--page P] [--width W --height H]\n"
+    "KIND: pedigree6, pedigree9, cross-table, eval-sheet, pick-up; FILE ends in .png, .pdf or .html\n";
+
+struct RenderRequest {
+  std::filesystem::path folder;
+  std::string kind;
+  int id = 0;
+  std::vector<int> ids;
+  std::filesystem::path out;
+  int width = 0;   // 0: the page's logical size
+  int height = 0;
+  int page = 1;    // the pick-up list's page in a PNG
+};
+
+// The request of a command line; none, with a reason, when it is not one.
+std::optional<RenderRequest> ParseArguments(const std::vector<std::string>& arguments, std::string& error);
+
+// Draws the page; 0 when the file was written, 1 with a reason on errors.
+// Needs the application object.
+int Render(const RenderRequest& request, std::ostream& errors);
+
+}  // namespace page_render
