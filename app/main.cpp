@@ -21,6 +21,7 @@
 #include "platform/gui/message_box.h"
 #include "platform/gui/single_instance.h"
 #include "platform/gui/wait_window.h"
+#include "views/print/print_preview.h"
 
 namespace {
 
@@ -64,6 +65,10 @@ int Run(app::MarebookApplication& application) {
 
   platform::gui::TWaitF WaitF(folder / "wait.avi");
   MainF.WaitF = &WaitF;
+
+  // The print preview, with its margins dialog; the display windows hand
+  // it their pages.
+  views::TPrintPrvF PrintPrvF(settings, &MainF);
 
   app::EvalMessageBoxes evalMessages;
   engine::Evaluation evaluation(*DbF, folder, evalMessages);

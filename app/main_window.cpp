@@ -30,6 +30,7 @@
 #include "platform/gui/qt_text.h"
 #include "platform/gui/wait_window.h"
 #include "platform/text.h"
+#include "views/print/printer_setup.h"
 
 namespace app {
 namespace {
@@ -164,7 +165,8 @@ void TMainF::BuildMenus() {
   };
   QMenu* file = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
   file->addAction(QStringLiteral("ﾋﾟｯｸｱｯﾌﾟﾘｽﾄを開く(&O)"));  // the pick-up list window's open command
-  file->addAction(QStringLiteral("ﾌﾟﾘﾝﾀの設定(&P)"));       // the printer setup
+  connect(file->addAction(QStringLiteral("ﾌﾟﾘﾝﾀの設定(&P)")), &QAction::triggered, this,
+          [this] { views::ShowPrinterSetup(this); });  // PrinterSetupClick
   file->addSeparator();
   add(file, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&Q)", &TMainF::QuitMItemClick);
   QMenu* tools = menuBar()->addMenu(QStringLiteral("ﾂｰﾙ(&T)"));
