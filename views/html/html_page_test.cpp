@@ -1,0 +1,164 @@
+// The exported pages' frame byte for byte, the escaping of table and user
+// texts, and the writing of a page: replaced whole, or left as it was.
+#include "views/html/html_page.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/text.h"
+
+namespace views {
+namespace {
+
+// A page as the test writes it: UTF-8 with "\n", turned into CP932 with
+// CR LF as the program writes it.
+std::string PageBytes(const std::string& utf8) {
+  std::string bytes;
+  for (char c : platform::Sjis(utf8)) {
+    if (c == '\n') bytes += '\r';
+    bytes += c;
+  }
+  return bytes;
+}
+
+database::HorseRecord Record() {
+  database::HorseRecord record;
+  record[0] = platform::Sjis("サクラ<&\"号");
+  record[2] = "1998";
+  record[3] = platform::Sjis("牡");
+  record[7] = platform::Sjis("美浦・伊藤");
+  record[9] = platform::Sjis("山田太郎");
+  record[10] = platform::Sjis("ノーザン");
+  record[11] = "2000.10.01";
+  return record;
+}
+
+TEST(HtmlPageTest, FrameAroundABodyIsWrittenByteForByte) {
+  HtmlPage page;
+  WriteHtmlPageHead(page, platform::Sjis("クロス馬集計表"), Record());
+  page.Line("</table>");
+  WriteHtmlPageFoot(page, Record(), 12);
+  EXPECT_EQ(page.Bytes(), PageBytes(R"(<html>
+<head>
+<meta http-equiv="Content-Language" content="ja">
+<meta http-equiv="Content-Type" content="text/html; charset=shift_jis">
+<meta name="GENERATOR" content="Sorrelbrooke">
+<title>クロス馬集計表 - サクラ&lt;&amp;&quot;号</title>
+</head>
+<body>
+<table border="1" width="100%" height="20">
+<tr>
+<td width="40%" >馬名 サクラ&lt;&amp;&quot;号</td>
+<td width="30%" >厩舎 美浦・伊藤</td>
+<td width="15%" >生年 1998</td>
+<td width="15%" >性別 牡</td>
+</tr>
+</table>
+<div align="left">
+<table border="1" width="100%" height="20">
+</table>
+<table border="1" width="100%" height="20">
+<tr>
+<td width="30%" >馬主 山田太郎</td>
+<td width="30%" >生産者 ノーザン</td>
+<td width="20%" >勝ち上がり日 2000.10.01</td>
+<td width="20%" >クロス馬種類 12</td>
+</tr>
+</table>
+</div>
+</body>
+)"));
+}
+
+TEST(HtmlPageTest, MissingTextsAreEmpty) {
+  HtmlPage page;
+  WriteHtmlPageFoot(page, database::HorseRecord{}, 0);
+  EXPECT_NE(page.Bytes().find(PageBytes("<td width=\"30%\" >馬主 </td>\n")), std::string::npos);
+  EXPECT_NE(page.Bytes().find(PageBytes("<td width=\"20%\" >クロス馬種類 0</td>\n")), std::string::npos);
+}
+
+TEST(HtmlPageTest, EveryLineFeedEndsAsCrLf) {
+  HtmlPage page;
+  page.Line("a\nb");
+  page.Line({"c", "d"});
+  EXPECT_EQ(page.Bytes(), "a\r\nb\r\ncd\r\n");
+}
+
+TEST(HtmlPageTest, EscapesOnlyTheMarkupCharactersAndKeepsDoubleByteText) {
+  // "ソ" and "表" end in 0x5C; half-width "ｱ" is one byte; the apostrophes of
+  // the generation marks stay.
+  const std::string text = platform::Sjis("ソ表ｱ'a<b>&\"c");
+  EXPECT_EQ(EscapeHtml(text), platform::Sjis("ソ表ｱ'a&lt;b&gt;&amp;&quot;c"));
+  EXPECT_EQ(EscapeHtml(""), "");
+}
+
+TEST(HtmlPageTest, BackgroundAttributeIsRedGreenBlueAndNoneForWhite) {
+  EXPECT_EQ(BgColorAttribute(0xCCCCFF), "bgcolor=\"#FFCCCC\"");
+  EXPECT_EQ(BgColorAttribute(0xFFCC66), "bgcolor=\"#66CCFF\"");
+  EXPECT_EQ(BgColorAttribute(0x000000), "bgcolor=\"#000000\"");
+  EXPECT_EQ(BgColorAttribute(platform::kWhite), "");
+}
+
+class SaveHtmlPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "marebook-html-XXXXXX").string();
+    folder_ = ::mkdtemp(pattern.data());
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  static std::string Read(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  int FilesInFolder() const {
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator(folder_), {}));
+  }
+
+  std::filesystem::path folder_;
+};
+
+TEST_F(SaveHtmlPageTest, WritesAndReplacesWithoutAsking) {
+  const auto file = folder_ / "page.html";
+  EXPECT_EQ(SaveHtmlPage(file, "first\r\n"), "");
+  EXPECT_EQ(SaveHtmlPage(file, "second\r\n"), "");
+  EXPECT_EQ(Read(file), "second\r\n");
+  EXPECT_EQ(FilesInFolder(), 1);
+}
+
+TEST_F(SaveHtmlPageTest, AWriteThatFailsHalfWayLeavesTheOldPageWhole) {
+  const auto file = folder_ / "page.html";
+  ASSERT_EQ(SaveHtmlPage(file, "old page\r\n"), "");
+  const std::string bigger(10000, 'x');
+  for (std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{9999}}) {
+    EXPECT_EQ(SaveHtmlPage(file, bigger, limit), platform::Sjis(kCannotWriteHtmlFile)) << limit;
+    EXPECT_EQ(Read(file), "old page\r\n") << limit;
+    EXPECT_EQ(FilesInFolder(), 1) << "no half-written file is left beside it";
+  }
+}
+
+TEST_F(SaveHtmlPageTest, AFailedFirstWriteLeavesNoFile) {
+  const auto file = folder_ / "new.html";
+  EXPECT_EQ(SaveHtmlPage(file, "page", 2), platform::Sjis(kCannotWriteHtmlFile));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(FilesInFolder(), 0);
+}
+
+TEST_F(SaveHtmlPageTest, APlaceThatCannotBeOpenedIsReportedAndKeptAsItWas) {
+  const std::string cannotOpen = platform::Sjis(kCannotOpenHtmlFile);
+  EXPECT_EQ(SaveHtmlPage(folder_ / "missing" / "page.html", "page"), cannotOpen);
+  std::filesystem::create_directory(folder_ / "taken.html");
+  EXPECT_EQ(SaveHtmlPage(folder_ / "taken.html", "page"), cannotOpen);
+  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "taken.html"));
+  EXPECT_EQ(SaveHtmlPage(folder_ / "", "page"), cannotOpen);
+}
+
+}  // namespace
+}  // namespace views
