@@ -76,6 +76,10 @@ void TEvalF::ClearUserResult(int horseId) {
   files_.Clear(horseId);
 }
 
+void TEvalF::ForgetCachedResults(const std::vector<int>& horseIds) {
+  for (int horseId : horseIds) ForgetCached(horseId);
+}
+
 void TEvalF::ReleaseRules() {
   if (rebuilding_) {
     releaseAfterRebuild_ = true;

@@ -93,6 +93,10 @@ class TEvalF {
   // Forgets a deleted user horse's result, stored and cached: its ID will
   // be handed out again. Waits until a running rebuild has ended.
   void ClearUserResult(int horseId);
+  // Drops these horses' cached results, so their next evaluation reads the
+  // stored file or runs the rules again: the offspring of a deleted horse,
+  // whose pedigrees have changed.
+  void ForgetCachedResults(const std::vector<int>& horseIds);
 
   // Rewrites "EVAL_DATA2.dat" (userHorses) or "EVAL_DATA.dat" from the
   // rules for every horse of the user's or the shipped table. An

@@ -137,6 +137,23 @@ TEST_F(EvalDriverTest, ADeletedAndReRegisteredIdIsEvaluatedAfresh) {
   EXPECT_NE(out, deleted);
 }
 
+// The offspring of a deleted horse have new pedigrees: once forgotten they
+// are looked up again (the stored file, else the rules), while horses not
+// named keep their cached answers.
+TEST_F(EvalDriverTest, ForgottenHorsesAreEvaluatedAgainAndOthersStayCached) {
+  Evaluate(10);
+  Evaluate(1000002);
+  Evaluate(20);
+  ASSERT_EQ(rules.runs, 3);
+  driver.ForgetCachedResults({1000002, 20, 777});
+  Evaluate(10);
+  EXPECT_EQ(rules.runs, 3);
+  Evaluate(1000002);
+  Evaluate(20);
+  EXPECT_EQ(rules.runs, 5);
+  EXPECT_EQ(rules.ranFor.back(), 20);
+}
+
 TEST_F(EvalDriverTest, ClearingBeforeAnyEvaluationOpensTheFiles) {
   EvalDataRecord stored = FakeResultRecord(900001);
   WriteBytes(folder.Path() / "EVAL_DATA2.dat", std::string(EvalRecordSize, '\0') + RecordBytes(stored));
