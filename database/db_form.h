@@ -178,6 +178,11 @@ class TDbF {
                       const std::string& birthYear);
   // Deletes the horse's rows, when present. Always 0.
   int DeleteUserHorse(int id);
+  // Bytes a text may take in a user-horse column (by name, as "NAME" or
+  // "CYOUKYOUSHI_1"): the narrowest fixed width the column has in
+  // "PAR2.db" and "QPDATA2.db"; 0 when neither holds it as fixed-width text
+  // (a memo takes any length).
+  std::size_t UserColumnWidth(std::string_view column) const;
 
   // ---- pedigree ----------------------------------------------------------
 

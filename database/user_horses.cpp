@@ -187,4 +187,17 @@ int TDbF::DeleteUserHorse(int id) {
   return 0;
 }
 
+std::size_t TDbF::UserColumnWidth(std::string_view column) const {
+  std::size_t width = 0;
+  for (const Table* table : {ParentTable2.get(), UmaTable2.get()}) {
+    const int index = table->FieldIndex(column);
+    if (index < 0) continue;
+    const auto& field = table->Fields()[static_cast<std::size_t>(index)];
+    if (field.type != FieldType::Alpha) continue;
+    const auto size = static_cast<std::size_t>(field.size);
+    if (width == 0 || size < width) width = size;
+  }
+  return width;
+}
+
 }  // namespace database

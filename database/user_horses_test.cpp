@@ -181,6 +181,17 @@ TEST_F(UserHorseTest, OverlongTextsAreCutOnACharacterBoundary) {
   EXPECT_EQ(rec[0], "A" + Sjis("あいうえおかきくけこさしすせそたちつて"));  // 39 bytes, not 40
 }
 
+// The dialogs check texts against these widths before anything is written.
+TEST_F(UserHorseTest, ColumnWidthsComeFromTheOpenUserTables) {
+  Open();
+  EXPECT_EQ(db->UserColumnWidth("NAME"), 40u);
+  EXPECT_EQ(db->UserColumnWidth("NAME_SPECIAL"), 40u);
+  EXPECT_EQ(db->UserColumnWidth("SEINEN"), 4u);
+  EXPECT_EQ(db->UserColumnWidth("CYOUKYOUSHI_1"), 32u);
+  EXPECT_EQ(db->UserColumnWidth("COMMENT_3GYOU"), 0u);  // a memo
+  EXPECT_EQ(db->UserColumnWidth("NO_SUCH_COLUMN"), 0u);
+}
+
 TEST_F(UserHorseTest, FullRangeIsRefused) {
   Open();
   // Every ID from 900100 to 999998 taken by a row.
