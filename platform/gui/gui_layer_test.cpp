@@ -65,6 +65,13 @@ TEST_F(GuiLayer, MessageTextsKeepTheirCharactersAndBreakAtCarriageReturns) {
   EXPECT_EQ(FromQString(QStringLiteral("－")), std::string("\x81\x7C"));
 }
 
+TEST_F(GuiLayer, TypedTextsThatCp932CannotHoldAreRecognised) {
+  EXPECT_TRUE(FitsCp932(QStringLiteral("ダイワ?スカーレット～①")));
+  EXPECT_TRUE(FitsCp932(QString()));
+  EXPECT_FALSE(FitsCp932(QStringLiteral("馬😀")));
+  EXPECT_FALSE(FitsCp932(QStringLiteral("?é")));
+}
+
 TEST_F(GuiLayer, RecordedMessagesCarryKindTextCaptionAndTheQueuedAnswer) {
   RecordingMessageBackend messages;
   messages.answers = {MessageAnswer::No};

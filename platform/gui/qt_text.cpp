@@ -1,6 +1,8 @@
 // CP932 <-> QString through the CP932 helpers of platform/text.h.
 #include "platform/gui/qt_text.h"
 
+#include <algorithm>
+
 #include "platform/text.h"
 
 namespace platform::gui {
@@ -13,6 +15,15 @@ QString ToQString(std::string_view cp932) {
 std::string FromQString(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
   return Utf8ToCp932(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+bool FitsCp932(const QString& text) {
+  // '?' is never the second byte of a double-byte character, so every '?'
+  // the conversion gives beyond those typed stands for a lost character.
+  const std::string converted = FromQString(text);
+  const auto typed = text.count(QLatin1Char('?'));
+  const auto kept = std::count(converted.begin(), converted.end(), '?');
+  return static_cast<qsizetype>(kept) == typed;
 }
 
 QString MessageText(std::string_view cp932) {

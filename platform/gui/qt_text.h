@@ -14,6 +14,8 @@ namespace platform::gui {
 QString ToQString(std::string_view cp932);
 // A typed or shown text back in CP932 (characters CP932 lacks become '?').
 std::string FromQString(const QString& text);
+// Whether FromQString keeps every character of text, none becoming '?'.
+bool FitsCp932(const QString& text);
 // A message text for a box or a label: the stored texts break lines with a
 // lone carriage return, which Qt needs as "\n".
 QString MessageText(std::string_view cp932);
