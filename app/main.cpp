@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/application.h"
+#include "app/command_set.h"
 #include "app/dialogs.h"
 #include "app/eval_progress.h"
 #include "app/find_options.h"
@@ -73,6 +74,8 @@ int Run(app::MarebookApplication& application) {
   app::EvalMessageBoxes evalMessages;
   engine::Evaluation evaluation(*DbF, folder, evalMessages);
   app::EvalProgressWindow progress(evaluation.Driver());
+  app::MainCommandSet commands(MainF, settings, *DbF, evaluation.Driver());
+  MainF.Commands = &commands.Commands();
 
   MainF.EndProgram = [&TitleF] { TitleF.close(); };
   MainF.DeferCloseWhileBusy = [&progress](std::function<void()> close) {

@@ -18,7 +18,6 @@ const char* const kEvaluationCaption = "評価更新中...";
 const char* const kEvaluationLine = "評価の更新をしています";
 const char* const kNewDataButton = "新規登録";
 const char* const kEditDataButton = "OK";
-const char* const kPrinterSetupTitle = "プリンタの設定 - Sorrelbrooke";
 
 // Slots of the sheets.
 constexpr int kSearchSlot = 0;
@@ -209,7 +208,7 @@ void MainCommands::DelDataBtnClick() {
 }
 
 void MainCommands::PrinterSetupClick() {
-  if (Windows.PrinterSetup) Windows.PrinterSetup(Sjis(kPrinterSetupTitle));
+  if (Windows.PrinterSetup) Windows.PrinterSetup();
 }
 
 void MainCommands::OpenMItemClick() {

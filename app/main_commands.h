@@ -111,8 +111,8 @@ struct CommandWindows {
   DisplayWindow* CrossTblDispF = nullptr;
   DisplayWindow* EvalDispF = nullptr;
   PickUpWindow* PickUpF = nullptr;
-  // Runs the printer setup dialog with this title.
-  std::function<void(const std::string& title)> PrinterSetup;
+  // Runs the printer setup dialog (captioned "プリンタの設定 - Sorrelbrooke").
+  std::function<void()> PrinterSetup;
 };
 
 class MainCommands {

@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <chrono>
+#include <span>
 
 #include "app/dialogs.h"
 #include "app/find_options.h"
@@ -30,7 +31,6 @@
 #include "platform/gui/qt_text.h"
 #include "platform/gui/wait_window.h"
 #include "platform/text.h"
-#include "views/print/printer_setup.h"
 
 namespace app {
 namespace {
@@ -108,11 +108,37 @@ class GridAdapter : public GridView {
   OwnerDrawnGrid& grid_;
 };
 
-QPushButton* CommandButton(QWidget* page, const QString& caption, int x, int y, int width) {
-  auto* button = new QPushButton(caption, page);
-  button->setGeometry(x, y, width, 28);
-  button->setEnabled(false);
-  return button;
+// The command buttons of each sheet, left to right.
+struct CommandButtonSpec {
+  const char* caption;
+  void (MainCommands::*command)();
+};
+const CommandButtonSpec kSearchButtons[] = {{"血統表", &MainCommands::DispCrossBtn1Click},
+                                            {"クロス馬集計表", &MainCommands::DispCrossTblBtn1Click},
+                                            {"評価", &MainCommands::DispEvalBtn1Click},
+                                            {"ピックアップ", &MainCommands::AddPickUpBtn1Click}};
+const CommandButtonSpec kMatingButtons[] = {{"血統表", &MainCommands::DispCrossBtn2Click},
+                                            {"クロス馬集計表", &MainCommands::DispCrossTblBtn2Click},
+                                            {"評価", &MainCommands::DispEvalBtn2Click}};
+const CommandButtonSpec kNewDataButtons[] = {{"新規登録", &MainCommands::AddNewDataBtnClick}};
+const CommandButtonSpec kUserHorseButtons[] = {{"血統表", &MainCommands::DispCrossBtn4Click},
+                                               {"評価", &MainCommands::DispEvalBtn4Click},
+                                               {"編集", &MainCommands::EditDataBtnClick},
+                                               {"削除", &MainCommands::DelDataBtnClick}};
+
+// The buttons in a row under the grids, disabled until the grids say so.
+void AddCommandButtons(TMainF* window, QWidget* page, std::span<const CommandButtonSpec> specs,
+                       std::vector<QPushButton*>& buttons) {
+  int x = 10;
+  for (const CommandButtonSpec& spec : specs) {
+    auto* button = new QPushButton(QString::fromUtf8(spec.caption), page);
+    button->setGeometry(x, 430, 130, 28);
+    button->setEnabled(false);
+    const auto command = spec.command;
+    QObject::connect(button, &QPushButton::clicked, window, [window, command] { window->RunCommand(command); });
+    buttons.push_back(button);
+    x += 140;
+  }
 }
 
 }  // namespace
@@ -164,9 +190,8 @@ void TMainF::BuildMenus() {
     return action;
   };
   QMenu* file = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
-  file->addAction(QStringLiteral("ﾋﾟｯｸｱｯﾌﾟﾘｽﾄを開く(&O)"));  // the pick-up list window's open command
-  connect(file->addAction(QStringLiteral("ﾌﾟﾘﾝﾀの設定(&P)")), &QAction::triggered, this,
-          [this] { views::ShowPrinterSetup(this); });  // PrinterSetupClick
+  add(file, "ﾋﾟｯｸｱｯﾌﾟﾘｽﾄを開く(&O)", &TMainF::OpenMItemClick);
+  add(file, "ﾌﾟﾘﾝﾀの設定(&P)", &TMainF::PrinterSetupClick);
   file->addSeparator();
   add(file, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&Q)", &TMainF::QuitMItemClick);
   QMenu* tools = menuBar()->addMenu(QStringLiteral("ﾂｰﾙ(&T)"));
@@ -187,7 +212,7 @@ void TMainF::BuildToolBar(QWidget* strip) {
     void (TMainF::*handler)();
   };
   const Tool tools[7] = {
-      {"開く", ToolIcon::Open, nullptr},  // OpenBtn: the pick-up list window's open command
+      {"開く", ToolIcon::Open, &TMainF::OpenMItemClick},
       {"オプション", ToolIcon::Option, &TMainF::OptionMItemClick},
       {"アップデート", ToolIcon::Update, &TMainF::UpDateMItemClick},
       {"理論解説", ToolIcon::Book, &TMainF::Help1MItemClick},
@@ -228,19 +253,9 @@ QWidget* TMainF::BuildSheet(int sheet) {
       const int slot = sheet == 0 ? 0 : 5;
       BuildSearchGroup(page, slot, 10, 60, 680, true);
       BuildGrid(page, slot, QRect(10, 186, 680, 238));
-      if (sheet == 0) {
-        int x = 10;
-        for (const char* text : {"血統表", "クロス馬集計表", "評価", "ピックアップ"}) {
-          searchCommands_.push_back(CommandButton(page, QString::fromUtf8(text), x, 430, 130));
-          x += 140;
-        }
-      } else {
-        int x = 10;
-        for (const char* text : {"血統表", "評価", "編集", "削除"}) {
-          userHorseCommands_.push_back(CommandButton(page, QString::fromUtf8(text), x, 430, 130));
-          x += 140;
-        }
-      }
+      AddCommandButtons(this, page, sheet == 0 ? std::span<const CommandButtonSpec>(kSearchButtons)
+                                         : std::span<const CommandButtonSpec>(kUserHorseButtons),
+                        sheet == 0 ? searchCommands_ : userHorseCommands_);
       break;
     }
     default: {
@@ -252,15 +267,9 @@ QWidget* TMainF::BuildSheet(int sheet) {
         BuildSearchGroup(page, first + side, left, 76, 335, false);
         BuildGrid(page, first + side, QRect(left, 158, 335, 266));
       }
-      if (sheet == 1) {
-        int x = 10;
-        for (const char* text : {"血統表", "クロス馬集計表", "評価"}) {
-          matingCommands_.push_back(CommandButton(page, QString::fromUtf8(text), x, 430, 130));
-          x += 140;
-        }
-      } else {
-        newDataCommands_.push_back(CommandButton(page, QStringLiteral("新規登録"), 10, 430, 130));
-      }
+      AddCommandButtons(this, page, sheet == 1 ? std::span<const CommandButtonSpec>(kMatingButtons)
+                                         : std::span<const CommandButtonSpec>(kNewDataButtons),
+                        sheet == 1 ? matingCommands_ : newDataCommands_);
       break;
     }
   }
@@ -417,6 +426,17 @@ void TMainF::BeginWait(const std::string& caption, const std::string& line) {
 
 void TMainF::EndWait() {
   if (WaitF != nullptr) WaitF->hide();
+}
+
+void TMainF::BeginBusy() { platform::gui::SetBusyCursor(this, true); }
+
+void TMainF::EndBusy() { platform::gui::SetBusyCursor(this, false); }
+
+void TMainF::ProcessPendingEvents() { platform::gui::ProcessPendingEvents(); }
+
+void TMainF::RunCommand(void (MainCommands::*command)()) {
+  if (Commands != nullptr) (Commands->*command)();
+  UpdateCommandButtons();
 }
 
 int TMainF::CurrentSheet() const { return PageControl1->currentIndex(); }

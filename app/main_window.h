@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_commands.h"
 #include "app/main_model.h"
 #include "platform/gui/app_settings.h"
 #include "platform/gui/launch.h"
@@ -38,7 +39,7 @@ class TFindOptionF;
 class TAboutF;
 class TUpDateF;
 
-class TMainF : public QMainWindow, public MainView {
+class TMainF : public QMainWindow, public MainView, public CommandHost {
   Q_OBJECT
 
  public:
@@ -59,6 +60,9 @@ class TMainF : public QMainWindow, public MainView {
   std::function<bool(std::function<void()>)> DeferCloseWhileBusy;
   // Frees the rule tree at the close.
   std::function<void()> ReleaseRules;
+  // The commands of the buttons under the grids, the open and the printer
+  // setup; until they are handed in, those do nothing.
+  MainCommands* Commands = nullptr;
 
   MainModel& Model() { return model_; }
   platform::gui::ProgramLauncher& Viewers() { return viewers_; }
@@ -72,6 +76,8 @@ class TMainF : public QMainWindow, public MainView {
   void AboutMItemClick();
   void UpDateMItemClick();
   void QuitMItemClick() { close(); }
+  void OpenMItemClick() { RunCommand(&MainCommands::OpenMItemClick); }
+  void PrinterSetupClick() { RunCommand(&MainCommands::PrinterSetupClick); }
   void Help1MItemClick();
   void Help2MItemClick();
   void Help3MItemClick();
@@ -86,10 +92,16 @@ class TMainF : public QMainWindow, public MainView {
   platform::gui::OwnerDrawnGrid* StringGrid(int slot) const;
   QComboBox* NameComboBox(int slot) const;
 
-  // MainView
+  // MainView and CommandHost
   GridView& Grid(int slot) override;
   void BeginWait(const std::string& caption, const std::string& line) override;
   void EndWait() override;
+  void BeginBusy() override;
+  void EndBusy() override;
+  void ProcessPendingEvents() override;
+
+  // Runs a command of Commands, then brings the buttons up to date.
+  void RunCommand(void (MainCommands::*command)());
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -1,0 +1,240 @@
+// Registering, changing and deleting user horses through the commands and
+// the entry form's logic over the real tables and evaluation driver, with
+// restarts in between: what reaches the files is what counts.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "app/command_fakes.h"
+#include "app/command_set.h"
+#include "engine/eval_driver_backend.h"
+#include "platform/gui/message_box.h"
+#include "platform/gui/test_application.h"
+#include "platform/text.h"
+#include "tools/sample_data/sample_tables.h"
+
+namespace app {
+namespace {
+
+using platform::Sjis;
+using testing::CallLog;
+
+class Silent : public database::DbNotifier, public engine::EvalNotifier {
+ public:
+  void ShowMessage(const std::string& text) override { shown.push_back(text); }
+  std::vector<std::string> shown;
+};
+
+class Grids : public MainView {
+ public:
+  class NullGrid : public GridView {
+   public:
+    void SetColCount(int) override {}
+    void SetRowCount(int) override {}
+    int ColWidth(int) const override { return 64; }
+    void SetColWidth(int, int) override {}
+    const std::string& Cell(int, int) const override { return empty_; }
+    void SetCell(int, int, const std::string&) override {}
+    void SetRow(int) override {}
+    void InvalidateCell(int, int) override {}
+    void InvalidateRow(int) override {}
+    void InvalidateGrid() override {}
+
+   private:
+    std::string empty_;
+  };
+  GridView& Grid(int) override { return grid_; }
+  void BeginWait(const std::string&, const std::string&) override {}
+  void EndWait() override {}
+
+ private:
+  NullGrid grid_;
+};
+
+// The entry form's logic as its dialog would run it: the caller's set-up,
+// the user's typing, OK, and "登録する".
+class TypingDialogs : public UserHorseDialogs {
+ public:
+  explicit TypingDialogs(UserHorseDatabase& db) : db_(db) {}
+  void RunNewData(const NewDataRequest& request) override {
+    NewDataModel form(db_);
+    form.EditId = request.EditId;
+    form.SireId = request.SireId;
+    form.DamId = request.DamId;
+    if (request.Record != nullptr) form.FillFrom(*request.Record);
+    if (typing) typing(form);
+    struct Confirming : NewDataView {
+      void Hide() override {}
+      void ShowAgain() override {}
+      int RunConfirmation(const AskLines&) override { return kAffirmative; }
+      void Close() override {}
+    } view;
+    form.OKBtnClick(view);
+  }
+  int RunDelDataAsk(const database::HorseRecord&) override { return kAffirmative; }
+  int RunDelAskKasou(int, const std::vector<int>&) override { return kAffirmative; }
+
+  std::function<void(NewDataModel&)> typing;
+
+ private:
+  UserHorseDatabase& db_;
+};
+
+// One run of the program over the folder.
+struct ProgramRun {
+  ProgramRun(const std::filesystem::path& folder, CallLog& log)
+      : db(folder, notifier),
+        evaluation(db, folder, notifier),
+        commandDb(db),
+        results(evaluation.Driver()),
+        dialogs(commandDb),
+        model(settings, source, grids),
+        host(log),
+        commands(model, settings, commandDb, results, host, dialogs, key) {
+    settings.SetStartupValues();
+    model.ResetSlots();
+  }
+  void Select(int slot, int id) {
+    model.Slots[static_cast<std::size_t>(slot)].Results = {id};
+    model.Slots[static_cast<std::size_t>(slot)].SelectedRow = 1;
+  }
+  database::HorseRecord Record(int id) {
+    database::HorseRecord rec;
+    db.GetHorseRecord(id, rec);
+    return rec;
+  }
+  std::vector<int> UserIds() {
+    std::vector<int> ids;
+    db.GetAllIds(ids, true);
+    return ids;
+  }
+
+  Silent notifier;
+  database::TDbF db;
+  engine::Evaluation evaluation;
+  DbCommandDatabase commandDb;
+  DriverResults results;
+  TypingDialogs dialogs;
+  platform::gui::AppSettings settings;
+  DbHorseSource source{db};
+  Grids grids;
+  MainModel model;
+  testing::FakeHost host;
+  platform::gui::FakeLetterKey key;
+  MainCommands commands;
+};
+
+class UserHorsesRoundTrip : public ::testing::Test {
+ protected:
+  UserHorsesRoundTrip() {
+    platform::gui::TestApplication();
+    char pattern[] = "/tmp/marebook-user-horses-XXXXXX";
+    folder = ::mkdtemp(pattern);
+    sample_data::Population population;
+    sample_data::Horse sire;
+    sire.name = Sjis("チチウマ");
+    sire.id = 10;
+    sire.year = 2000;
+    sample_data::Horse dam = sire;
+    dam.name = Sjis("ハハウマ");
+    dam.id = 11;
+    dam.sex = sample_data::Sex::Female;
+    population.horses = {sire, dam};
+    sample_data::WriteSampleFolder(folder, population, 1);
+    for (const char* file : {"EVAL_DATA.dat", "EVAL_DATA2.dat"}) std::ofstream(folder / file, std::ios::binary);
+    Restart();
+  }
+  ~UserHorsesRoundTrip() override {
+    run.reset();
+    std::filesystem::remove_all(folder);
+  }
+  void Restart() {
+    run.reset();
+    run = std::make_unique<ProgramRun>(folder, log);
+  }
+  void Register(int sire, int dam, const char* name) {
+    run->Select(3, sire);
+    run->Select(4, dam);
+    run->dialogs.typing = [name](NewDataModel& form) {
+      form.Texts[NameEntry] = Sjis(name);
+      form.Texts[BirthYearEntry] = "2020";
+      form.Texts[CommentEntry] = "a\nb";
+      form.Sex = 1;
+    };
+    run->commands.AddNewDataBtnClick();
+  }
+
+  platform::gui::RecordingMessageBackend messages;
+  std::filesystem::path folder;
+  CallLog log;
+  std::unique_ptr<ProgramRun> run;
+};
+
+TEST_F(UserHorsesRoundTrip, RegisteredAndChangedHorsesSurviveARestart) {
+  Register(10, 11, "Alpha");
+  Register(900100, 11, "ﾍﾞｰﾀ");
+  EXPECT_EQ(run->UserIds(), (std::vector<int>{900100, 900101}));
+
+  run->Select(5, 900100);
+  run->dialogs.typing = [](NewDataModel& form) {
+    EXPECT_EQ(form.Texts[NameEntry], Sjis("Ａｌｐｈａ"));
+    EXPECT_EQ(form.Texts[CommentEntry], "a\nb");
+    form.Texts[TrainerEntry] = Sjis("調教師");
+    form.Affiliation = 1;
+  };
+  run->commands.EditDataBtnClick();
+
+  Restart();
+  const database::HorseRecord parent = run->Record(900100);
+  EXPECT_EQ(parent[0], Sjis("Ａｌｐｈａ"));
+  EXPECT_EQ(parent[1], Sjis("＊"));
+  EXPECT_EQ(parent[2], "2020");
+  EXPECT_EQ(parent[3], Sjis("牝"));
+  EXPECT_EQ(parent[4], Sjis("チチウマ"));
+  EXPECT_EQ(parent[7], Sjis("調教師"));
+  EXPECT_EQ(parent[8], Sjis("関西"));
+  EXPECT_EQ(parent[12], "a\r\nb");
+  const database::HorseRecord child = run->Record(900101);
+  EXPECT_EQ(child[0], Sjis("ベータ"));
+  EXPECT_EQ(child[4], Sjis("Ａｌｐｈａ"));
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_TRUE(run->notifier.shown.empty());
+}
+
+TEST_F(UserHorsesRoundTrip, ADeletedParentIsForgottenEverywhereAndItsIdIsNotHandedToANewHorse) {
+  Register(10, 11, "Alpha");
+  Register(900100, 11, "Beta");
+  Restart();
+  testing::FakeDisplayWindow cross(log, "CrossDispF");
+  testing::FakeDisplayWindow crossTable(log, "CrossTblDispF");
+  testing::FakeDisplayWindow evaluation(log, "EvalDispF");
+  testing::FakePickUpWindow pickUp(log);
+  run->commands.Windows = {&cross, &crossTable, &evaluation, &pickUp, {}};
+  const int mating = run->db.VirtualIdForPair(900100, 11);
+  run->Select(0, 900100);
+  run->Select(5, 900100);
+  log.clear();
+  run->commands.DelDataBtnClick();
+  const std::string forgotten = "900101," + std::to_string(mating) + ",900100";
+  EXPECT_EQ(log, (std::vector<std::string>{"ProcessPendingEvents", "CrossDispF.ForgetHorses " + forgotten,
+                                           "CrossTblDispF.ForgetHorses " + forgotten,
+                                           "EvalDispF.ForgetHorses " + forgotten,
+                                           "PickUpF.ForgetHorses " + forgotten}));
+  EXPECT_TRUE(run->model.Slots[0].Results.empty());
+  EXPECT_TRUE(run->model.Slots[5].Results.empty());
+  EXPECT_EQ(run->UserIds(), (std::vector<int>{900101}));
+
+  Restart();
+  EXPECT_EQ(run->UserIds(), (std::vector<int>{900101}));
+  EXPECT_EQ(run->Record(900101)[4], "");  // the child stays, its sire gone
+  Register(10, 11, "Gamma");
+  // The child still names 900100 as its sire: the new horse takes another ID.
+  EXPECT_EQ(run->UserIds(), (std::vector<int>{900101, 900102}));
+}
+
+}  // namespace
+}  // namespace app
