@@ -286,6 +286,8 @@ void TDelAskKasouF::FormShow() {
                         new QTableWidgetItem(ToQString(lines.rows[row][column])));
     }
   }
+  // As a grid of whole rows, it opens on its first row.
+  if (!lines.rows.empty()) StrGrid1->selectRow(0);
 }
 
 }  // namespace app
