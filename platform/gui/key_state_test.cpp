@@ -18,7 +18,6 @@ namespace {
 class KeyStateTest : public ::testing::Test {
  protected:
   KeyStateTest() {
-    TestApplication();
     window.resize(100, 100);
     window.show();
   }
@@ -29,6 +28,7 @@ class KeyStateTest : public ::testing::Test {
     QCoreApplication::sendEvent(window.windowHandle(), &event);
   }
 
+  QApplication& application = TestApplication();  // before any widget
   QWidget window;
 };
 
