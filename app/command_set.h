@@ -1,6 +1,7 @@
 // The main window's commands as the program runs them: adapters over the
 // database form, the evaluation driver and the user-horse dialogs, the
-// tracked letter key of this build, and the command model they serve.
+// tracked letter key of this build, the print views' printer setup, and
+// the command model they serve.
 //
 //   app::MainCommandSet commands(MainF, settings, *DbF, evaluation.Driver());
 //   MainF.Commands = &commands.Commands();
