@@ -155,4 +155,16 @@ void AddToHistory(StringList& history, const std::string& text, std::int32_t obj
   CutHistory(history);
 }
 
+void AddHorseToHistory(StringList& history, const std::string& name, std::int32_t id) {
+  const int at = HistoryIndexOf(history, id);
+  if (at >= 0) history.erase(history.begin() + at);
+  history.insert(history.begin(), StringListItem{std::string(CutToBytes(name, kMaxStringListText)), id});
+  CutHistory(history);
+}
+
+int HistoryIndexOf(const StringList& history, std::int32_t id) {
+  const auto found = std::find_if(history.begin(), history.end(), [&](const StringListItem& item) { return item.object == id; });
+  return found == history.end() ? -1 : static_cast<int>(found - history.begin());
+}
+
 }  // namespace platform::gui

@@ -87,4 +87,11 @@ bool SaveSettingsFile(const AppSettings& settings, const std::filesystem::path& 
 // over 4095 bytes are cut on a character boundary first.
 void AddToHistory(StringList& history, const std::string& text, std::int32_t object = 0);
 
+// A display window's horse history: moves (name, id) to the top, removing
+// the entry of the same horse ID (whatever its name), and keeps at most 20
+// entries. Names over 4095 bytes are cut on a character boundary.
+void AddHorseToHistory(StringList& history, const std::string& name, std::int32_t id);
+// Index of the first entry for horse id; -1 when none.
+int HistoryIndexOf(const StringList& history, std::int32_t id);
+
 }  // namespace platform::gui

@@ -184,5 +184,25 @@ TEST(SearchHistory, NewestFirstUniqueWithoutRegardToCaseAtMostTwenty) {
   EXPECT_EQ(one[1].text.size(), 4094u);
 }
 
+// The display windows' histories are unique by horse ID, not by name: a
+// renamed horse moves up under its new name, and two horses of one name
+// both stay.
+TEST(HorseHistory, NewestFirstUniqueByIdAtMostTwenty) {
+  StringList history;
+  for (int id = 1; id <= 21; ++id) AddHorseToHistory(history, "h" + std::to_string(id), id);
+  ASSERT_EQ(history.size(), 20u);
+  EXPECT_EQ(history.front(), (StringListItem{"h21", 21}));
+  EXPECT_EQ(history.back(), (StringListItem{"h2", 2}));
+  EXPECT_EQ(HistoryIndexOf(history, 1), -1);
+  AddHorseToHistory(history, "renamed", 5);
+  EXPECT_EQ(history.size(), 20u);
+  EXPECT_EQ(history.front(), (StringListItem{"renamed", 5}));
+  EXPECT_EQ(HistoryIndexOf(history, 5), 0);
+  EXPECT_EQ(HistoryIndexOf(history, 21), 1);
+  AddHorseToHistory(history, "h21", 99);
+  EXPECT_EQ(history[0], (StringListItem{"h21", 99}));
+  EXPECT_EQ(history[2], (StringListItem{"h21", 21}));
+}
+
 }  // namespace
 }  // namespace platform::gui

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -233,6 +234,29 @@ TEST_F(GuiLayer, TheWaitWindowWithoutItsAnimationStillShowsAndSaysNothing) {
   EXPECT_EQ(wait.Label1()->text(), QStringLiteral("検索をしています"));
   wait.hide();
   EXPECT_TRUE(messages.shown.empty());
+}
+
+// An error inside a wait ends it all the same: the window hidden, the
+// busy cursor and the input block gone.
+TEST_F(GuiLayer, AWaitPeriodEndsWhenTheWorkThrows) {
+  TWaitF wait("/nonexistent/wait.avi");
+  QWidget window;
+  try {
+    WaitPeriod period(&wait, &window, Sjis("血統表更新中..."), Sjis("血統表の更新をしています"));
+    EXPECT_TRUE(wait.isVisible());
+    EXPECT_TRUE(IsBusy());
+    EXPECT_EQ(wait.Label1()->text(), QStringLiteral("血統表の更新をしています"));
+    throw std::runtime_error("page");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(wait.isVisible());
+  EXPECT_FALSE(IsBusy());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  {
+    WaitPeriod without(nullptr, nullptr, "", "");
+    EXPECT_TRUE(IsBusy());
+  }
+  EXPECT_FALSE(IsBusy());
 }
 
 TEST_F(GuiLayer, TheWaitWindowAnimatesOnlyWhileShown) {

@@ -85,4 +85,17 @@ void TWaitF::NextFrame() {
   picture_->setPixmap(QPixmap::fromImage(animation_.frames[frame_]));
 }
 
+WaitPeriod::WaitPeriod(TWaitF* wait, QWidget* control, const std::string& caption, const std::string& line)
+    : busy_(control), wait_(wait) {
+  if (wait_ != nullptr) {
+    wait_->Begin(caption, line);
+  } else {
+    ProcessPendingEvents();
+  }
+}
+
+WaitPeriod::~WaitPeriod() {
+  if (wait_ != nullptr) wait_->hide();
+}
+
 }  // namespace platform::gui

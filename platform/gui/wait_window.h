@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/gui/avi_animation.h"
+#include "platform/gui/busy.h"
 
 class QLabel;
 class QTimer;
@@ -51,6 +52,23 @@ class TWaitF : public QDialog {
   QLabel* picture_;
   QLabel* label1_;
   QTimer* timer_;
+};
+
+// A long operation's wait, for the lifetime of the object: a busy period
+// over control, then the wait window (when there is one) shown with
+// caption and line and pending events let through; at the end, however
+// the work ends (an error from a page renderer included), the wait window
+// is hidden and the busy period ends.
+class WaitPeriod {
+ public:
+  WaitPeriod(TWaitF* wait, QWidget* control, const std::string& caption, const std::string& line);
+  ~WaitPeriod();
+  WaitPeriod(const WaitPeriod&) = delete;
+  WaitPeriod& operator=(const WaitPeriod&) = delete;
+
+ private:
+  BusyPeriod busy_;
+  TWaitF* wait_;
 };
 
 }  // namespace platform::gui
