@@ -9,6 +9,7 @@
 #include "app/application.h"
 #include "app/command_set.h"
 #include "app/dialogs.h"
+#include "app/display_windows.h"
 #include "app/eval_progress.h"
 #include "app/find_options.h"
 #include "app/late_horse_source.h"
@@ -22,6 +23,9 @@
 #include "platform/gui/message_box.h"
 #include "platform/gui/single_instance.h"
 #include "platform/gui/wait_window.h"
+#include "views/frame/display_source.h"
+#include "views/frame/display_window.h"
+#include "views/frame/mark_list.h"
 #include "views/print/print_preview.h"
 
 namespace {
@@ -49,6 +53,14 @@ int Run(app::MarebookApplication& application) {
   app::TTitleF TitleF;
   app::TMainF MainF(settings, horses, folder);
   app::TFindOptionF FindOptionF(settings, &MainF);
+  // The display windows reach the database through this source, attached
+  // once the database form exists.
+  views::LateDisplaySource displaySource;
+  views::MarkMessageBoxes markMessages;
+  const std::filesystem::path markFolder = folder / views::kMarkFolderName;
+  views::TCrossTblDispF CrossTblDispF(settings, displaySource, markFolder, markMessages);
+  views::TCrossDispF CrossDispF(settings, displaySource, markFolder, markMessages);
+  app::ConnectHistoryClearing(FindOptionF, CrossDispF, CrossTblDispF);
   app::TAboutF AboutF(&MainF);
   app::TUpDateF UpDateF(app::MakerPageAddress(), &MainF);
   MainF.FindOptionF = &FindOptionF;
@@ -63,9 +75,12 @@ int Run(app::MarebookApplication& application) {
     return 0;  // the form has said which table failed; never run half-made
   }
   horses.Attach(DbF.get());
+  displaySource.Attach(DbF.get());
 
   platform::gui::TWaitF WaitF(folder / "wait.avi");
   MainF.WaitF = &WaitF;
+  CrossDispF.WaitF = &WaitF;
+  CrossTblDispF.WaitF = &WaitF;
 
   // The print preview, with its margins dialog; the display windows hand
   // it their pages.
@@ -76,6 +91,10 @@ int Run(app::MarebookApplication& application) {
   app::EvalProgressWindow progress(evaluation.Driver());
   app::MainCommandSet commands(MainF, settings, *DbF, evaluation.Driver());
   MainF.Commands = &commands.Commands();
+  app::FrameWindowCommands pedigreeCommands(CrossDispF);
+  app::FrameWindowCommands crossTableCommands(CrossTblDispF);
+  commands.Commands().Windows.CrossDispF = &pedigreeCommands;
+  commands.Commands().Windows.CrossTblDispF = &crossTableCommands;
 
   MainF.EndProgram = [&TitleF] { TitleF.close(); };
   MainF.DeferCloseWhileBusy = [&progress](std::function<void()> close) {

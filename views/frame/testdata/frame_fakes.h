@@ -17,8 +17,9 @@ namespace views::testing {
 
 class FakeSource : public DisplaySource {
  public:
-  // Horses 1 to 30 and 100 to 130 (each with two of the first as
-  // parents); names "H<id>" unless a test sets one.
+  // Horses 1 to 30, 100 to 130 (each with two of the first as parents)
+  // and the user's horse 900100 with its foal 900101; names "H<id>" unless
+  // a test sets one.
   FakeSource() : folder_(Pedigrees()) {}
 
   void BuildPedigree(int id) override {
@@ -50,6 +51,8 @@ class FakeSource : public DisplaySource {
     // Every foal's sire and dam share sire 1: one main cross each.
     for (int id = 100; id <= 130; ++id) horses.push_back({id, 2 + id % 10, 20 + id % 10});
     for (int id = 2; id <= 29; ++id) horses[static_cast<std::size_t>(id - 1)] = {id, 1, 30};
+    horses.push_back({900100, 5, 25});
+    horses.push_back({900101, 900100, 26});
     return horses;
   }
 

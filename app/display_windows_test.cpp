@@ -1,0 +1,167 @@
+// The main window's display commands with the real table windows
+// offscreen: the pedigree built, the horse set, the window shown and
+// drawn, in that order; nothing without a selection; the planned mating's
+// ID; a deletion's forgetting; and the find options dialog emptying the
+// windows' history boxes.
+#include "app/display_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+
+#include "app/command_fakes.h"
+#include "app/find_options.h"
+#include "app/main_window.h"
+#include "platform/gui/key_state.h"
+#include "platform/gui/message_box.h"
+#include "platform/gui/test_application.h"
+#include "views/frame/testdata/frame_fakes.h"
+#include "views/frame/testdata/mark_fixture.h"
+
+namespace app {
+namespace {
+
+class NoSearch : public HorseSource {
+ public:
+  void SearchHorses(bool, int, const std::string&, const database::SearchConditions&, std::vector<int>& results) override {
+    results.clear();
+  }
+  void GetHorseRecord(int id, database::HorseRecord& rec) override {
+    rec = {};
+    rec[0] = std::to_string(id);
+  }
+  void CollectSortKeys(std::vector<int>, std::vector<database::SortKey>& keys, int) override { keys.clear(); }
+};
+
+// The commands' database over the windows' one: the commands build the
+// pedigree the windows then read.
+class SharedDatabase : public testing::FakeDatabase {
+ public:
+  SharedDatabase(testing::CallLog& log, views::testing::FakeSource& source) : FakeDatabase(log), source_(source) {}
+  void BuildPedigree(int id) override { source_.BuildPedigree(id); }
+  int VirtualIdForPair(int sire, int dam) override { return source_.Database()->VirtualIdForPair(sire, dam); }
+
+ private:
+  views::testing::FakeSource& source_;
+};
+
+class DisplayCommands : public ::testing::Test {
+ protected:
+  DisplayCommands() {
+    settings_.SetStartupValues();
+    main_.Commands = &commands_;
+    commands_.Windows.CrossDispF = &pedigreeCommands_;
+    commands_.Windows.CrossTblDispF = &crossTableCommands_;
+    ConnectHistoryClearing(findOptions_, pedigree_, crossTable_);
+    for (views::CrossFrameModel* model : {&pedigree_.Model(), &crossTable_.Model()}) {
+      const views::PageRenderer page = [this, model](platform::Canvas&, const platform::PageTransform&) {
+        source_.calls.push_back(std::string(model == &pedigree_.Model() ? "draw pedigree " : "draw table ") +
+                                std::to_string(model->HorseId));
+      };
+      model->SetPages(page, page);
+    }
+  }
+
+  void Select(int slot, int id) {
+    SearchSlot& s = main_.Model().Slots[static_cast<std::size_t>(slot)];
+    s.Results = {id};
+    s.Selection = {1};
+    s.SelectedRow = 1;
+  }
+
+  QApplication& application_ = platform::gui::TestApplication();  // before any widget
+  platform::gui::RecordingMessageBackend boxes_;
+  platform::gui::AppSettings settings_;
+  views::testing::MarkFolder marks_;
+  views::testing::RecordedMessages messages_;
+  views::testing::FakeSource source_;
+  NoSearch horses_;
+  TMainF main_{settings_, horses_, marks_.Path()};
+  TFindOptionF findOptions_{settings_};
+  views::TCrossDispF pedigree_{settings_, source_, marks_.Path(), messages_};
+  views::TCrossTblDispF crossTable_{settings_, source_, marks_.Path(), messages_};
+  FrameWindowCommands pedigreeCommands_{pedigree_};
+  FrameWindowCommands crossTableCommands_{crossTable_};
+  testing::CallLog log_;
+  SharedDatabase db_{log_, source_};
+  testing::FakeResults results_{log_};
+  testing::FakeDialogs dialogs_{log_};
+  platform::gui::FakeLetterKey key_;
+  MainCommands commands_{main_.Model(), settings_, db_, results_, main_, dialogs_, key_};
+};
+
+TEST_F(DisplayCommands, ShowTheSelectedHorseInThreeSteps) {
+  for (auto command : {&MainCommands::DispCrossBtn1Click, &MainCommands::DispCrossBtn2Click,
+                       &MainCommands::DispCrossBtn4Click}) {
+    main_.RunCommand(command);
+  }
+  EXPECT_TRUE(source_.calls.empty()) << "no selection, nothing shown";
+
+  Select(0, 101);
+  main_.RunCommand(&MainCommands::DispCrossBtn1Click);
+  EXPECT_EQ(source_.calls, (std::vector<std::string>{"build 101", "analysis 101", "draw pedigree 101"}));
+  EXPECT_TRUE(pedigree_.isVisible());
+  EXPECT_FALSE(crossTable_.isVisible());
+  EXPECT_EQ(pedigree_.windowTitle(), QStringLiteral("H101 血統表 - Sorrelbrooke"));
+
+  source_.calls.clear();
+  main_.RunCommand(&MainCommands::DispCrossTblBtn1Click);
+  EXPECT_EQ(source_.calls, (std::vector<std::string>{"build 101", "analysis 101", "draw table 101"}));
+  EXPECT_TRUE(crossTable_.isVisible());
+
+  // Shown again while visible: drawn again.
+  source_.calls.clear();
+  Select(5, 102);
+  main_.RunCommand(&MainCommands::DispCrossBtn4Click);
+  EXPECT_EQ(source_.calls, (std::vector<std::string>{"build 102", "analysis 102", "draw pedigree 102"}));
+  EXPECT_EQ(pedigree_.ComboBox1->count(), 2);
+}
+
+TEST_F(DisplayCommands, APlannedMatingIsShownUnderItsOwnId) {
+  Select(1, 5);
+  Select(2, 25);
+  main_.RunCommand(&MainCommands::DispCrossTblBtn2Click);
+  main_.RunCommand(&MainCommands::DispCrossBtn2Click);
+  const int id = source_.Database()->VirtualIdForPair(5, 25);
+  EXPECT_GE(id, 1000000);
+  const std::string text = std::to_string(id);
+  EXPECT_EQ(source_.calls, (std::vector<std::string>{"build " + text, "analysis " + text, "draw table " + text,
+                                                     "build " + text, "analysis " + text, "draw pedigree " + text}));
+}
+
+// Deleting a user horse makes both windows forget it and its foal; the
+// page shown stays.
+TEST_F(DisplayCommands, ADeletedHorseLeavesTheHistoryButNotThePage) {
+  Select(0, 101);
+  main_.RunCommand(&MainCommands::DispCrossTblBtn1Click);
+  for (int id : {900101, 900100}) {
+    Select(0, id);
+    Select(5, id);
+    main_.RunCommand(&MainCommands::DispCrossBtn4Click);
+    main_.RunCommand(&MainCommands::DispCrossTblBtn1Click);
+  }
+  ASSERT_EQ(crossTable_.ComboBox1->count(), 3);
+  db_.records[900100] = {"H900100"};
+  db_.offspring[900100] = {900101};
+  main_.RunCommand(&MainCommands::DelDataBtnClick);
+  EXPECT_EQ(pedigree_.ComboBox1->count(), 0);
+  EXPECT_EQ(pedigree_.ComboBox1->currentIndex(), -1);
+  EXPECT_EQ(pedigree_.Model().HorseId, 900100);
+  ASSERT_EQ(crossTable_.ComboBox1->count(), 1);
+  EXPECT_EQ(crossTable_.ComboBox1->itemText(0), QStringLiteral("H101"));
+  EXPECT_EQ(crossTable_.Model().HorseId, 900100);
+}
+
+TEST_F(DisplayCommands, ClearingTheHistoriesEmptiesBothBoxes) {
+  Select(0, 101);
+  main_.RunCommand(&MainCommands::DispCrossBtn1Click);
+  main_.RunCommand(&MainCommands::DispCrossTblBtn1Click);
+  ASSERT_EQ(pedigree_.ComboBox1->count(), 1);
+  findOptions_.Model().ClaerHistBtnClick();
+  EXPECT_EQ(pedigree_.ComboBox1->count(), 0);
+  EXPECT_EQ(crossTable_.ComboBox1->count(), 0);
+}
+
+}  // namespace
+}  // namespace app
