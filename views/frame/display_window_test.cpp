@@ -26,7 +26,6 @@ namespace {
 class FrameWindows : public ::testing::Test {
  protected:
   FrameWindows() {
-    platform::gui::TestApplication();
     settings_.SetStartupValues();
     marks_.WriteGeneric(3);
   }
@@ -41,6 +40,7 @@ class FrameWindows : public ::testing::Test {
     };
   }
 
+  QApplication& application_ = platform::gui::TestApplication();  // before any widget
   platform::gui::AppSettings settings_;
   testing::FakeSource source_;
   testing::MarkFolder marks_;
