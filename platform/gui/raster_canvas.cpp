@@ -251,10 +251,22 @@ void RasterCanvas::StretchDraw(const Rect& dest, const Bitmap& bitmap) {
   for (int dy = std::max(0, -dest.top); dy < height && dest.top + dy < image_.height(); ++dy) {
     auto* line = reinterpret_cast<QRgb*>(image_.scanLine(dest.top + dy));
     const int sy = dy * bitmap.Height() / height;
+    const int syEnd = std::max(sy + 1, (dy + 1) * bitmap.Height() / height);
     for (int dx = std::max(0, -dest.left); dx < width && dest.left + dx < image_.width(); ++dx) {
-      const Colour source = bitmap.Pixel(dx * bitmap.Width() / width, sy);
+      const int sx = dx * bitmap.Width() / width;
       QRgb& target = line[dest.left + dx];
-      target = copyMode == CopyMode::And ? ToRgb(FromRgb(target) & source) : ToRgb(source);
+      if (copyMode != CopyMode::And) {
+        target = ToRgb(bitmap.Pixel(sx, sy));
+        continue;
+      }
+      // Shrinking with AND combines every source pixel a target pixel
+      // covers, so a thin black line of a mark survives the reduction.
+      const int sxEnd = std::max(sx + 1, (dx + 1) * bitmap.Width() / width);
+      Colour source = kWhite;
+      for (int y = sy; y < syEnd; ++y) {
+        for (int x = sx; x < sxEnd; ++x) source &= bitmap.Pixel(x, y);
+      }
+      target = ToRgb(FromRgb(target) & source);
     }
   }
 }

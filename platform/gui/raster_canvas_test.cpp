@@ -151,6 +151,30 @@ TEST_F(RasterCanvasTest, StretchesBitmapsByCopyOrAnd) {
   EXPECT_EQ(At(39, 29), kBlack);
 }
 
+// A 16-pixel mark shrunk to 8 keeps its one-pixel lines with AND, in
+// whichever column or row they fall; copying takes one pixel of each pair.
+TEST_F(RasterCanvasTest, AndShrinkingKeepsThinBlackLines) {
+  Bitmap mark(16, 16, kWhite);
+  for (int i = 0; i < 16; ++i) {
+    mark.SetPixel(5, i, kBlack);
+    mark.SetPixel(i, 13, kBlack);
+  }
+  {
+    RasterCanvas canvas(image);
+    canvas.copyMode = CopyMode::And;
+    canvas.StretchDraw({0, 0, 8, 8}, mark);
+    canvas.copyMode = CopyMode::Copy;
+    canvas.StretchDraw({20, 0, 28, 8}, mark);
+  }
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(At(2, i), kBlack) << i;
+    EXPECT_EQ(At(i, 6), kBlack) << i;
+    EXPECT_EQ(At(20 + 2, i), kWhite) << "copy takes the even column";
+  }
+  EXPECT_EQ(At(3, 3), kWhite);
+  EXPECT_EQ(CountNonWhite({0, 0, 8, 8}), 15);
+}
+
 TEST_F(RasterCanvasTest, PixelsOutsideReadWhite) {
   RasterCanvas canvas(image);
   canvas.SetPixel(-1, 5, kBlack);
