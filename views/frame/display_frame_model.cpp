@@ -19,10 +19,8 @@ const std::string kPedigreeWaitLine = platform::Sjis("血統表の更新をし�
 const std::string kCrossTableWaitCaption = platform::Sjis("ｸﾛｽ馬集計表更新中...");
 const std::string kCrossTableWaitLine = platform::Sjis("ｸﾛｽ馬集計表の更新をしています");
 
-// Words of the working option blocks that the frame reads and writes.
-constexpr int kGenerationsWord = 0;          // CrossOptions: 0 six generations, else nine
-constexpr int kCrossChosenMarkWord = 9;      // CrossOptions
-constexpr int kCrossTblChosenMarkWord = 5;   // CrossTblOptions
+using platform::gui::CrossOptionWord;
+using platform::gui::CrossTblOptionWord;
 
 constexpr PageSize kSixGenerations{690, 468};
 constexpr PageSize kNineGenerations{1180, 1790};
@@ -166,9 +164,9 @@ CrossFrameModel::CrossFrameModel(CrossFrameKind kind, platform::gui::AppSettings
 void CrossFrameModel::SetHorse(int id) {
   if (id != HorseId) {
     if (kind_ == CrossFrameKind::Pedigree) {
-      settings_.CrossOptions.Working[kCrossChosenMarkWord] = 0;
+      settings_.CrossOptions.Working[CrossOptionWord::ChosenMark] = platform::gui::kNoChosenMark;
     } else {
-      settings_.CrossTblOptions.Working[kCrossTblChosenMarkWord] = 0;
+      settings_.CrossTblOptions.Working[CrossTblOptionWord::ChosenMark] = platform::gui::kNoChosenMark;
     }
   }
   TakeHorse(id);
@@ -181,7 +179,8 @@ void CrossFrameModel::SetHorse(int id) {
 
 PageSize CrossFrameModel::LogicalPage() const {
   if (kind_ == CrossFrameKind::CrossTable) return kCrossTable;
-  return settings_.CrossOptions.Working[kGenerationsWord] == 0 ? kSixGenerations : kNineGenerations;
+  const bool six = settings_.CrossOptions.Working[CrossOptionWord::Generations] == platform::gui::SixGenerations;
+  return six ? kSixGenerations : kNineGenerations;
 }
 
 PrintKind CrossFrameModel::Kind() const {

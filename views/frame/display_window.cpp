@@ -12,6 +12,7 @@
 #include "platform/gui/message_box.h"
 #include "platform/gui/qt_text.h"
 #include "views/frame/tool_pictures.h"
+#include "views/options/option_dialogs.h"
 
 namespace views {
 namespace {
@@ -160,6 +161,10 @@ TCrossDispF::TCrossDispF(platform::gui::AppSettings& settings, DisplaySource& so
     : DisplayFrameWindow(48, 44, kPedigreeClientWidth, kPedigreeClientHeight),
       model_(CrossFrameKind::Pedigree, settings, source, *this, std::move(markFolder), messages) {
   setWindowTitle(platform::gui::ToQString(model_.FirstCaption()));
+  RunOptionDialog = [this, &settings, &source] {
+    TCrossOptionF dialog(settings, model_.CrossTbl.get(), [&source](int id) { return source.GetNameById(id); }, this);
+    dialog.exec();
+  };
 }
 
 void TCrossDispF::FitPage(int width, int height) {
@@ -187,6 +192,11 @@ TCrossTblDispF::TCrossTblDispF(platform::gui::AppSettings& settings, DisplaySour
     : DisplayFrameWindow(49, 45, kCrossTableClientWidth, kCrossTableClientHeight),
       model_(CrossFrameKind::CrossTable, settings, source, *this, std::move(markFolder), messages) {
   setWindowTitle(platform::gui::ToQString(model_.FirstCaption()));
+  RunOptionDialog = [this, &settings, &source] {
+    TCrossTblOptionF dialog(settings, model_.CrossTbl.get(), [&source](int id) { return source.GetNameById(id); },
+                            this);
+    dialog.exec();
+  };
   ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 

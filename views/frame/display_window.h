@@ -55,7 +55,8 @@ class DisplayFrameWindow : public QWidget, public FrameView {
   // SaveHtmlBtnClick: the window's HTML export.
   std::function<void()> SaveHtml;
   // OptionBtnClick: makes the window's option dialog, runs it modally and
-  // destroys it; the page is redrawn after it whatever its result.
+  // destroys it; the page is redrawn after it whatever its result. The
+  // window's own dialog unless replaced (tests).
   std::function<void()> RunOptionDialog;
 
   // The main window's commands: the horse to show (its pedigree was built

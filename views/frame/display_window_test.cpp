@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QTimer>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -162,6 +165,31 @@ TEST_F(FrameWindows, TheToolButtonsReachTheirHooksWithTheWindowsKind) {
   pedigree.RunOptionDialog = nullptr;
   pedigree.OptionBtn->click();
   EXPECT_EQ(drawn_, 3);
+}
+
+// The option button runs the window's own dialog, modal over the window
+// and built from the horse shown, and redraws the page however it closes.
+TEST_F(FrameWindows, TheOptionButtonRunsTheWindowsDialogThenRedraws) {
+  TCrossDispF pedigree(settings_, source_, marks_.Path(), messages_);
+  TCrossTblDispF crossTable(settings_, source_, marks_.Path(), messages_);
+  pedigree.Model().SetPages(Counting(), Counting());
+  crossTable.Model().SetPages(Counting());
+  std::vector<QString> captions;
+  for (DisplayFrameWindow* window : std::initializer_list<DisplayFrameWindow*>{&pedigree, &crossTable}) {
+    window->SetHorse(101);
+    window->ShowAgain();
+    QTimer::singleShot(0, [&] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        captions.push_back(dialog->windowTitle());
+        EXPECT_EQ(dialog->parentWidget(), window);
+        dialog->reject();
+      }
+    });
+    window->OptionBtn->click();
+  }
+  EXPECT_EQ(captions, (std::vector<QString>{QStringLiteral("血統表ｵﾌﾟｼｮﾝ - Sorrelbrooke"),
+                                            QStringLiteral("ｸﾛｽ馬集計表ｵﾌﾟｼｮﾝ　- Sorrelbrooke")}));
+  EXPECT_EQ(drawn_, 4);
 }
 
 TEST_F(FrameWindows, TheHistoryBoxPicksAndForgets) {
