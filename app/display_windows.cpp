@@ -1,4 +1,4 @@
-// The find options dialog's link to the table windows' history boxes.
+// The table windows' links to the find options dialog and the print preview.
 #include "app/display_windows.h"
 
 #include "app/find_options.h"
@@ -10,6 +10,15 @@ void ConnectHistoryClearing(TFindOptionF& findOptions, views::TCrossDispF& pedig
     pedigree.ClearHistoryBox();
     crossTable.ClearHistoryBox();
   };
+}
+
+void ConnectPrinting(views::TPrintPrvF& preview, views::TCrossDispF& pedigree, views::TCrossTblDispF& crossTable) {
+  for (views::DisplayFrameWindow* window : {static_cast<views::DisplayFrameWindow*>(&pedigree),
+                                            static_cast<views::DisplayFrameWindow*>(&crossTable)}) {
+    preview.SetPageSource(window->Model().Kind(), &window->Model());
+    window->PrintPreview = [&preview](views::PrintKind kind) { preview.Preview(kind); };
+    window->Print = [&preview](views::PrintKind kind) { preview.Print(kind); };
+  }
 }
 
 }  // namespace app

@@ -1,12 +1,14 @@
 // The pedigree table and cross-horse table windows as the main window's
-// commands reach them (show a horse, forget deleted horses), and the find
-// options dialog's clearing of the histories reaching their history boxes.
+// commands reach them (show a horse, forget deleted horses), the find
+// options dialog's clearing of the histories reaching their history boxes,
+// and their pages handed to the print preview.
 #pragma once
 
 #include <vector>
 
 #include "app/main_commands.h"
 #include "views/frame/display_window.h"
+#include "views/print/print_preview.h"
 
 namespace app {
 
@@ -27,5 +29,9 @@ class FrameWindowCommands final : public DisplayWindow {
 // The boxes mirror the histories entry for entry, so they are emptied with
 // them.
 void ConnectHistoryClearing(TFindOptionF& findOptions, views::TCrossDispF& pedigree, views::TCrossTblDispF& crossTable);
+
+// The windows' pages become the preview's pages of their kinds, and their
+// preview and print buttons run the preview's.
+void ConnectPrinting(views::TPrintPrvF& preview, views::TCrossDispF& pedigree, views::TCrossTblDispF& crossTable);
 
 }  // namespace app

@@ -1,20 +1,23 @@
 // The main window's display commands with the real table windows
 // offscreen: the pedigree built, the horse set, the window shown and
 // drawn, in that order; nothing without a selection; the planned mating's
-// ID; a deletion's forgetting; and the find options dialog emptying the
-// windows' history boxes.
+// ID; a deletion's forgetting; the find options dialog emptying the
+// windows' history boxes; and their pages printed through the preview.
 #include "app/display_windows.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QLabel>
+#include <QToolButton>
 
 #include "app/command_fakes.h"
 #include "app/find_options.h"
 #include "app/main_window.h"
+#include "platform/gui/fake_printer.h"
 #include "platform/gui/key_state.h"
 #include "platform/gui/message_box.h"
+#include "platform/gui/print_dialog.h"
 #include "platform/gui/test_application.h"
 #include "views/frame/testdata/frame_fakes.h"
 #include "views/frame/testdata/mark_fixture.h"
@@ -161,6 +164,30 @@ TEST_F(DisplayCommands, ClearingTheHistoriesEmptiesBothBoxes) {
   findOptions_.Model().ClaerHistBtnClick();
   EXPECT_EQ(pedigree_.ComboBox1->count(), 0);
   EXPECT_EQ(crossTable_.ComboBox1->count(), 0);
+}
+
+// The print button prints the window's own page through the preview's
+// printing, drawn at the printer's size; the preview lays the same page
+// out.
+TEST_F(DisplayCommands, ThePrintButtonsPrintTheWindowsPage) {
+  platform::gui::FakePrinter printer(2480, 3508);
+  platform::gui::FakePrintDialog dialog;
+  views::TPrintPrvF preview(settings_, printer, dialog);
+  ConnectPrinting(preview, pedigree_, crossTable_);
+  std::vector<platform::PageTransform> pages;
+  crossTable_.Model().SetPages([&](platform::Canvas&, const platform::PageTransform& page) { pages.push_back(page); });
+  Select(0, 101);
+  main_.RunCommand(&MainCommands::DispCrossTblBtn1Click);
+  crossTable_.PrintBtn->click();
+  ASSERT_EQ(pages.size(), 2u) << "the screen, then the printer";
+  EXPECT_EQ(pages[1].logicalWidth, 670);
+  EXPECT_GT(pages[1].width, 670);
+  EXPECT_DOUBLE_EQ(crossTable_.Model().Scale, pages[1].Scale());
+  ASSERT_FALSE(printer.log.empty());
+  EXPECT_EQ(printer.log.back(), "EndDoc");
+
+  EXPECT_TRUE(preview.RenderPreview(views::kPrintCrossTable));
+  EXPECT_EQ(pages.size(), 3u);
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ int Run(app::MarebookApplication& application) {
   // The print preview, with its margins dialog; the display windows hand
   // it their pages.
   views::TPrintPrvF PrintPrvF(settings, &MainF);
+  app::ConnectPrinting(PrintPrvF, CrossDispF, CrossTblDispF);
 
   app::EvalMessageBoxes evalMessages;
   engine::Evaluation evaluation(*DbF, folder, evalMessages);
