@@ -12,6 +12,7 @@
 #include "platform/gui/fonts.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/qt_text.h"
+#include "platform/gui/window_placement.h"
 #include "platform/text.h"
 
 namespace app {
@@ -68,6 +69,8 @@ bool EvalProgressWindow::OfferRebuild() {
   auto answer = platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Question, engine::RebuildQuestion(),
                                            platform::gui::MessageButtons::YesNo);
   if (answer != platform::gui::MessageAnswer::Yes) return false;
+  // Centred like every window; its "中断しました。" box opens over it.
+  platform::gui::CentreOnScreen(*this);
   show();
   Timer1.start();
   return true;

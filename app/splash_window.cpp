@@ -3,12 +3,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 
 #include "app/pictures.h"
 #include "platform/gui/busy.h"
+#include "platform/gui/window_placement.h"
 
 namespace app {
 namespace {
@@ -30,9 +29,7 @@ TTitleF::TTitleF(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Frame
   Image1->setPixmap(SplashPicture(0));
   Image2->setPixmap(SplashPicture(1));
   Image2->hide();
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  platform::gui::CentreOnScreen(*this);
   Timer1.setInterval(kTickMilliseconds);
   connect(&Timer1, &QTimer::timeout, this, &TTitleF::Timer1Timer);
 }

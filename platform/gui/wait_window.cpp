@@ -1,14 +1,13 @@
 // The wait window and its animation.
 #include "platform/gui/wait_window.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QTimer>
 
 #include "platform/gui/busy.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/qt_text.h"
+#include "platform/gui/window_placement.h"
 
 namespace platform::gui {
 namespace {
@@ -51,9 +50,7 @@ void TWaitF::SetLine(const std::string& line) { label1_->setText(ToQString(line)
 void TWaitF::Begin(const std::string& caption, const std::string& line) {
   SetCaption(caption);
   SetLine(line);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  CentreOnScreen(*this);
   show();
   raise();
   ProcessPendingEvents();
