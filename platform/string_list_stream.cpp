@@ -38,22 +38,23 @@ void WriteStringList(const StringList& list, std::ostream& out) {
   }
 }
 
-void ReadStringList(StringList& list, std::istream& in) {
+bool ReadStringList(StringList& list, std::istream& in) {
   list.clear();
   std::int32_t count = 0;
-  if (!ReadInt32(in, count)) return;
+  if (!ReadInt32(in, count) || count < 0) return false;
   // The count is not trusted for a reservation: a damaged file ends at its
   // first bad length or at its end long before a wild count is reached.
   for (std::int32_t i = 0; i < count; ++i) {
     std::int32_t length = 0;
-    if (!ReadInt32(in, length)) return;
-    if (length < 0 || static_cast<std::size_t>(length) > kMaxStringListText) return;
+    if (!ReadInt32(in, length)) return false;
+    if (length < 0 || static_cast<std::size_t>(length) > kMaxStringListText) return false;
     StringListItem item;
     item.text.resize(static_cast<std::size_t>(length));
-    if (length > 0 && !in.read(item.text.data(), length)) return;
-    if (!ReadInt32(in, item.object)) return;
+    if (length > 0 && !in.read(item.text.data(), length)) return false;
+    if (!ReadInt32(in, item.object)) return false;
     list.push_back(std::move(item));
   }
+  return true;
 }
 
 }  // namespace platform

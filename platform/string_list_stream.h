@@ -33,9 +33,10 @@ inline constexpr std::size_t kMaxStringListText = 4095;
 void WriteStringList(const StringList& list, std::ostream& out);
 
 // Clears list, then reads a stored list from the stream's position. Reading
-// stops without complaint at a negative count, at a length below 0 or above
-// 4095 (right after that length field), or where the stream ends before an
-// item is complete; the items read before stay in list.
-void ReadStringList(StringList& list, std::istream& in);
+// stops at a negative count, at a length below 0 or above 4095 (right after
+// that length field), or where the stream ends before an item is complete;
+// the items read before stay in list. True when the whole list was read,
+// false when reading stopped early (the stored list is damaged).
+bool ReadStringList(StringList& list, std::istream& in);
 
 }  // namespace platform

@@ -59,7 +59,7 @@ TEST(StringListStream, LengthOutsideRangeEndsTheListRightAfterIt) {
                               Int32Bytes(1) + "c" + Int32Bytes(30);
     std::istringstream in(bytes);
     StringList list;
-    ReadStringList(list, in);
+    EXPECT_EQ(ReadStringList(list, in), c.itemsRead == 2) << "whole only when every item was read";
     if (c.itemsRead == 1) {
       ASSERT_EQ(list.size(), 1u) << c.secondLength;
       EXPECT_EQ(list[0], (StringListItem{"a", 10}));
@@ -71,15 +71,22 @@ TEST(StringListStream, LengthOutsideRangeEndsTheListRightAfterIt) {
   }
 }
 
-TEST(StringListStream, NegativeCountReadsNothing) {
+TEST(StringListStream, NegativeCountReadsNothingAndIsDamage) {
   EXPECT_TRUE(ReadFrom(Int32Bytes(-2) + Int32Bytes(1) + "a" + Int32Bytes(0)).empty());
+  std::istringstream in(Int32Bytes(-2));
+  StringList list;
+  EXPECT_FALSE(ReadStringList(list, in));
 }
 
 TEST(StringListStream, StreamCutAnywhereKeepsTheWholeItemsBeforeTheCut) {
   const StringList list{{Sjis("馬名"), 1}, {"xyz", 2}};
   const std::string bytes = Written(list);
   const std::size_t firstEnds = 4 + 4 + 4 + 4;
-  for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+  for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+    std::istringstream in(bytes.substr(0, cut));
+    StringList whole;
+    EXPECT_EQ(ReadStringList(whole, in), cut == bytes.size()) << "cut at " << cut;
+    if (cut == bytes.size()) continue;
     const StringList read = ReadFrom(bytes.substr(0, cut));
     EXPECT_EQ(read.size(), cut >= firstEnds ? 1u : 0u) << "cut at " << cut;
     if (!read.empty()) {

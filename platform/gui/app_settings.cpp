@@ -83,8 +83,9 @@ void AppSettings::SetStartupValues() {
   for (auto& history : HorseHistory) history.clear();
 }
 
-void ReadSettings(AppSettings& settings, std::istream& in) {
+bool ReadSettings(AppSettings& settings, std::istream& in) {
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  bool whole = !in.bad() && bytes.size() >= kListsOffset;
   ReadWords(bytes, 0, settings.ColumnOrder.Saved);
   ReadWords(bytes, 128, settings.CrossOptions.Saved);
   ReadWords(bytes, 208, settings.CrossTblOptions.Saved);
@@ -94,12 +95,16 @@ void ReadSettings(AppSettings& settings, std::istream& in) {
 
   // The grids index their items with the order: anything but an
   // arrangement of the twelve items falls back to the natural order.
-  if (!ShowsEveryItemOnce(settings.ColumnOrder.Saved)) settings.ColumnOrder.Saved = IdentityOrder();
+  if (!ShowsEveryItemOnce(settings.ColumnOrder.Saved)) {
+    settings.ColumnOrder.Saved = IdentityOrder();
+    whole = false;
+  }
   // A margin outside 0..40 would make a negative print area; like the
   // margins dialog, fall back to 4 for all four.
   if (std::any_of(settings.PrintMargins.begin(), settings.PrintMargins.end(),
                   [](std::int32_t m) { return m < 0 || m > kMarginMaximum; })) {
     settings.PrintMargins.fill(kMarginDefault);
+    whole = false;
   }
   settings.ColumnOrder.Working = settings.ColumnOrder.Saved;
   settings.CrossOptions.Working = settings.CrossOptions.Saved;
@@ -110,16 +115,22 @@ void ReadSettings(AppSettings& settings, std::istream& in) {
   settings.SearchHistory.clear();
   for (auto& history : settings.HorseHistory) history.clear();
   if (bytes.size() > kListsOffset) {
+    // A list that stops early leaves the next one's start unknown: the
+    // lists after it are not read.
     std::istringstream lists(bytes.substr(kListsOffset));
-    ReadStringList(settings.SearchHistory, lists);
+    bool listsWhole = ReadStringList(settings.SearchHistory, lists);
     for (auto& history : settings.HorseHistory) {
-      if (!lists) break;
-      ReadStringList(history, lists);
+      if (!listsWhole) break;
+      listsWhole = ReadStringList(history, lists);
     }
+    whole = whole && listsWhole;
+  } else {
+    whole = false;
   }
   CutHistory(settings.SearchHistory);
   // Written for the file's sake, but only the search history lasts.
   for (auto& history : settings.HorseHistory) history.clear();
+  return whole;
 }
 
 std::string SettingsBytes(const AppSettings& settings) {
@@ -137,9 +148,25 @@ std::string SettingsBytes(const AppSettings& settings) {
   return out;
 }
 
-void LoadSettingsFile(AppSettings& settings, const std::filesystem::path& folder) {
-  std::ifstream in(folder / kSettingsFileName, std::ios::binary);
-  if (in) ReadSettings(settings, in);
+SettingsLoad LoadSettingsFile(AppSettings& settings, const std::filesystem::path& folder) {
+  const std::filesystem::path file = folder / kSettingsFileName;
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(file, error);
+  if (error || !std::filesystem::exists(status)) return {};  // a first run
+  SettingsLoad load;
+  std::ifstream in(file, std::ios::binary);
+  // Not a file, or not readable: nothing of it is used.
+  load.damaged = !std::filesystem::is_regular_file(file, error) || !in || !ReadSettings(settings, in);
+  in.close();
+  if (load.damaged) {
+    // An older damaged file gives way, whatever its kind: a rename could
+    // not put a folder over a file or a file over a folder.
+    const std::filesystem::path aside = folder / kDamagedSettingsFileName;
+    std::filesystem::remove_all(aside, error);
+    std::filesystem::rename(file, aside, error);
+    if (!error) load.keptAside = aside;
+  }
+  return load;
 }
 
 bool SaveSettingsFile(const AppSettings& settings, const std::filesystem::path& folder, std::string& error) {

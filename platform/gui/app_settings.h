@@ -19,6 +19,10 @@
 // an arrangement of the twelve items and margins outside 0 to 40 are
 // replaced by the start-up values, and every history keeps at most 20
 // entries. Writes go to a file aside that is renamed into place.
+//
+// A file that cannot be read whole is moved aside to "VXDB.dat.bad" when
+// the program starts, so the close does not write over what may still be
+// mended by hand, and the caller says once that settings were reset.
 #pragma once
 
 #include <array>
@@ -38,6 +42,7 @@ inline constexpr int kHistoryLimit = 20;
 inline constexpr int kMarginDefault = 4;
 inline constexpr int kMarginMaximum = 40;
 inline constexpr const char* kSettingsFileName = "VXDB.dat";
+inline constexpr const char* kDamagedSettingsFileName = "VXDB.dat.bad";
 
 template <std::size_t N>
 struct SettingCopies {
@@ -72,12 +77,25 @@ OptionBlock& OptionBlockOf(AppSettings& settings, OptionBlockKind kind);
 // Reads the settings stream into settings (start-up values already set):
 // saved copies then working copies, the margins and the histories; then
 // the horse histories are emptied, as only the search history lasts.
-void ReadSettings(AppSettings& settings, std::istream& in);
+// True when the stream held a whole settings file: every block and all four
+// lists complete, and no value that had to be replaced. Bytes after the
+// fourth list are not looked at.
+bool ReadSettings(AppSettings& settings, std::istream& in);
 // The file's bytes for settings (saved copies only).
 std::string SettingsBytes(const AppSettings& settings);
 
-// Reads folder/"VXDB.dat" when it exists.
-void LoadSettingsFile(AppSettings& settings, const std::filesystem::path& folder);
+// What the start made of the settings file.
+struct SettingsLoad {
+  // The file exists but could not be read whole: what could not be read
+  // kept its start-up value.
+  bool damaged = false;
+  // Where the damaged file now lies; empty when it could not be moved.
+  std::filesystem::path keptAside;
+};
+
+// Reads folder/"VXDB.dat" when it exists; a damaged one is moved aside to
+// "VXDB.dat.bad" (replacing an older one).
+SettingsLoad LoadSettingsFile(AppSettings& settings, const std::filesystem::path& folder);
 // Writes folder/"VXDB.dat" aside and renames it into place; false with a
 // reason when that failed (the old file then stays whole).
 bool SaveSettingsFile(const AppSettings& settings, const std::filesystem::path& folder, std::string& error);

@@ -142,6 +142,65 @@ TEST(Settings, DamagedValuesFallBackToStartupValues) {
   EXPECT_EQ(cut.SearchHistory[19].text, "19");
 }
 
+// Whether a file was read whole decides whether it is kept aside at the
+// start: a file the program wrote always is; one cut anywhere, or holding a
+// value that had to be replaced, is not.
+TEST(Settings, OnlyAWholeSoundFileCountsAsRead) {
+  AppSettings written = FirstRun();
+  written.SearchHistory = {{"abc", 0}};
+  written.HorseHistory[EvaluationHistory] = {{"x", 100}};
+  const std::string full = SettingsBytes(written);
+  auto whole = [](const std::string& bytes) {
+    AppSettings settings = FirstRun();
+    std::istringstream in(bytes);
+    return ReadSettings(settings, in);
+  };
+  EXPECT_TRUE(whole(full));
+  EXPECT_TRUE(whole(full + "trailing bytes of a later version"));
+  EXPECT_TRUE(whole(SettingsBytes(FirstRun())));
+  for (std::size_t cut : {std::size_t{0}, std::size_t{100}, std::size_t{464}, std::size_t{470}, full.size() - 1}) {
+    EXPECT_FALSE(whole(full.substr(0, cut))) << cut;
+  }
+  std::string badOrder = full;
+  badOrder.replace(0, 4, Word(99));
+  std::string badMargin = full;
+  badMargin.replace(368, 4, Word(41));
+  std::string badList = full;
+  badList.replace(464, 4, Word(-1));
+  for (const std::string& bytes : {badOrder, badMargin, badList}) EXPECT_FALSE(whole(bytes));
+}
+
+TEST(Settings, ADamagedFileIsMovedAsideAndAMissingOneIsAFirstRun) {
+  const auto folder = TempFolder();
+  AppSettings settings = FirstRun();
+  EXPECT_FALSE(LoadSettingsFile(settings, folder).damaged);
+
+  AppSettings written = FirstRun();
+  written.ColumnOrder.Saved[0] = 1;
+  written.ColumnOrder.Saved[1] = 0;
+  const std::string cut = SettingsBytes(written).substr(0, 300);
+  std::ofstream(folder / "VXDB.dat", std::ios::binary) << cut;
+  SettingsLoad load = LoadSettingsFile(settings, folder);
+  EXPECT_TRUE(load.damaged);
+  EXPECT_EQ(load.keptAside, folder / "VXDB.dat.bad");
+  EXPECT_EQ(FileBytes(folder / "VXDB.dat.bad"), cut);
+  EXPECT_FALSE(std::filesystem::exists(folder / "VXDB.dat"));
+  EXPECT_EQ(settings.ColumnOrder.Working[0], 1) << "what could be read is used";
+
+  // Not a file at all: nothing of it is read, and it goes aside too.
+  std::filesystem::create_directory(folder / "VXDB.dat");
+  settings = FirstRun();
+  load = LoadSettingsFile(settings, folder);
+  EXPECT_TRUE(load.damaged);
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "VXDB.dat.bad"));
+  EXPECT_EQ(SettingsBytes(settings), SettingsBytes(FirstRun()));
+
+  std::string error;
+  ASSERT_TRUE(SaveSettingsFile(written, folder, error)) << error;
+  EXPECT_FALSE(LoadSettingsFile(settings, folder).damaged);
+  std::filesystem::remove_all(folder);
+}
+
 TEST(Settings, AFailedWriteLeavesTheOldFileWhole) {
   const auto folder = TempFolder();
   AppSettings settings = FirstRun();
