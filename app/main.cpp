@@ -1,12 +1,15 @@
-// Marebook's entry point: the single-instance guard, the long-lived windows
-// in their fixed order, the database and the evaluation, the event loop.
+// Marebook's entry point: the command line, the display check, the
+// single-instance guards, the long-lived windows in their fixed order, the
+// database and the evaluation, the event loop.
 #include <QApplication>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "app/application.h"
+#include "app/command_line.h"
 #include "app/command_set.h"
 #include "app/dialogs.h"
 #include "app/display_windows.h"
@@ -18,6 +21,7 @@
 #include "database/db_form.h"
 #include "engine/eval_driver_backend.h"
 #include "platform/gui/app_settings.h"
+#include "platform/gui/display_probe.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/folders.h"
 #include "platform/gui/message_box.h"
@@ -41,10 +45,9 @@ class DbMessageBoxes final : public database::DbNotifier {
   void Beep() override { QApplication::beep(); }
 };
 
-int Run(app::MarebookApplication& application) {
+int Run(app::MarebookApplication& application, const std::filesystem::path& folder) {
   platform::gui::InstallFontSubstitutes();
   application.setFont(platform::gui::WindowFont(9));
-  const std::filesystem::path folder = platform::gui::ProgramFolder();
 
   platform::gui::AppSettings settings;
   app::LateHorseSource horses;
@@ -77,7 +80,7 @@ int Run(app::MarebookApplication& application) {
   horses.Attach(DbF.get());
   displaySource.Attach(DbF.get());
 
-  platform::gui::TWaitF WaitF(folder / "wait.avi");
+  platform::gui::TWaitF WaitF(platform::gui::CarriedFile(folder, "wait.avi"));
   MainF.WaitF = &WaitF;
   CrossDispF.WaitF = &WaitF;
   CrossTblDispF.WaitF = &WaitF;
@@ -113,15 +116,41 @@ int Run(app::MarebookApplication& application) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Taken before the window system is touched: a second copy needs no
-  // display and shows nothing.
+  const app::CommandLine line = app::ParseCommandLine(argc, argv);
+  if (!line.error.empty()) {
+    std::fputs(line.error.c_str(), stderr);
+    return 2;
+  }
+  // Without a display the toolkit would end the process with an abort.
+  if (!platform::gui::WindowSystemReachable()) {
+    std::fputs(app::NoDisplayText().c_str(), stderr);
+    return 1;
+  }
+  // Taken before the window system is touched: a second copy shows nothing.
   platform::gui::InstanceLock lock(kInstanceName);
-  if (lock.Acquire() != platform::gui::LockResult::Held) return 1;
+  switch (lock.Acquire()) {
+    case platform::gui::LockResult::Held:
+      break;
+    case platform::gui::LockResult::AlreadyHeld:
+      return 1;
+    case platform::gui::LockResult::Error:
+      std::fputs(app::LockErrorText(lock.ErrorText()).c_str(), stderr);
+      return 1;
+  }
+  const std::filesystem::path folder = platform::gui::ProgramFolder(line.folder);
+  // Another user's copy, or one on another machine, on the same tables. A
+  // lock that cannot be made (a missing folder, say) lets the start go on
+  // to say what is wrong with the folder.
+  platform::gui::InstanceLock folderLock = platform::gui::FolderLock(folder);
+  if (folderLock.Acquire() == platform::gui::LockResult::AlreadyHeld) {
+    std::fputs(app::FolderInUseText(folder.string()).c_str(), stderr);
+    return 1;
+  }
   app::MarebookApplication application(argc, argv);
   try {
-    return Run(application);
+    return Run(application, folder);
   } catch (const std::exception& error) {
-    // Shown, then the program ends normally; the lock goes with it.
+    // Shown, then the program ends normally; the locks go with it.
     app::ShowException(error);
   }
   return 0;

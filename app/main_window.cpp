@@ -23,6 +23,7 @@
 
 #include "app/dialogs.h"
 #include "app/find_options.h"
+#include "app/folder_notices.h"
 #include "app/pictures.h"
 #include "platform/gui/busy.h"
 #include "platform/gui/fonts.h"
@@ -460,10 +461,13 @@ void TMainF::FormShow() {
   shownOnce_ = true;
   model_.ResetSlots();
   settings_.SetStartupValues();
-  platform::gui::LoadSettingsFile(settings_, programFolder_);
+  const platform::gui::SettingsLoad load = platform::gui::LoadSettingsFile(settings_, programFolder_);
   SyncControls();
   model_.RefreshAllGrids();
   UpdateCommandButtons();
+  for (const std::string& notice : FolderNotices(load, programFolder_)) {
+    platform::gui::ShowMessage(this, MessageKind::Warning, notice);
+  }
 }
 
 // Puts the controls in the slots' start state without running their handlers.

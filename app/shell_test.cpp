@@ -1,7 +1,8 @@
 // The application shell: the sheet hit test, the splash sequence, the find
-// options dialog's logic, the main window's close with its settings file
-// and viewers, the help menu's messages, and the single-instance rule
-// across two processes.
+// options dialog's logic, the main window's start notices and close with
+// its settings file and viewers, the help menu's messages, the command
+// line, and the built program's start without a display and as a second
+// copy from another environment.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -17,7 +18,11 @@
 #include <QLabel>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/find_options.h"
 #include "app/main_window.h"
 #include "app/pictures.h"
@@ -297,16 +302,50 @@ TEST_F(MainWindowTest, CloseAsksFirstThenWritesTheSettingsAndEnds) {
   EXPECT_EQ(ended, 1);
 }
 
-TEST_F(MainWindowTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheProgramStillEnds) {
+TEST_F(MainWindowTest, AFolderThatCannotBeWrittenIsSaidAtTheStartAndAgainAtTheCloseWhichStillEnds) {
   TMainF main(settings, horses, folder / "gone");
   int ended = 0;
   main.EndProgram = [&] { ++ended; };
   main.show();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].kind, platform::gui::MessageKind::Warning);
+  EXPECT_EQ(messages.shown[0].text, Sjis("プログラムのフォルダに書き込めません。設定と登録した馬は保存できません。\r") +
+                                        (folder / "gone").string());
+  main.hide();
+  main.show();
+  EXPECT_EQ(messages.shown.size(), 1u) << "said once";
   main.close();
-  ASSERT_EQ(messages.shown.size(), 2u);
-  EXPECT_EQ(messages.shown[1].kind, platform::gui::MessageKind::Error);
-  EXPECT_EQ(messages.shown[1].text.rfind(Sjis("設定ファイル「VXDB.dat」を保存できませんでした。\r"), 0), 0u);
+  ASSERT_EQ(messages.shown.size(), 3u);
+  EXPECT_EQ(messages.shown[2].kind, platform::gui::MessageKind::Error);
+  EXPECT_EQ(messages.shown[2].text.rfind(Sjis("設定ファイル「VXDB.dat」を保存できませんでした。\r"), 0), 0u);
   EXPECT_EQ(ended, 1);
+}
+
+// A settings file that cannot be read whole goes aside, what it held that
+// could be read is used, and the user is told once; the close then writes
+// a sound file and leaves the damaged one alone.
+TEST_F(MainWindowTest, ADamagedSettingsFileIsKeptAsideAndTheResetIsSaidOnce) {
+  settings.SetStartupValues();
+  settings.SearchHistory = {{"kept", 0}};
+  settings.ColumnOrder.Saved[0] = 2;
+  settings.ColumnOrder.Saved[2] = 0;
+  std::string bytes = platform::gui::SettingsBytes(settings);
+  bytes.resize(bytes.size() - 3);  // the last history cut short
+  std::ofstream(folder / "VXDB.dat", std::ios::binary) << bytes;
+  settings.SetStartupValues();
+
+  TMainF main(settings, horses, folder);
+  main.show();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text,
+            Sjis("設定ファイル「VXDB.dat」を正しく読み込めなかったため、読み込めなかった設定を初期状態に戻しました。\r"
+                 "元のファイルは「VXDB.dat.bad」として残してあります。"));
+  EXPECT_EQ(settings.SearchHistory.size(), 1u);
+  EXPECT_EQ(main.StringGrid(0)->Cell(0, 0), Sjis("生年"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "VXDB.dat"));
+  main.close();
+  EXPECT_EQ(std::filesystem::file_size(folder / "VXDB.dat"), 480u + 12);  // one four-byte search text
+  EXPECT_EQ(std::filesystem::file_size(folder / "VXDB.dat.bad"), bytes.size());
 }
 
 TEST_F(MainWindowTest, ViewersStartBesideTheProgramAndAMissingOneIsSaidSo) {
@@ -326,22 +365,27 @@ TEST_F(MainWindowTest, ViewersStartBesideTheProgramAndAMissingOneIsSaidSo) {
   EXPECT_TRUE(main.Viewers().CloseStarted(std::chrono::seconds(3)));
 }
 
-// The program itself, started while another copy holds the lock: it ends
-// at once with exit code 1 and prints nothing (it needs no display).
-TEST(SingleInstance, ASecondCopyEndsWithCodeOneAndShowsNothing) {
+// The built program beside the tests, or empty.
+std::filesystem::path BuiltProgram() {
   std::error_code error;
   const auto program = std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / "Marebook";
-  if (!std::filesystem::exists(program)) GTEST_SKIP() << "Marebook is not built beside the tests";
-  const auto runtime = TempFolder();
-  platform::gui::InstanceLock first("Sorrelbrooke Quillan", runtime);
-  ASSERT_EQ(first.Acquire(), platform::gui::LockResult::Held);
-  const auto output = runtime / "output";
+  return std::filesystem::exists(program) ? program : std::filesystem::path();
+}
+
+struct Finished {
+  int exitCode = -1;
+  std::string output;  // standard output and standard error together
+};
+
+// Runs the program with the environment changed as setUp says, its output
+// caught, and waits for its end.
+template <typename SetUp>
+Finished RunProgram(const std::filesystem::path& program, const std::filesystem::path& scratch, SetUp setUp) {
+  const auto output = scratch / "output";
   const pid_t child = ::fork();
   if (child == 0) {
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    ::unsetenv("DISPLAY");
-    ::unsetenv("WAYLAND_DISPLAY");
-    ::unsetenv("QT_QPA_PLATFORM");
+    setUp();
+    ::alarm(60);  // a copy that wrongly starts cannot hold the test up for long
     const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(fd, 1);
     ::dup2(fd, 2);
@@ -350,10 +394,74 @@ TEST(SingleInstance, ASecondCopyEndsWithCodeOneAndShowsNothing) {
   }
   int status = 0;
   ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(std::filesystem::file_size(output), 0u);
-  std::filesystem::remove_all(runtime);
+  Finished finished;
+  if (WIFEXITED(status)) finished.exitCode = WEXITSTATUS(status);
+  std::ifstream in(output);
+  finished.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return finished;
+}
+
+// The program itself, started while another copy holds the user's lock
+// and from another environment (as cron or su would start it): it ends at
+// once with exit code 1 and prints nothing.
+TEST(SingleInstance, ASecondCopyFromAnotherEnvironmentEndsWithCodeOneAndShowsNothing) {
+  const auto program = BuiltProgram();
+  if (program.empty()) GTEST_SKIP() << "Marebook is not built beside the tests";
+  const auto scratch = TempFolder();
+  // The user's real lock: held here, or already by a running copy, which
+  // refuses the start just the same.
+  platform::gui::InstanceLock first("Sorrelbrooke Quillan");
+  ASSERT_NE(first.Acquire(), platform::gui::LockResult::Error) << first.ErrorText();
+  const Finished second = RunProgram(program, scratch, [&] {
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("HOME", scratch.c_str(), 1);
+    ::setenv("TMPDIR", scratch.c_str(), 1);
+    ::setenv("MAREBOOK_FOLDER", scratch.c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  });
+  EXPECT_EQ(second.exitCode, 1);
+  EXPECT_EQ(second.output, "");
+  std::filesystem::remove_all(scratch);
+}
+
+// Without a display the program says so on standard error and ends with
+// code 1, instead of being aborted by the toolkit.
+TEST(NoDisplay, TheProgramSaysSoAndEndsWithCodeOne) {
+  const auto program = BuiltProgram();
+  if (program.empty()) GTEST_SKIP() << "Marebook is not built beside the tests";
+  const auto scratch = TempFolder();
+  const Finished run = RunProgram(program, scratch, [&] {
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("QT_QPA_PLATFORM");
+    ::setenv("MAREBOOK_FOLDER", scratch.c_str(), 1);
+  });
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find("cannot reach a display"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Reinstalling"), std::string::npos) << run.output;
+  std::filesystem::remove_all(scratch);
+}
+
+TEST(CommandLine, TheFolderOptionAndNothingElseIsRead) {
+  struct Case {
+    std::vector<const char*> arguments;
+    std::string folder;
+    bool wrong;
+  };
+  const Case cases[] = {
+      {{"Marebook"}, "", false},
+      {{"Marebook", "--folder", "/data/horses"}, "/data/horses", false},
+      {{"Marebook", "--folder=relative/x"}, "relative/x", false},
+      {{"Marebook", "-platform", "offscreen", "--folder", "a", "--folder", "b"}, "b", false},
+      {{"Marebook", "--folder"}, "", true},
+      {{"Marebook", "--folder="}, "", true},
+      {{"Marebook", "--folders", "x"}, "", false},  // not the option: left to the toolkit
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = ParseCommandLine(static_cast<int>(c.arguments.size()), c.arguments.data());
+    EXPECT_EQ(line.folder, c.folder) << c.arguments.back();
+    EXPECT_EQ(!line.error.empty(), c.wrong) << c.arguments.back();
+  }
 }
 
 }  // namespace

@@ -1,16 +1,42 @@
-// Program folder from /proc/self/exe; documents folder from Qt's XDG look-up.
+// Program folder by the shared rule, carried files, the write probe, and the
+// documents folder from Qt's XDG look-up.
 #include "platform/gui/folders.h"
+
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <QStandardPaths>
 #include <system_error>
 
+#include "platform/program_folder_rule.h"
+
 namespace platform::gui {
 
-std::filesystem::path ProgramFolder() {
+std::filesystem::path ProgramFolder(const std::string& option) {
+  return ChooseProgramFolder(ProgramFolderSourcesOfThisProcess(option));
+}
+
+std::filesystem::path CarriedFile(const std::filesystem::path& programFolder, std::string_view name) {
   std::error_code error;
+  const std::filesystem::path own = programFolder / name;
+  if (std::filesystem::exists(own, error)) return own;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::filesystem::current_path(error);
-  return self.parent_path();
+  if (error) return own;
+  const std::filesystem::path executableFolder = self.parent_path();
+  for (const auto& carried : {executableFolder / name,
+                              executableFolder.parent_path() / "share" / kDataFolderName / name}) {
+    if (std::filesystem::exists(carried, error)) return carried;
+  }
+  return own;
+}
+
+bool FolderIsWritable(const std::filesystem::path& folder) {
+  std::string pattern = (folder / ".write-test-XXXXXX").string();
+  const int descriptor = ::mkstemp(pattern.data());
+  if (descriptor < 0) return false;
+  ::close(descriptor);
+  ::unlink(pattern.c_str());
+  return true;
 }
 
 const std::filesystem::path& DocumentsFolder() {

@@ -1,8 +1,8 @@
-// flock-based single-instance lock.
+// flock-based single-instance locks; see single_instance.h.
 #include "platform/gui/single_instance.h"
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -23,42 +23,81 @@ std::string FileNameOf(const std::string& name) {
   return file;
 }
 
-std::filesystem::path DefaultFolder(std::string& suffix) {
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/') {
-    struct stat info{};
-    if (::stat(runtime, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()) {
-      return runtime;
-    }
+std::string ErrnoText(const std::string& what, const std::filesystem::path& path, int error) {
+  return what + " " + path.string() + ": " + std::strerror(error);
+}
+
+// The folder of a per-user lock: made 0700 when it is missing, and then it
+// must be a real folder (not a link), the user's own and closed to others,
+// so nobody else can put or take away the lock file in it.
+bool CheckPrivateFolder(const std::filesystem::path& folder, std::string& error) {
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    error = ErrnoText("cannot make", folder, errno);
+    return false;
   }
-  // The temporary folder is shared: the user's ID in the name keeps users apart.
-  suffix = "-" + std::to_string(::getuid());
-  return "/tmp";
+  struct stat info{};
+  if (::lstat(folder.c_str(), &info) != 0) {
+    error = ErrnoText("cannot look at", folder, errno);
+    return false;
+  }
+  if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    error = folder.string() + " is not a private folder of this user";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-InstanceLock::InstanceLock(std::string name, std::filesystem::path folder) : name_(std::move(name)) {
-  std::string suffix;
-  if (folder.empty()) folder = DefaultFolder(suffix);
-  file_ = folder / (FileNameOf(name_) + suffix + ".lock");
+std::filesystem::path PerUserLockFolder() { return "/tmp/marebook-" + std::to_string(::getuid()); }
+
+std::filesystem::path InstanceLock::FolderLockFile(const std::filesystem::path& programFolder) {
+  return programFolder / (std::string(kFolderLockName) + ".lock");
 }
+
+InstanceLock FolderLock(const std::filesystem::path& programFolder) {
+  return InstanceLock(InstanceLock::Kind::Folder, InstanceLock::FolderLockFile(programFolder));
+}
+
+InstanceLock::InstanceLock(std::string name, std::filesystem::path folder) {
+  if (folder.empty()) folder = PerUserLockFolder();
+  file_ = folder / (FileNameOf(name) + ".lock");
+}
+
+InstanceLock::InstanceLock(Kind kind, std::filesystem::path file) : kind_(kind), file_(std::move(file)) {}
 
 InstanceLock::~InstanceLock() { Release(); }
 
 LockResult InstanceLock::Acquire() {
   if (descriptor_ >= 0) return LockResult::Held;
-  const int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return LockResult::Error;
+  error_.clear();
+  if (kind_ == Kind::PerUser && !CheckPrivateFolder(file_.parent_path(), error_)) return LockResult::Error;
+  const mode_t mode = kind_ == Kind::PerUser ? 0600 : 0644;
+  int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0 && kind_ == Kind::Folder && (errno == EACCES || errno == EROFS)) {
+    // Another user's lock file, or a folder that cannot be written: a
+    // descriptor for reading holds the lock just as well.
+    fd = ::open(file_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  }
+  if (fd < 0) {
+    error_ = ErrnoText("cannot open", file_, errno);
+    return LockResult::Error;
+  }
   struct stat info{};
-  // A file planted by another user (or anything but a plain file) is not ours to lock.
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid()) {
+  // Anything but a plain file, or in the private folder a file planted by
+  // another user, is not ours to lock.
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      (kind_ == Kind::PerUser && info.st_uid != ::getuid())) {
     ::close(fd);
+    error_ = file_.string() + " is not a lock file of this user";
     return LockResult::Error;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     ::close(fd);
-    return error == EWOULDBLOCK ? LockResult::AlreadyHeld : LockResult::Error;
+    if (error == EWOULDBLOCK) return LockResult::AlreadyHeld;
+    error_ = ErrnoText("cannot lock", file_, error);
+    return LockResult::Error;
   }
   descriptor_ = fd;
   return LockResult::Held;

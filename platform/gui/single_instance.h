@@ -1,10 +1,19 @@
-// The single-instance guard: one running copy of the program per user.
+// The single-instance guards: one running copy of the program per user,
+// and never two copies on one program folder.
 //
-// The lock is an flock on a file in the user's runtime folder (or, without
-// one, a per-user file in the temporary folder, opened without following
-// links and checked to be the user's own). It is taken before the GUI
-// starts, so a second copy needs no display, and it is held until the
-// object dies. The kernel drops it when the process ends in any way.
+// Each guard is an flock on a lock file, held until the object dies; the
+// kernel drops it when the process ends in any way.
+// - The per-user lock lies in a place that depends on nothing but the
+//   user's ID, /tmp/marebook-<uid>/, so a copy started from cron, ssh or su
+//   (with another environment or none) meets the desktop's copy. The folder
+//   is made 0700; one that is not a folder of the user's own, private to
+//   them, is refused, as is a lock file that is a link or another user's.
+// - The folder lock lies in the program's folder itself, so copies of
+//   different users, or on different machines sharing the folder, meet
+//   too. It is made readable for everyone (a read-only descriptor can hold
+//   an flock), and another user's lock file is fine there.
+// The per-user lock is taken before the window system is touched, so a
+// second copy needs no display.
 #pragma once
 
 #include <filesystem>
@@ -16,21 +25,39 @@ enum class LockResult { Held, AlreadyHeld, Error };
 
 class InstanceLock {
  public:
-  // name: the lock's name ("Sorrelbrooke Quillan"); folder: where the lock
-  // file goes, empty for the user's runtime folder.
+  // The per-user lock named name ("Sorrelbrooke Quillan"): its file is the
+  // name (letters, digits, '-' and '_'; anything else becomes '_') with
+  // ".lock" in folder, or in the per-user place when folder is empty.
   explicit InstanceLock(std::string name, std::filesystem::path folder = {});
   ~InstanceLock();
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
 
+  // The lock of a program folder.
+  static constexpr const char* kFolderLockName = ".marebook";
+  static std::filesystem::path FolderLockFile(const std::filesystem::path& programFolder);
+
   LockResult Acquire();
   void Release();
   const std::filesystem::path& LockFile() const { return file_; }
+  // Why Acquire gave Error, in English for the terminal.
+  const std::string& ErrorText() const { return error_; }
 
  private:
-  std::string name_;
+  enum class Kind { PerUser, Folder };
+  InstanceLock(Kind kind, std::filesystem::path file);
+  friend InstanceLock FolderLock(const std::filesystem::path& programFolder);
+
+  Kind kind_ = Kind::PerUser;
   std::filesystem::path file_;
+  std::string error_;
   int descriptor_ = -1;
 };
+
+// The lock of a program folder: its file is FolderLockFile(programFolder).
+InstanceLock FolderLock(const std::filesystem::path& programFolder);
+
+// The per-user place, /tmp/marebook-<uid>.
+std::filesystem::path PerUserLockFolder();
 
 }  // namespace platform::gui

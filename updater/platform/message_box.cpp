@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/gui/display_probe.h"
 #include "updater/platform/ini_file.h"
 #include "updater/platform/system_info.h"
 
@@ -129,7 +130,7 @@ std::unique_ptr<MessageBox> ChooseMessageBox() {
   const char* display = secure_getenv("DISPLAY");
   const char* wayland = secure_getenv("WAYLAND_DISPLAY");
   if (((display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0')) &&
-      WindowSystemReachable()) {
+      ::platform::gui::WindowSystemReachable()) {
     return MakeWindowMessageBox();
   }
   if (::isatty(STDIN_FILENO) != 0) return std::make_unique<TerminalMessageBox>(stdin, stderr);

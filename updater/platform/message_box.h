@@ -81,11 +81,6 @@ class HeadlessMessageBox : public MessageBox {
 // A window; the toolkit starts only when the first box is shown.
 std::unique_ptr<MessageBox> MakeWindowMessageBox();
 
-// Whether the toolkit can reach the display it would draw on. The toolkit
-// ends the whole process when it cannot, so the attempt is made in a
-// short-lived child process first.
-bool WindowSystemReachable();
-
 // The box the updater uses this run, chosen as described above.
 std::unique_ptr<MessageBox> ChooseMessageBox();
 

@@ -1,14 +1,5 @@
 // The message box as a window, for runs on a desktop.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include <QApplication>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -55,44 +46,8 @@ class WindowMessageBox : public MessageBox {
   std::unique_ptr<QApplication> application_;
 };
 
-// How long the display may take to answer before the run goes on without it.
-constexpr int kProbeMilliseconds = 15000;
-
 }  // namespace
 
 std::unique_ptr<MessageBox> MakeWindowMessageBox() { return std::make_unique<WindowMessageBox>(); }
-
-bool WindowSystemReachable() {
-  const pid_t child = ::fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    // The toolkit's own complaint and its abort stay quiet and leave no core.
-    const struct rlimit noCore = {0, 0};
-    ::setrlimit(RLIMIT_CORE, &noCore);
-    const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (quiet >= 0) {
-      ::dup2(quiet, STDOUT_FILENO);
-      ::dup2(quiet, STDERR_FILENO);
-    }
-    int argc = 1;
-    char name[] = "updater";
-    char* argv[] = {name, nullptr};
-    QGuiApplication probe(argc, argv);  // connects to the display or ends the process
-    ::_exit(0);
-  }
-  int status = 0;
-  for (int waited = 0;; waited += 10) {
-    const pid_t done = ::waitpid(child, &status, WNOHANG);
-    if (done == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (done < 0 && errno != EINTR) return false;
-    if (waited >= kProbeMilliseconds) {
-      ::kill(child, SIGKILL);
-      while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-      }
-      return false;
-    }
-    ::usleep(10000);
-  }
-}
 
 }  // namespace updater::platform
