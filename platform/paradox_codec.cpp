@@ -3,6 +3,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -115,6 +116,7 @@ std::optional<std::int64_t> ParseDate(const std::string& text) {
 }
 
 std::string FormatDate(std::int64_t dayNumber) {
+  if (dayNumber < kFirstDayNumber || dayNumber > kLastDayNumber) return {};
   CivilDate date = DateFromDayNumber(dayNumber);
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
@@ -122,11 +124,23 @@ std::string FormatDate(std::int64_t dayNumber) {
 }
 
 std::string FormatTimeOfDay(std::int64_t milliseconds) {
+  if (milliseconds < 0 || milliseconds >= kMillisecondsPerDay) return {};
   char text[48];
   std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld",
                 static_cast<long long>(milliseconds / 3600000), static_cast<long long>(milliseconds / 60000 % 60),
                 static_cast<long long>(milliseconds / 1000 % 60), static_cast<long long>(milliseconds % 1000));
   return text;
+}
+
+std::string FormatTimestamp(double milliseconds) {
+  // Checked as a double first: converting a value beyond 64 bits to an
+  // integer is undefined, and gave dates millions of years before Christ.
+  const double first = static_cast<double>(kFirstDayNumber * kMillisecondsPerDay);
+  const double end = static_cast<double>((kLastDayNumber + 1) * kMillisecondsPerDay);
+  if (!std::isfinite(milliseconds) || milliseconds < first || milliseconds >= end) return {};
+  auto whole = static_cast<std::int64_t>(std::llround(milliseconds));
+  if (whole >= (kLastDayNumber + 1) * kMillisecondsPerDay) --whole;  // rounded up past the last day's end
+  return FormatDate(whole / kMillisecondsPerDay) + " " + FormatTimeOfDay(whole % kMillisecondsPerDay);
 }
 
 std::string FormatShortest(double value) {

@@ -52,8 +52,19 @@ std::int64_t DayNumberFromDate(int year, int month, int day);
 // "YYYY-MM-DD"; nullopt when the text is not a valid date.
 std::optional<std::int64_t> ParseDate(const std::string& text);
 
-std::string FormatDate(std::int64_t dayNumber);               // YYYY-MM-DD
-std::string FormatTimeOfDay(std::int64_t milliseconds);        // HH:MM:SS.mmm
+// Day numbers of the dates a text can name: 0001-01-01 to 9999-12-31.
+inline constexpr std::int64_t kFirstDayNumber = 1;
+inline constexpr std::int64_t kLastDayNumber = 3652059;
+inline constexpr std::int64_t kMillisecondsPerDay = 86400000;
+// "YYYY-MM-DD", which ParseDate reads back; "" for a day number outside
+// the years 1 to 9999 (a damaged value).
+std::string FormatDate(std::int64_t dayNumber);
+// "HH:MM:SS.mmm"; "" outside 0 to 86,399,999 ms (a damaged value).
+std::string FormatTimeOfDay(std::int64_t milliseconds);
+// A timestamp's milliseconds since 0001-01-01 00:00 as
+// "YYYY-MM-DD HH:MM:SS.mmm"; "" for a value that is not finite or lies
+// outside the years 1 to 9999.
+std::string FormatTimestamp(double milliseconds);
 // Shortest text that reads back as the same double ("200", "1.37", "1e+20").
 std::string FormatShortest(double value);
 

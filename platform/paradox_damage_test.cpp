@@ -56,6 +56,7 @@ struct Damage {
   std::function<void(std::string& db, std::string& mb)> apply;
   const char* file;  // the file the error must name
   bool atOpen;       // else when reading the memo of the first two rows
+  const char* reason = nullptr;  // what the error must say, where that matters
 };
 
 TEST(ParadoxDamage, EachDamageGivesAnErrorNamingTheFile) {
@@ -141,7 +142,19 @@ TEST(ParadoxDamage, EachDamageGivesAnErrorNamingTheFile) {
          const std::uint32_t where = GetU32(db, RecordOffset(1) + kMemoPointer) & 0xFFFFFF00u;
          PutU16(mb, where + 1, 0x7FFF);
        },
-       "QPDATA2.MB", false},
+       "QPDATA2.MB", false, "runs past the end of the file"},
+      {"memo block of size 0",
+       [](std::string& db, std::string& mb) {
+         const std::uint32_t where = GetU32(db, RecordOffset(1) + kMemoPointer) & 0xFFFFFF00u;
+         PutU16(mb, where + 1, 0);
+       },
+       "QPDATA2.MB", false, "has a size of 0"},
+      {"shared blob slot pointing into the slot table",
+       [](std::string& db, std::string& mb) {
+         const std::uint32_t where = GetU32(db, RecordOffset(1) + kMemoPointer);
+         mb[(where & 0xFFFFFF00u) + 12 + 5 * (where & 0xFF)] = 1;  // data at byte 16 of the block
+       },
+       "QPDATA2.MB", false, "slot table"},
   };
   ScratchFolder base;
   MakeBaseTable(base.Path());
@@ -170,6 +183,9 @@ TEST(ParadoxDamage, EachDamageGivesAnErrorNamingTheFile) {
       ADD_FAILURE() << "read the memos";
     } catch (const TableError& error) {
       EXPECT_EQ(error.File(), folder.Path() / damage.file) << error.what();
+      if (damage.reason != nullptr) {
+        EXPECT_NE(error.Reason().find(damage.reason), std::string::npos) << error.what();
+      }
     }
   }
 }

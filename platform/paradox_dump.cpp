@@ -66,7 +66,9 @@ std::string Cell(const Row& row, int field, const Field& info, platform::TextDec
     if (info.type == FieldType::Memo) return Quoted(decode(blob));
     return Quoted("len=" + std::to_string(blob.size()) + ";md5=" + Md5Hex(blob));
   }
-  return Quoted(row.Text(field));
+  // A damaged date, time or timestamp has no text: like a blank, not "".
+  const std::string text = row.Text(field);
+  return text.empty() ? kBlank : Quoted(text);
 }
 
 }  // namespace

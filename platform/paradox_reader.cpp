@@ -277,7 +277,10 @@ std::pair<std::size_t, std::size_t> BlobBlockExtent(const TableFile& table, cons
     throw TableError(table.memoPath, "blob pointer " + std::to_string(offset) + " lies outside the memo file");
   }
   const std::size_t length = U16(memo.Data() + offset + 1) * kMemoBlockUnit;
-  if (length == 0 || !memo.Contains(offset, length)) {
+  if (length == 0) {
+    throw TableError(table.memoPath, "memo block at " + std::to_string(offset) + " has a size of 0");
+  }
+  if (!memo.Contains(offset, length)) {
     throw TableError(table.memoPath, "memo block at " + std::to_string(offset) + " runs past the end of the file");
   }
   return {offset, length};
@@ -310,6 +313,7 @@ std::string ReadBlob(const TableFile& table, int field, const unsigned char* slo
     // One of up to 64 small blobs sharing a block: a 5-byte slot gives its
     // place and length in 16-byte chunks.
     constexpr std::size_t kSlotTable = 12;
+    constexpr std::size_t kSlotTableEnd = kSlotTable + 5 * 64;
     if (block[0] != 3 || pointer.index >= 64) {
       throw TableError(table.memoPath, "blob at " + std::to_string(offset) + " is not in a shared blob block");
     }
@@ -319,6 +323,11 @@ std::string ReadBlob(const TableFile& table, int field, const unsigned char* slo
     const std::size_t lastBytes = entry[4];
     if (start == 0 || chunks == 0 || lastBytes == 0 || lastBytes > 16) {
       throw TableError(table.memoPath, "blob at " + std::to_string(offset) + " has been deleted");
+    }
+    // The data of the shared blobs follows the slot table; a slot pointing
+    // into the table would hand out the table's own bytes as text.
+    if (start < kSlotTableEnd) {
+      throw TableError(table.memoPath, "blob at " + std::to_string(offset) + " points into its block's slot table");
     }
     const std::size_t length = (chunks - 1) * 16 + lastBytes;
     if (length != pointer.length || start + length > blockLength) {

@@ -3,7 +3,6 @@
 #include "platform/paradox_table.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <numeric>
 
@@ -52,16 +51,7 @@ std::string FieldText(const TableFile& file, std::size_t index, int field) {
     }
     case FieldType::Timestamp: {
       auto value = codec::DecodeDouble(p);
-      if (!value || !std::isfinite(*value)) return {};
-      const auto milliseconds = static_cast<std::int64_t>(std::llround(*value));
-      constexpr std::int64_t kDay = 86400000;
-      std::int64_t days = milliseconds / kDay;
-      std::int64_t ofDay = milliseconds % kDay;
-      if (ofDay < 0) {
-        ofDay += kDay;
-        --days;
-      }
-      return codec::FormatDate(days) + " " + codec::FormatTimeOfDay(ofDay);
+      return value ? codec::FormatTimestamp(*value) : std::string();
     }
     case FieldType::Logical:
       return p[0] == 0 ? std::string() : (p[0] & 0x7F) != 0 ? "TRUE" : "FALSE";
