@@ -194,7 +194,9 @@ void TDbF::IndexUserParents() {
 }
 
 std::pair<int, int> TDbF::ParentsOf(int id) const {
-  if (id == NoHorseId) return {0, 0};
+  // 999999 stands for any unknown ancestor: a row a table may hold for it
+  // never gives it parents, so no cross is ever found through it.
+  if (!IsKnownHorse(id)) return {0, 0};
   if (IsVirtualId(id)) return VirtualPair(id);
   if (id >= 0 && id < ParentIndexSize) {
     const ParentLink& link = parents_[static_cast<std::size_t>(id)];

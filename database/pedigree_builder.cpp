@@ -37,7 +37,9 @@ void TDbF::FillAncestorsFromTables(AncestorGrid& ancestors, int id) const {
     for (int c = 0; c < children; ++c) {
       const int x = ancestors[g - 1][c];
       int sire = 0, dam = 0;
-      if (x == NoHorseId) {
+      if (!IsKnownHorse(x)) {
+        // 999999 stands for any unknown ancestor: a row a table may hold
+        // for it never gives it parents.
       } else if (IsVirtualId(x)) {
         std::tie(sire, dam) = VirtualPair(x);
       } else if (auto row = ExistsInPar(platform::IdText(x))) {

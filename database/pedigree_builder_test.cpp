@@ -193,6 +193,58 @@ TEST_F(PedigreeTest, AncestorWithUnknownDamIsNeverACross) {
   EXPECT_EQ(db->GetPedigreeCache().Ancestors[4][2], 0);
 }
 
+// A table may hold a row for 999999 with parents. The unknown ancestor
+// still has none: 10 and 11 (sons of the full brothers 20 and 21, each out
+// of an unknown dam) share no grandparent quartet through it, and 999999
+// never becomes a cross itself, though two other horses have the parents
+// its row names.
+TEST_F(PedigreeTest, TheUnknownAncestorNeverHasParentsWhateverItsRowSays) {
+  Open(R"(
+    100: 10 11
+    10: 20 999999
+    11: 21 999999
+    20: 40 41
+    21: 40 41
+    999999: 30 31
+    12: 30 31
+    101: 12 11
+  )");
+  EXPECT_THAT(Crosses(100), ElementsAre(Occ{1, 2, 0, 20}, Occ{1, 2, 2, 21}));
+  const auto& cache = db->GetPedigreeCache();
+  EXPECT_EQ(cache.Ancestors[2][1], 999999);
+  EXPECT_EQ(cache.Ancestors[3][2], 0);
+  EXPECT_EQ(cache.Ancestors[3][3], 0);
+  EXPECT_EQ(cache.CrossNos[1][0], 0);
+  EXPECT_EQ(cache.CrossNos[1][1], 0);
+  // 12 has the parents 999999's row names; that does not make them one cross.
+  EXPECT_TRUE(Crosses(101).empty());
+}
+
+// Parent fields are texts; only a whole number (blanks and a sign allowed
+// around it) names a parent, anything else is no parent at all.
+TEST_F(PedigreeTest, ParentTextsAreReadWholeOrAsNoParent) {
+  struct Case {
+    const char* text;
+    int parent;
+  };
+  const Case cases[] = {{"000027", 27}, {" 00027", 27}, {"00027 ", 27}, {"+00027", 27}, {"-00027", -27},
+                        {"12a", 0},     {"", 0},        {"a12", 0},     {"1 2", 0},     {"0x1B", 0}};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    testing::FixtureHorse horse;
+    horse.id = 200 + static_cast<int>(i);
+    horse.sire = cases[i].text;
+    horse.dam = "000027";
+    folder.AddHorse(horse);
+  }
+  folder.AddPedigree("27: 0 0");
+  Open("");
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    Crosses(200 + static_cast<int>(i));
+    EXPECT_EQ(db->GetPedigreeCache().Ancestors[1][0], cases[i].parent) << '"' << cases[i].text << '"';
+    EXPECT_EQ(db->GetPedigreeCache().Ancestors[1][1], 27);
+  }
+}
+
 // E (5) is the sire and the dam's dam's sire; E is himself inbred to X (7),
 // the sire of both his parents. Every occurrence of X, and of E's parents,
 // lies inside the enclosing cross E, so only E remains.
