@@ -2,6 +2,7 @@
 #include "tools/horse_dump/horse_dump.h"
 
 #include <iostream>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/text.h"
@@ -30,8 +31,15 @@ int RunHorseDump(std::string_view tool, int argc, char** argv, const PrepareHors
     database::TDbF db(folder, notifier);
     const HorseLine line = prepare(folder, db);
     if (ids.empty()) {
-      db.GetAllIds(ids, false);
-      db.GetAllIds(ids, true);
+      // Every horse once: a horse a damaged or merged folder has in both
+      // tables is the shipped one, which the program finds first.
+      std::vector<int> all;
+      db.GetAllIds(all, false);
+      db.GetAllIds(all, true);
+      std::unordered_set<int> seen;
+      for (int id : all) {
+        if (seen.insert(id).second) ids.push_back(id);
+      }
     }
     for (int id : ids) std::cout << line(id) << '\n';
   } catch (const std::exception& error) {

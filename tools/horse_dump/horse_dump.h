@@ -1,6 +1,7 @@
 // The frame of the developer tools that print something of each horse of a
 // program folder as one JSON line: "TOOL FOLDER [ID ...]", every horse of
-// "PAR.db" and "PAR2.db" when no ID is named, messages on standard error.
+// "PAR.db" and "PAR2.db" (each once) when no ID is named, messages on
+// standard error.
 #pragma once
 
 #include <filesystem>
