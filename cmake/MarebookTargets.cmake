@@ -71,3 +71,21 @@ function(marebook_benchmarks name)
   target_compile_options(${name} PRIVATE ${MAREBOOK_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# libFuzzer targets, one per _fuzz.cpp in the folder (clang only). The
+# scripts/fuzz-*.sh commands build the whole tree with
+# -fsanitize=address,fuzzer-no-link so the code under test is instrumented.
+function(marebook_fuzz_targets)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  if(NOT MAREBOOK_BUILD_FUZZERS)
+    return()
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_fuzz.cpp")
+  foreach(source IN LISTS sources)
+    get_filename_component(name "${source}" NAME_WE)
+    add_executable(${name} "${source}")
+    target_compile_options(${name} PRIVATE ${MAREBOOK_WARNINGS} -fsanitize=fuzzer,address)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
+    target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  endforeach()
+endfunction()

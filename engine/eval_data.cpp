@@ -62,7 +62,9 @@ bool IsIndexLayout(std::string_view records) {
   std::size_t count = records.size() / EvalRecordSize;
   for (std::size_t index = 0; index < count; ++index) {
     std::int32_t id = ReadInt32(RecordAt(records, index));
-    if (id != 0 && id != UserHorseIdFirst + static_cast<std::int32_t>(index)) return false;
+    // Past index 99999 a record would belong to a planned mating, which is
+    // never stored.
+    if (id != 0 && (id != UserHorseIdFirst + static_cast<std::int32_t>(index) || !IsUserHorseId(id))) return false;
   }
   return true;
 }

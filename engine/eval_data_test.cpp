@@ -308,6 +308,20 @@ TEST(UserFileLayoutTest, AnyBytesGiveAnIndexLayout) {
   }
 }
 
+// Index 100000 would be the record of planned mating 1000000, which is
+// never stored: a file that seems to hold one is not in index layout, and
+// only its user horses are placed.
+TEST(UserFileLayoutTest, NoRecordLiesPastTheLastUserHorse) {
+  std::string bytes(100001 * EvalRecordSize, '\0');
+  const auto user = Record(UserHorseIdFirst + 5).Encode();
+  const auto mating = Record(PlannedMatingIdFirst).Encode();
+  bytes.replace(5 * EvalRecordSize, EvalRecordSize, user.data(), EvalRecordSize);
+  bytes.replace(100000 * EvalRecordSize, EvalRecordSize, mating.data(), EvalRecordSize);
+  const std::string laidOut = UserFileInIndexLayout(bytes);
+  ASSERT_EQ(laidOut.size(), 6 * EvalRecordSize);
+  EXPECT_EQ(laidOut.substr(5 * EvalRecordSize), std::string(user.data(), EvalRecordSize));
+}
+
 TEST_F(EvalDataFilesTest, AWriteFailingHalfWayLeavesTheOldFileWhole) {
   std::string old = IndexFile(30);
   for (std::size_t limit : std::vector<std::size_t>{0, 1, 19, 20, 20 * 29 + 7, 20 * 30 - 1}) {
