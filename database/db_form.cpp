@@ -54,6 +54,22 @@ const std::string& MissingColumnText() {
   return text;
 }
 
+// The reason line under OpenFailureText, in the program's language; the
+// English detail stays with the error for the developer tools.
+std::string ReasonText(platform::paradox::TableErrorKind kind) {
+  using platform::paradox::TableErrorKind;
+  switch (kind) {
+    case TableErrorKind::Missing: return Sjis("ファイルがありません。");
+    case TableErrorKind::NoAccess: return Sjis("ファイルを読む権限がありません。");
+    case TableErrorKind::Unreadable: return Sjis("ファイルを読み込めませんでした。");
+    case TableErrorKind::Unsupported: return Sjis("対応していない形式のファイルです。");
+    case TableErrorKind::Encrypted: return Sjis("パスワードで保護されたテーブルは読み込めません。");
+    case TableErrorKind::WriteFailed: return Sjis("ファイルに書き込めませんでした。");
+    case TableErrorKind::Damaged: break;
+  }
+  return Sjis("ファイルが壊れています。");
+}
+
 // "関東" for code "0", "関西" for "1", "" for any other code.
 std::string AffiliationLabel(std::string_view code) {
   static const std::string kanto = Sjis("関東");
@@ -93,25 +109,24 @@ TDbF::TDbF(const std::filesystem::path& folder, DbNotifier& notifier) : notifier
 TDbF::~TDbF() = default;
 
 void TDbF::OpenTables(const std::filesystem::path& folder) {
-  auto fail = [&](const std::filesystem::path& file, const std::string& reason) {
-    std::string message = OpenFailureText() + "\n" + platform::Utf8ToCp932(file.string());
-    if (!reason.empty()) message += "\n" + platform::Utf8ToCp932(reason);
-    notifier_.ShowMessage(message);
+  // shownReason: CP932, for the window; reason: English, for the tools.
+  auto fail = [&](const std::filesystem::path& file, const std::string& shownReason, const std::string& reason) {
+    notifier_.ShowMessage(OpenFailureText() + "\n" + platform::Utf8ToCp932(file.string()) + "\n" + shownReason);
     throw DatabaseOpenError("cannot open " + file.string() + ": " + reason);
   };
   auto open = [&](std::string_view name) {
     try {
       return Table::Open(folder, name);
     } catch (const TableError& error) {
-      fail(error.File().empty() ? folder / name : error.File(), error.Reason());
+      fail(error.File().empty() ? folder / name : error.File(), ReasonText(error.Kind()), error.Reason());
     } catch (const std::exception& error) {
-      fail(folder / name, error.what());
+      fail(folder / name, ReasonText(platform::paradox::TableErrorKind::Unreadable), error.what());
     }
     return std::unique_ptr<Table>();
   };
   auto require = [&](const Table& table, std::string_view column) {
     int index = table.FieldIndex(column);
-    if (index < 0) fail(table.Path(), platform::Cp932ToUtf8(MissingColumnText()) + std::string(column));
+    if (index < 0) fail(table.Path(), MissingColumnText() + std::string(column), "no column " + std::string(column));
     return index;
   };
   auto parentColumns = [&](const Table& table) {

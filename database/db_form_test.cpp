@@ -285,7 +285,28 @@ TEST(DbFormOpenTest, MissingTableIsFatalAndNamesTheFile) {
   RecordingNotifier notifier;
   EXPECT_THROW(TDbF(folder.Path(), notifier), DatabaseOpenError);
   ASSERT_EQ(notifier.messages.size(), 1u);
-  EXPECT_THAT(notifier.messages[0], HasSubstr("QPDATA2"));
+  EXPECT_EQ(notifier.messages[0], platform::Sjis("データベースのテーブルを開けませんでした。\n") +
+                                      (folder.Path() / "QPDATA2.db").string() +
+                                      platform::Sjis("\nファイルがありません。"));
+}
+
+// The window gives the reason in Japanese; the English detail goes with the
+// error, for the developer tools.
+TEST(DbFormOpenTest, ADamagedTableIsSaidToBeDamagedInJapanese) {
+  FixtureFolder folder;
+  folder.AddPedigree("100: 10 11");
+  folder.Write();
+  std::filesystem::resize_file(folder.Path() / "PAR.db", 40);
+  RecordingNotifier notifier;
+  try {
+    TDbF db(folder.Path(), notifier);
+    ADD_FAILURE() << "opened";
+  } catch (const DatabaseOpenError& error) {
+    EXPECT_THAT(error.what(), HasSubstr("too short for a table header"));
+  }
+  ASSERT_EQ(notifier.messages.size(), 1u);
+  EXPECT_THAT(notifier.messages[0], ::testing::EndsWith(platform::Sjis("\nファイルが壊れています。")));
+  EXPECT_THAT(notifier.messages[0], ::testing::Not(HasSubstr("too short")));
 }
 
 TEST(DbFormOpenTest, MissingParentColumnIsFatal) {
@@ -298,7 +319,7 @@ TEST(DbFormOpenTest, MissingParentColumnIsFatal) {
   EXPECT_THROW(TDbF(folder.Path(), notifier), DatabaseOpenError);
   ASSERT_EQ(notifier.messages.size(), 1u);
   EXPECT_THAT(notifier.messages[0], HasSubstr("PAR2"));
-  EXPECT_THAT(notifier.messages[0], HasSubstr("CODE_MOTHER1"));
+  EXPECT_THAT(notifier.messages[0], ::testing::EndsWith(platform::Sjis("必要な列がありません: ") + "CODE_MOTHER1"));
 }
 
 }  // namespace

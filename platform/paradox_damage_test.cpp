@@ -57,6 +57,7 @@ struct Damage {
   const char* file;  // the file the error must name
   bool atOpen;       // else when reading the memo of the first two rows
   const char* reason = nullptr;  // what the error must say, where that matters
+  TableErrorKind kind = TableErrorKind::Damaged;
 };
 
 TEST(ParadoxDamage, EachDamageGivesAnErrorNamingTheFile) {
@@ -74,11 +75,11 @@ TEST(ParadoxDamage, EachDamageGivesAnErrorNamingTheFile) {
       {"more key fields than fields", [](std::string& db, std::string&) { PutU16(db, 0x23, 9); }, "QPDATA2.db", true},
       {"block size code 0", [](std::string& db, std::string&) { db[0x05] = 0; }, "QPDATA2.db", true},
       {"block size code 64", [](std::string& db, std::string&) { db[0x05] = 64; }, "QPDATA2.db", true},
-      {"unknown version", [](std::string& db, std::string&) { db[0x39] = 0x30; }, "QPDATA2.db", true},
-      {"an index, not a table", [](std::string& db, std::string&) { db[0x04] = 1; }, "QPDATA2.db", true},
+      {"unknown version", [](std::string& db, std::string&) { db[0x39] = 0x30; }, "QPDATA2.db", true, nullptr, TableErrorKind::Unsupported},
+      {"an index, not a table", [](std::string& db, std::string&) { db[0x04] = 1; }, "QPDATA2.db", true, nullptr, TableErrorKind::Unsupported},
       {"alpha field of width 0", [](std::string& db, std::string&) { db[0x79] = 0; }, "QPDATA2.db", true},
       {"memo field too small for its pointer", [](std::string& db, std::string&) { db[0x78 + 7] = 9; }, "QPDATA2.db", true},
-      {"encrypted", [](std::string& db, std::string&) { PutU32(db, 0x5C, 0x12345678); }, "QPDATA2.db", true},
+      {"encrypted", [](std::string& db, std::string&) { PutU32(db, 0x5C, 0x12345678); }, "QPDATA2.db", true, nullptr, TableErrorKind::Encrypted},
       {"field names run to the end of the header",
        [](std::string& db, std::string&) { std::fill(db.begin() + 0x78 + 10 + 4 + 20 + 261, db.begin() + kHeader, 'x'); },
        "QPDATA2.db", true},
@@ -183,6 +184,7 @@ TEST(ParadoxDamage, EachDamageGivesAnErrorNamingTheFile) {
       ADD_FAILURE() << "read the memos";
     } catch (const TableError& error) {
       EXPECT_EQ(error.File(), folder.Path() / damage.file) << error.what();
+      EXPECT_EQ(error.Kind(), damage.kind) << error.what();
       if (damage.reason != nullptr) {
         EXPECT_NE(error.Reason().find(damage.reason), std::string::npos) << error.what();
       }
@@ -201,8 +203,26 @@ TEST(ParadoxDamage, MissingMemoFileIsNamedWhenAMemoNeedsIt) {
     ADD_FAILURE() << "read a memo without its .MB";
   } catch (const TableError& error) {
     EXPECT_EQ(error.File(), folder.Path() / "QPDATA2.MB");
+    EXPECT_EQ(error.Kind(), TableErrorKind::Missing);
   }
   EXPECT_TRUE(table->RowAt(1).IsBlank(4));  // a blank memo needs no .MB
+}
+
+TEST(ParadoxDamage, AMissingTableOrANameThatIsNoFileSaysSo) {
+  ScratchFolder folder;
+  fs::create_directory(folder.Path() / "DIR.DB");
+  const struct {
+    const char* name;
+    TableErrorKind kind;
+  } cases[] = {{"NONE.DB", TableErrorKind::Missing}, {"DIR.DB", TableErrorKind::Unreadable}};
+  for (const auto& c : cases) {
+    try {
+      Table::Open(folder.Path(), c.name);
+      ADD_FAILURE() << c.name << " opened";
+    } catch (const TableError& error) {
+      EXPECT_EQ(error.Kind(), c.kind) << error.what();
+    }
+  }
 }
 
 // Random byte changes and cuts of every fixture table and of a written one,

@@ -26,6 +26,12 @@ std::optional<std::size_t> gFailRenameIndex;
 
 std::string ErrnoText(int error) { return std::generic_category().message(error); }
 
+TableErrorKind OpenFailureKind(int error) {
+  if (error == ENOENT) return TableErrorKind::Missing;
+  if (error == EACCES || error == EPERM) return TableErrorKind::NoAccess;
+  return TableErrorKind::Unreadable;
+}
+
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
@@ -40,13 +46,15 @@ void WriteAll(int fd, std::string_view content, const fs::path& path) {
   while (written < content.size()) {
     std::size_t chunk = std::min<std::size_t>(content.size() - written, 1 << 20);
     if (gFailAfterBytes) {
-      if (*gFailAfterBytes == 0) throw TableError(path, "cannot write: " + ErrnoText(ENOSPC));
+      if (*gFailAfterBytes == 0) {
+        throw TableError(path, "cannot write: " + ErrnoText(ENOSPC), TableErrorKind::WriteFailed);
+      }
       chunk = std::min(chunk, *gFailAfterBytes);
     }
     ssize_t result = ::write(fd, content.data() + written, chunk);
     if (result < 0) {
       if (errno == EINTR) continue;
-      throw TableError(path, "cannot write: " + ErrnoText(errno));
+      throw TableError(path, "cannot write: " + ErrnoText(errno), TableErrorKind::WriteFailed);
     }
     written += static_cast<std::size_t>(result);
     if (gFailAfterBytes) *gFailAfterBytes -= static_cast<std::size_t>(result);
@@ -64,16 +72,16 @@ void SyncFolder(const fs::path& folder) {
 
 MappedFile::MappedFile(const fs::path& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw TableError(path, "cannot open: " + ErrnoText(errno));
+  if (fd < 0) throw TableError(path, "cannot open: " + ErrnoText(errno), OpenFailureKind(errno));
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     int error = errno;
     ::close(fd);
-    throw TableError(path, "cannot read: " + ErrnoText(error));
+    throw TableError(path, "cannot read: " + ErrnoText(error), TableErrorKind::Unreadable);
   }
   if (!S_ISREG(info.st_mode)) {
     ::close(fd);
-    throw TableError(path, "not a file");
+    throw TableError(path, "not a file", TableErrorKind::Unreadable);
   }
   size_ = static_cast<std::size_t>(info.st_size);
 #if defined(MAREBOOK_FUZZING)
@@ -88,7 +96,7 @@ MappedFile::MappedFile(const fs::path& path) {
       if (got <= 0) {
         delete[] copy;
         ::close(fd);
-        throw TableError(path, "cannot read");
+        throw TableError(path, "cannot read", TableErrorKind::Unreadable);
       }
       done += static_cast<std::size_t>(got);
     }
@@ -103,7 +111,7 @@ MappedFile::MappedFile(const fs::path& path) {
     if (mapping == MAP_FAILED) {
       int error = errno;
       ::close(fd);
-      throw TableError(path, "cannot map: " + ErrnoText(error));
+      throw TableError(path, "cannot map: " + ErrnoText(error), TableErrorKind::Unreadable);
     }
     mapping_ = mapping;
     data_ = static_cast<const unsigned char*>(mapping);
@@ -172,16 +180,18 @@ void ReplaceFiles(const std::vector<FileReplacement>& files) {
       fs::path temporary = file.path;
       temporary += ".new-" + std::to_string(::getpid());
       int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-      if (fd < 0) throw TableError(file.path, "cannot write: " + ErrnoText(errno));
+      if (fd < 0) throw TableError(file.path, "cannot write: " + ErrnoText(errno), TableErrorKind::WriteFailed);
       temporaries.push_back(temporary);
       try {
         WriteAll(fd, *file.content, file.path);
-        if (::fsync(fd) != 0) throw TableError(file.path, "cannot flush: " + ErrnoText(errno));
+        if (::fsync(fd) != 0) {
+          throw TableError(file.path, "cannot flush: " + ErrnoText(errno), TableErrorKind::WriteFailed);
+        }
       } catch (...) {
         ::close(fd);
         throw;
       }
-      if (::close(fd) != 0) throw TableError(file.path, "cannot write: " + ErrnoText(errno));
+      if (::close(fd) != 0) throw TableError(file.path, "cannot write: " + ErrnoText(errno), TableErrorKind::WriteFailed);
     }
   } catch (...) {
     removeTemporaries();
@@ -205,7 +215,7 @@ void ReplaceFiles(const std::vector<FileReplacement>& files) {
       for (std::size_t j = i; j < files.size(); ++j) {
         if (!temporaries[j].empty()) ::unlink(temporaries[j].c_str());
       }
-      throw TableError(file.path, "cannot replace: " + ErrnoText(error));
+      throw TableError(file.path, "cannot replace: " + ErrnoText(error), TableErrorKind::WriteFailed);
     }
   }
   if (!files.empty()) SyncFolder(files.front().path.parent_path());

@@ -127,7 +127,7 @@ IndexSummary CheckPrimaryIndex(const fs::path& folder, std::string_view fileName
   if (table->layout.keyFieldCount == 0) throw TableError(table->path, "has no primary key");
   const std::string indexName = detail::CompanionName(table->path.filename().string(), ".PX");
   auto indexPath = detail::FindIgnoringCase(folder, indexName);
-  if (!indexPath) throw TableError(folder / indexName, "missing");
+  if (!indexPath) throw TableError(folder / indexName, "missing", TableErrorKind::Missing);
   MappedFile index(*indexPath);
   return IndexWalk(*table, index, *indexPath).Run();
 }

@@ -70,10 +70,11 @@ Layout ParseLayout(const unsigned char* d, std::size_t size, const fs::path& pat
   layout.version = d[0x39];
 
   if (layout.fileType != 0 && layout.fileType != 2) {
-    throw TableError(path, "not a data table (file type " + std::to_string(layout.fileType) + ")");
+    throw TableError(path, "not a data table (file type " + std::to_string(layout.fileType) + ")",
+                     TableErrorKind::Unsupported);
   }
   if (layout.version < 3 || layout.version > kVersion7) {
-    throw TableError(path, "unknown file version " + std::to_string(layout.version));
+    throw TableError(path, "unknown file version " + std::to_string(layout.version), TableErrorKind::Unsupported);
   }
   const bool version4 = layout.version >= 5;  // 4.0 and later carry a second header block
   const std::size_t variableStart = version4 ? 0x78 : kFixedHeader;
@@ -84,7 +85,9 @@ Layout ParseLayout(const unsigned char* d, std::size_t size, const fs::path& pat
   const std::uint32_t encryption = U32(d + 0x25);
   const bool encrypted = version4 ? (U32(d + 0x5C) != 0 || (encryption != 0 && encryption != kVersion4EncryptionMarker))
                                   : encryption != 0;
-  if (encrypted) throw TableError(path, "is encrypted (password-protected tables cannot be read)");
+  if (encrypted) {
+    throw TableError(path, "is encrypted (password-protected tables cannot be read)", TableErrorKind::Encrypted);
+  }
   if (blockKilobytes < 1 || blockKilobytes > 32) {
     throw TableError(path, "bad block size " + std::to_string(blockKilobytes));
   }
@@ -236,7 +239,7 @@ std::vector<std::uint32_t> WalkRecords(const unsigned char* d, std::size_t size,
 
 std::unique_ptr<TableFile> OpenTableFile(const fs::path& folder, std::string_view fileName) {
   auto found = FindIgnoringCase(folder, fileName);
-  if (!found) throw TableError(folder / std::string(fileName), "no such table");
+  if (!found) throw TableError(folder / std::string(fileName), "no such table", TableErrorKind::Missing);
   auto table = std::make_unique<TableFile>();
   table->path = *found;
   table->data = MappedFile(table->path);
@@ -293,7 +296,8 @@ std::string ReadBlob(const TableFile& table, int field, const unsigned char* slo
   if (pointer.length == 0) return {};
   if (pointer.length <= leader) return std::string(reinterpret_cast<const char*>(slot), pointer.length);
   if (!table.hasMemoFile) {
-    throw MissingMemoFile(table.memoPath, "missing (field " + info.name + " keeps its text there)");
+    throw MissingMemoFile(table.memoPath, "missing (field " + info.name + " keeps its text there)",
+                          TableErrorKind::Missing);
   }
   const auto [offset, blockLength] = BlobBlockExtent(table, pointer);
   const unsigned char* block = table.memo.Data() + offset;

@@ -103,8 +103,8 @@ bool FieldIsBlank(const TableFile& file, std::size_t index, int field) {
 
 }  // namespace
 
-TableError::TableError(fs::path file, const std::string& reason)
-    : std::runtime_error(file.string() + ": " + reason), file_(std::move(file)), reason_(reason) {}
+TableError::TableError(fs::path file, const std::string& reason, TableErrorKind kind)
+    : std::runtime_error(file.string() + ": " + reason), file_(std::move(file)), reason_(reason), kind_(kind) {}
 
 Table::Table(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Table::~Table() = default;

@@ -56,15 +56,29 @@ struct Field {
   int size = 0;      // bytes in the record
 };
 
+// What went wrong, in classes a user can act on; Reason() says it in detail
+// (in English, for the developer tools).
+enum class TableErrorKind {
+  Damaged,      // the file's bytes are not a sound table
+  Missing,      // the table, or a file it needs, does not exist
+  NoAccess,     // the file may not be read
+  Unreadable,   // reading failed, or the name is not a plain file
+  Unsupported,  // a Paradox file of another kind or version
+  Encrypted,    // password-protected
+  WriteFailed,  // a write did not reach the disk
+};
+
 class TableError : public std::runtime_error {
  public:
-  TableError(std::filesystem::path file, const std::string& reason);
+  TableError(std::filesystem::path file, const std::string& reason, TableErrorKind kind = TableErrorKind::Damaged);
   const std::filesystem::path& File() const { return file_; }
   const std::string& Reason() const { return reason_; }
+  TableErrorKind Kind() const { return kind_; }
 
  private:
   std::filesystem::path file_;
   std::string reason_;
+  TableErrorKind kind_;
 };
 
 // A value to write: blank, text (alpha, memo; CP932) or number.
