@@ -1,6 +1,7 @@
 // make_sample_data: writes a sample program folder (the five tables, the
-// chef-de-race list, the sample rule file and empty stored-evaluation
-// files) for development, tests, benchmarks and the bundled sample.
+// chef-de-race list, the sample rule file, empty stored-evaluation files
+// and the wait window's animation) for development, tests, benchmarks and
+// the bundled sample.
 //
 //   make_sample_data --output DIR [--horses N] [--seed S]
 #include <charconv>
@@ -12,7 +13,9 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "tools/make_pictures/wait_animation.h"
 #include "tools/sample_data/sample_population.h"
 #include "tools/sample_data/sample_tables.h"
 #include "tools/sample_rules/sample_rules.h"
@@ -64,12 +67,17 @@ int main(int argc, char** argv) {
     sample_data::WriteSampleFolder(output, population, options.seed);
     sample_rules::WriteSampleRules(output);
     // No evaluation is stored yet: the program evaluates by the rules and
-    // keeps the user's horses' results here.
-    for (const char* name : {"EVAL_DATA.dat", "EVAL_DATA2.dat"}) {
+    // keeps the user's horses' results here. The animation is the
+    // project's own; a folder's own files are left as they are.
+    const std::pair<const char*, std::string> laidOnce[] = {
+        {"EVAL_DATA.dat", ""}, {"EVAL_DATA2.dat", ""}, {"wait.avi", WaitAnimationBytes()}};
+    for (const auto& [name, bytes] : laidOnce) {
       const std::filesystem::path file = std::filesystem::path(output) / name;
-      if (!std::filesystem::exists(file) && !std::ofstream(file, std::ios::binary)) {
-        throw std::runtime_error("cannot create " + file.string());
-      }
+      if (std::filesystem::exists(file)) continue;
+      std::ofstream out(file, std::ios::binary);
+      out << bytes;
+      out.close();
+      if (!out) throw std::runtime_error("cannot create " + file.string());
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     std::printf("make_sample_data: %zu horses written to %s in %.1f s\n", population.horses.size(), output.c_str(),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -12,6 +13,7 @@
 #include "platform/dib.h"
 #include "platform/paradox_table.h"
 #include "platform/text.h"
+#include "tools/make_pictures/wait_animation.h"
 #include "tools/sample_data/sample_marks.h"
 #include "tools/sample_data/sample_tables.h"
 
@@ -162,6 +164,20 @@ TEST_F(SampleFolder, OutputThatIsAFileIsAnError) {
   std::ofstream(folder_) << "not a folder";
   EXPECT_ANY_THROW(WriteSampleFolder(folder_, Sample(), kSeed));
   EXPECT_EQ(FileText(folder_), "not a folder");
+}
+
+// The command lays the whole program folder, the wait window's animation
+// included, and leaves a folder's own animation alone.
+TEST_F(SampleFolder, TheCommandLaysTheAnimationBesideTheTables) {
+  const fs::path command = fs::read_symlink("/proc/self/exe").parent_path() / "make_sample_data";
+  const std::string run = command.string() + " --output " + folder_.string() + " --horses 4000 >/dev/null";
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  EXPECT_TRUE(fs::exists(folder_ / "PAR.db"));
+  EXPECT_EQ(fs::file_size(folder_ / "EVAL_DATA.dat"), 0u);
+  EXPECT_EQ(FileText(folder_ / "wait.avi"), WaitAnimationBytes());
+  std::ofstream(folder_ / "wait.avi", std::ios::trunc) << "the user's own";
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  EXPECT_EQ(FileText(folder_ / "wait.avi"), "the user's own");
 }
 
 }  // namespace
