@@ -13,6 +13,9 @@ SymbolTable gSymbolTable;
 namespace {
 
 constexpr char kAppPathsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\";
+// The main program's names under that key.
+constexpr char kMainProgram[] = "Marebook";
+constexpr char kMainProgramFile[] = "Marebook.exe";
 constexpr int kCsidlPrograms = 2;
 constexpr int kCsidlDesktop = 16;
 constexpr int kCsidlCommonPrograms = 23;
@@ -147,7 +150,15 @@ bool InitSymbols() {
 
 bool LookupAppPath(const TextString& program, TextString& out, bool defaultValue) {
   RegistryKey key(RegistryRoot::kLocalMachine, TextString(kAppPathsKey) + program.Str());
-  return key.ReadString(defaultValue ? "" : "PATH", out);
+  if (key.ReadString(defaultValue ? "" : "PATH", out)) return true;
+  // No installer registers Marebook here: its folder is then the one
+  // Marebook itself would choose, so a script's {?AppPath\Marebook.exe}
+  // reaches the tables the program uses.
+  if (!defaultValue && (program == kMainProgram || program == kMainProgramFile)) {
+    out = platform::MainProgramFolder();
+    return true;
+  }
+  return false;
 }
 
 bool PathExists(const TextString& path) { return platform::PathExists(path.Str()); }

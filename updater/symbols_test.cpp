@@ -137,6 +137,29 @@ TEST_F(ScriptSymbols, AppPathLookups) {
   EXPECT_EQ(Expanded("{?AppPath\\empty}/x"), "{?AppPath\\empty}/x");
 }
 
+// Without a registry entry, Marebook's folder is the one Marebook chooses:
+// MAREBOOK_FOLDER, else the XDG data folder (no tables lie beside the
+// updater here). An entry in the registry file still wins.
+TEST_F(ScriptSymbols, MarebooksFolderAgreesWithTheProgramsOwnChoice) {
+  Script("");
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  const std::string savedDataHome = dataHome ? dataHome : "";
+  setenv("XDG_DATA_HOME", "/xdg/data", 1);
+  setenv("MAREBOOK_FOLDER", "/srv/horses", 1);
+  EXPECT_EQ(Expanded("{?AppPath\\Marebook.exe}/PAR.db"), "/srv/horses/PAR.db");
+  EXPECT_EQ(Expanded("{?AppPath\\marebook}/PAR.db"), "/srv/horses/PAR.db");
+  EXPECT_EQ(Expanded("{?App\\Marebook.exe}"), "{?App\\Marebook.exe}");  // the program file is not guessed
+  unsetenv("MAREBOOK_FOLDER");
+  EXPECT_EQ(Expanded("{?AppPath\\Marebook.exe}/PAR.db"), "/xdg/data/marebook/PAR.db");
+  Write(root_ / "registry.ini", "[Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Marebook.exe]\nPATH=/opt/mb\n");
+  EXPECT_EQ(Expanded("{?AppPath\\Marebook.exe}/PAR.db"), "/opt/mb/PAR.db");
+  if (savedDataHome.empty()) {
+    unsetenv("XDG_DATA_HOME");
+  } else {
+    setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
+  }
+}
+
 TEST_F(ScriptSymbols, CollapseDotDot) {
   struct Case {
     const char* text;

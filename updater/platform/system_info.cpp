@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/program_folder_rule.h"
 #include "updater/platform/ini_file.h"
 
 namespace updater::platform {
@@ -176,6 +177,10 @@ std::string ModuleFileName() {
     if (static_cast<std::size_t>(length) < buffer.size()) return std::string(buffer.data(), length);
     buffer.resize(buffer.size() * 2);
   }
+}
+
+std::string MainProgramFolder() {
+  return ::platform::ChooseProgramFolder(::platform::ProgramFolderSourcesOfThisProcess("")).string();
 }
 
 void ReloadSettings() { CurrentSettings() = Settings{}; }

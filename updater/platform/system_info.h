@@ -51,6 +51,12 @@ std::optional<ScriptedAnswers> ScriptedMessageBoxes();
 // The running program's own file (symbolic links resolved).
 std::string ModuleFileName();
 
+// Marebook's program folder, chosen by the rule Marebook itself follows
+// (platform/program_folder_rule.h): MAREBOOK_FOLDER, else the updater's
+// own folder when it holds "PAR.db" (Marebook installed beside it), else
+// the XDG data folder's "marebook".
+std::string MainProgramFolder();
+
 // Forgets the settings read so far (tests change them between runs).
 void ReloadSettings();
 
