@@ -12,7 +12,7 @@ sanitized_dir=$build_dir-sanitized
 cmake -S "$root" -B "$sanitized_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMAREBOOK_BUILD_TESTS=ON \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build "$sanitized_dir" --parallel "$(nproc)" --target engine_tests
+cmake --build "$sanitized_dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target engine_tests
 (cd "$sanitized_dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -L '^engine_tests$')
 
 BUILD_DIR=$build_dir "$root/scripts/build.sh" -DMAREBOOK_BUILD_TESTS=ON
