@@ -7,10 +7,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <map>
 
 #include "engine/eval_data_fakes.h"
@@ -147,6 +149,9 @@ TEST_F(EvalProgressTest, OffersTheRebuildOnlyWhenTheMarkerIsInTheCurrentFolder) 
   EXPECT_TRUE(window.OfferRebuild());
   EXPECT_TRUE(window.isVisible());
   EXPECT_TRUE(window.Timer1.isActive());
+  // Centred like every window, not at the screen's corner.
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_LE((window.frameGeometry().center() - screen.center()).manhattanLength(), 16);  // a frame's width
   std::filesystem::current_path(previous);
 
   // The timer starts the rebuild once the event loop runs.
