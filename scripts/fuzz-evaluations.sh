@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # Builds the stored evaluations' fuzz target ("EVAL_DATA.dat" and
-# "EVAL_DATA2.dat", packed or in index layout) with clang (libFuzzer +
-# AddressSanitizer) and runs it, seeded with files of both layouts.
+# "EVAL_DATA2.dat", packed or in index layout) with clang (libFuzzer,
+# AddressSanitizer and UndefinedBehaviorSanitizer) and runs it, seeded with
+# files of both layouts.
 #   scripts/fuzz-evaluations.sh [seconds]     (default 600; 0 = until stopped)
-# Findings (crash-*, timeout-*, leak-*) land in build-fuzz/evaluation-findings/.
+# Findings (crash-*, timeout-*, leak-*) land in
+# build-fuzz-evaluations/evaluation-findings/ (its own build folder, as the
+# undefined-behaviour checks change every object).
 set -euo pipefail
-source "$(dirname "$0")/fuzz-common.sh"
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${BUILD_DIR:-$root/build-fuzz-evaluations}
 seconds=${1:-600}
 
-fuzz_build eval_data_fuzz
+"$root/scripts/fuzz-build-sanitized.sh" "$build_dir" eval_data_fuzz
 
 # Seeds, framed as the target reads them: u32 length of "EVAL_DATA.dat",
 # its records, then the records of "EVAL_DATA2.dat".
 corpus=$build_dir/evaluation-corpus
-mkdir -p "$corpus"
+mkdir -p "$corpus" "$build_dir/evaluation-findings"
 python3 - "$corpus" <<'PY'
 import os, struct, sys
 corpus = sys.argv[1]
@@ -29,4 +33,7 @@ for name, (first, second) in seeds.items():
     with open(os.path.join(corpus, name), "wb") as out:
         out.write(struct.pack("<I", len(first)) + first + second)
 PY
-fuzz_run "$build_dir/engine/eval_data_fuzz" "$corpus" "$build_dir/evaluation-findings" "$seconds"
+
+cd "$build_dir/evaluation-findings"
+"$build_dir/engine/eval_data_fuzz" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1

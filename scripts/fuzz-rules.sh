@@ -4,11 +4,19 @@
 #   scripts/fuzz-rules.sh [seconds]     (default 600; 0 = until stopped)
 # Findings (crash-*, timeout-*, leak-*) land in build-fuzz/rule-findings/.
 set -euo pipefail
-source "$(dirname "$0")/fuzz-common.sh"
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${BUILD_DIR:-$root/build-fuzz}
 seconds=${1:-600}
 
-fuzz_build rule_file_fuzz make_sample_rules
+cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="-fsanitize=address,fuzzer-no-link -DMAREBOOK_FUZZING" \
+  -DMAREBOOK_BUILD_TESTS=OFF -DMAREBOOK_BUILD_FUZZERS=ON >/dev/null
+cmake --build "$build_dir" --target rule_file_fuzz make_sample_rules
+
 corpus=$build_dir/rule-corpus
-mkdir -p "$corpus"
+mkdir -p "$corpus" "$build_dir/rule-findings"
 "$build_dir/tools/sample_rules/make_sample_rules" --output "$corpus" >/dev/null
-fuzz_run "$build_dir/engine/rule_file_fuzz" "$corpus" "$build_dir/rule-findings" "$seconds"
+
+cd "$build_dir/rule-findings"
+"$build_dir/engine/rule_file_fuzz" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# Builds the settings file ("VXDB.dat") fuzz target with clang (libFuzzer +
-# AddressSanitizer) and runs it, seeded with settings files as the program
-# writes them.
+# Builds the settings file ("VXDB.dat") fuzz target with clang (libFuzzer,
+# AddressSanitizer and UndefinedBehaviorSanitizer) and runs it, seeded with
+# settings files as the program writes them.
 #   scripts/fuzz-settings.sh [seconds]     (default 600; 0 = until stopped)
-# Findings (crash-*, timeout-*, leak-*) land in build-fuzz/settings-findings/.
+# Findings (crash-*, timeout-*, leak-*) land in
+# build-fuzz-settings/settings-findings/ (its own build folder, as the
+# undefined-behaviour checks change every object).
 set -euo pipefail
-source "$(dirname "$0")/fuzz-common.sh"
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${BUILD_DIR:-$root/build-fuzz-settings}
 seconds=${1:-600}
 
-fuzz_build settings_file_fuzz
+"$root/scripts/fuzz-build-sanitized.sh" "$build_dir" settings_file_fuzz
 
 # Seeds: a first run's file, one with histories, and one of a later version.
 corpus=$build_dir/settings-corpus
-mkdir -p "$corpus"
+mkdir -p "$corpus" "$build_dir/settings-findings"
 python3 - "$corpus" <<'PY'
 import os, struct, sys
 corpus = sys.argv[1]
@@ -32,5 +35,7 @@ for name, seed in (("first-run", first_run), ("histories", histories), ("later-v
     with open(os.path.join(corpus, name), "wb") as out:
         out.write(seed)
 PY
-fuzz_run "$build_dir/platform/gui/settings_file_fuzz" "$corpus" "$build_dir/settings-findings" "$seconds" \
-  -max_len=8192
+
+cd "$build_dir/settings-findings"
+"$build_dir/platform/gui/settings_file_fuzz" "$corpus" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
+  -rss_limit_mb=2048 -print_final_stats=1

@@ -4,15 +4,19 @@
 #   scripts/fuzz-tables.sh [seconds]     (default 600; 0 = until stopped)
 # Findings (crash-*, timeout-*, leak-*) land in build-fuzz/findings/.
 set -euo pipefail
-source "$(dirname "$0")/fuzz-common.sh"
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${BUILD_DIR:-$root/build-fuzz}
 seconds=${1:-600}
 fixtures=${MAREBOOK_SHARED_DIR:-$root/../shared}/fixtures/paradox
 
-fuzz_build paradox_table_fuzz
+cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="-fsanitize=address,fuzzer-no-link -DMAREBOOK_FUZZING" \
+  -DMAREBOOK_BUILD_TESTS=OFF -DMAREBOOK_BUILD_FUZZERS=ON >/dev/null
+cmake --build "$build_dir" --target paradox_table_fuzz
 
 # Seeds: every fixture table with its .MB and .PX, framed as the target reads them.
 corpus=$build_dir/corpus
-mkdir -p "$corpus"
+mkdir -p "$corpus" "$build_dir/findings"
 python3 - "$fixtures" "$corpus" <<'PY'
 import hashlib, os, struct, sys
 fixtures, corpus = sys.argv[1], sys.argv[2]
@@ -35,4 +39,6 @@ for folder, _, files in os.walk(fixtures):
             out.write(seed)
 PY
 
-fuzz_run "$build_dir/platform/fuzz/paradox_table_fuzz" "$corpus" "$build_dir/findings" "$seconds" -max_len=300000
+cd "$build_dir/findings"
+"$build_dir/platform/fuzz/paradox_table_fuzz" "$corpus" -max_total_time="$seconds" -max_len=300000 \
+  -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
