@@ -6,11 +6,13 @@
 #include <string_view>
 
 #include "platform/program_folder_rule.h"
+#include "platform/text.h"
 
 namespace app {
 namespace {
 
 constexpr const char* kUsage = "usage: Marebook [--folder DIR]\n";
+constexpr const char* kFolderInUse = "プログラムのフォルダを、ほかの Marebook が使っています。";
 
 }  // namespace
 
@@ -55,6 +57,10 @@ std::string LockErrorText(const std::string& reason) {
 std::string FolderInUseText(const std::string& folder) {
   return "Marebook: プログラムのフォルダ " + folder + " は、ほかの Marebook が使っています。\n"
          "Marebook: another copy of Marebook is using the program folder " + folder + "\n";
+}
+
+std::string FolderInUseNotice(const std::filesystem::path& folder) {
+  return platform::Sjis(kFolderInUse) + "\r" + platform::Utf8ToCp932(folder.string());
 }
 
 }  // namespace app

@@ -1,9 +1,10 @@
-// The program's command line and what it says on the terminal before any
-// window can: the program folder option, and the lines for a start that
-// cannot go on (no display, a lock that cannot be taken, a folder another
-// copy uses).
+// The program's command line and what it says when a start cannot go on:
+// the program folder option, and the lines for the terminal (no display, a
+// lock that cannot be taken, a folder another copy uses) with the window's
+// notice for the last, as it comes when a display answers.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace app {
@@ -22,5 +23,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv);
 std::string NoDisplayText();
 std::string LockErrorText(const std::string& reason);
 std::string FolderInUseText(const std::string& folder);
+// The same for a window (CP932).
+std::string FolderInUseNotice(const std::filesystem::path& folder);
 
 }  // namespace app

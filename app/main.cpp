@@ -126,7 +126,8 @@ int main(int argc, char** argv) {
     std::fputs(app::NoDisplayText().c_str(), stderr);
     return 1;
   }
-  // Taken before the window system is touched: a second copy shows nothing.
+  // Taken before this process starts the toolkit: a second copy of the
+  // user's shows nothing.
   platform::gui::InstanceLock lock(kInstanceName);
   switch (lock.Acquire()) {
     case platform::gui::LockResult::Held:
@@ -137,16 +138,18 @@ int main(int argc, char** argv) {
       std::fputs(app::LockErrorText(lock.ErrorText()).c_str(), stderr);
       return 1;
   }
+  app::MarebookApplication application(argc, argv);
   const std::filesystem::path folder = platform::gui::ProgramFolder(line.folder);
-  // Another user's copy, or one on another machine, on the same tables. A
-  // lock that cannot be made (a missing folder, say) lets the start go on
-  // to say what is wrong with the folder.
+  // Another user's copy on the same tables: this user would otherwise see
+  // nothing happen, so it is said in a window too. A lock that cannot be
+  // made (a missing folder, say) lets the start go on to say what is wrong
+  // with the folder.
   platform::gui::InstanceLock folderLock = platform::gui::FolderLock(folder);
   if (folderLock.Acquire() == platform::gui::LockResult::AlreadyHeld) {
     std::fputs(app::FolderInUseText(folder.string()).c_str(), stderr);
+    platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Warning, app::FolderInUseNotice(folder));
     return 1;
   }
-  app::MarebookApplication application(argc, argv);
   try {
     return Run(application, folder);
   } catch (const std::exception& error) {
