@@ -1,0 +1,144 @@
+// Speed of the pedigree pages on a large sample: the nine-generation page
+// of a horse drawn into its 1180 × 1790 page bitmap, as the window does on
+// every showing, with the database's 766 name look-ups, marks and sire-line
+// colours; and the six-generation page beside it.
+//
+// The sample folder is MAREBOOK_SAMPLE_DIR when set (made beforehand with
+// make_sample_data), else a sample of MAREBOOK_SAMPLE_HORSES horses
+// (default 300000) generated into a temporary folder. Of its youngest 500
+// shipped horses the one with the most cross occurrences is drawn, so the
+// page carries as many marks as the sample offers.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "database/cross_table.h"
+#include "database/db_form.h"
+#include "platform/gui/app_settings.h"
+#include "platform/gui/fonts.h"
+#include "platform/gui/raster_canvas.h"
+#include "platform/text.h"
+#include "tools/sample_data/sample_tables.h"
+#include "views/colours/chef_de_race_list.h"
+#include "views/frame/mark_list.h"
+#include "views/pedigree/pedigree_page.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class QuietMessages final : public database::DbNotifier, public views::MarkMessages, public views::ChefDeRaceNotifier {
+ public:
+  void ShowMessage(const std::string& text) override { std::cerr << platform::Cp932ToUtf8(text) << '\n'; }
+};
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "views_pedigree_benchmarks";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    auto* made = new QApplication(argc, argv);
+    platform::gui::InstallFontSubstitutes();
+    return made;
+  }();
+  return *app;
+}
+
+struct Sample {
+  fs::path folder;
+  bool owned = false;
+  QuietMessages messages;
+  std::unique_ptr<database::TDbF> db;
+  std::unique_ptr<database::TCrossTbl> table;
+  database::HorseRecord record;
+  std::unique_ptr<views::MarkList> marks;
+  std::unique_ptr<views::ChefDeRaceList> sdList;
+  std::unique_ptr<views::DbAncestorLookups> lookups;
+
+  Sample() {
+    if (const char* given = std::getenv("MAREBOOK_SAMPLE_DIR")) {
+      folder = given;
+    } else {
+      const char* horses = std::getenv("MAREBOOK_SAMPLE_HORSES");
+      const int count = horses != nullptr ? std::atoi(horses) : 300000;
+      folder = fs::temp_directory_path() / ("marebook_pedigree_bench_" + std::to_string(getpid()));
+      owned = true;
+      sample_data::WriteSampleFolder(folder, sample_data::GeneratePopulation({.horses = count, .seed = 1}), 1);
+    }
+    db = std::make_unique<database::TDbF>(folder, messages);
+    std::vector<int> ids;
+    db->GetAllIds(ids, false);
+    int best = ids.back();
+    int most = -1;
+    for (std::size_t i = ids.size() > 500 ? ids.size() - 500 : 0; i < ids.size(); ++i) {
+      db->BuildPedigree(ids[i]);
+      const database::TCrossTbl candidate(*db, platform::IdText(ids[i]));
+      if (candidate.CrossEntryCount > most) {
+        most = candidate.CrossEntryCount;
+        best = ids[i];
+      }
+    }
+    db->BuildPedigree(best);
+    table = std::make_unique<database::TCrossTbl>(*db, platform::IdText(best));
+    db->GetHorseRecord(best, record);
+    marks = std::make_unique<views::MarkList>(folder / views::kMarkFolderName, messages);
+    marks->Load(*table);
+    sdList = std::make_unique<views::ChefDeRaceList>(folder / views::kChefDeRaceFileName, messages);
+    lookups = std::make_unique<views::DbAncestorLookups>(*db);
+    std::cerr << "horse " << best << ": " << most << " cross occurrences\n";
+  }
+  ~Sample() {
+    marks.reset();
+    db.reset();
+    if (owned) fs::remove_all(folder);
+  }
+};
+
+Sample& TheSample() {
+  static Sample sample;
+  return sample;
+}
+
+void DrawPage(benchmark::State& state, int generations, int basis) {
+  App();
+  Sample& sample = TheSample();
+  platform::gui::OptionWords options = platform::gui::StartupCrossOptions();
+  options[platform::gui::CrossOptionWord::Generations] = generations;
+  options[platform::gui::CrossOptionWord::ColourBasis] = basis;
+  const views::PedigreePageData data{*sample.table, sample.record, options, *sample.marks, *sample.sdList,
+                                     *sample.lookups};
+  const bool six = views::IsSixGenerations(options);
+  const int width = six ? views::kPedigree6Width : views::kPedigree9Width;
+  const int height = six ? views::kPedigree6Height : views::kPedigree9Height;
+  for (auto _ : state) {
+    // What the window does: a white bitmap of the page's size, drawn 1:1.
+    QImage bitmap = platform::gui::MakePageImage(width, height);
+    platform::gui::RasterCanvas canvas(bitmap);
+    views::DrawPedigree(canvas, views::PedigreeTransform(options, width, height, 0, 0), data);
+    benchmark::DoNotOptimize(bitmap.constBits());
+  }
+}
+
+void BM_NineGenerationPageBySireLine(benchmark::State& state) {
+  DrawPage(state, platform::gui::NineGenerations, platform::gui::BySireLine);
+}
+BENCHMARK(BM_NineGenerationPageBySireLine)->Unit(benchmark::kMillisecond);
+
+void BM_NineGenerationPageByChefDeRace(benchmark::State& state) {
+  DrawPage(state, platform::gui::NineGenerations, platform::gui::ByChefDeRace);
+}
+BENCHMARK(BM_NineGenerationPageByChefDeRace)->Unit(benchmark::kMillisecond);
+
+void BM_SixGenerationPage(benchmark::State& state) {
+  DrawPage(state, platform::gui::SixGenerations, platform::gui::BySireLine);
+}
+BENCHMARK(BM_SixGenerationPage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
