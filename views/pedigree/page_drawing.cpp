@@ -107,7 +107,6 @@ void DrawAncestorCell(platform::Canvas& canvas, const PageMap& map, const Pedigr
 
 void DrawHorseName(platform::Canvas& canvas, const PedigreePageData& data, const platform::Rect& clip, int x, int y) {
   DrawNameWithStatusMark(canvas, &clip, x, y, data.HorseRec[0], StatusOf(data.HorseRec[14]));
-  canvas.brush.style = platform::BrushStyle::Clear;
 }
 
 void DrawInfluenceAndCounts(platform::Canvas& canvas, const PageMap& map, const PedigreePageData& data,

@@ -61,7 +61,8 @@ void DrawAncestorCell(platform::Canvas& canvas, const PageMap& map, const Pedigr
 // The mark of cross number k with its top-left corner at (x, y).
 void DrawMarkAt(platform::Canvas& canvas, const PageMap& map, const PedigreePageData& data, int k, int x, int y);
 
-// The horse's name with its status letter (slot 14), then a clear brush.
+// The horse's name with its status letter (slot 14); the brush is left
+// solid, as DrawNameWithStatusMark leaves it.
 void DrawHorseName(platform::Canvas& canvas, const PedigreePageData& data, const platform::Rect& clip, int x, int y);
 
 struct CountLayout {

@@ -151,6 +151,7 @@ void DrawHeader(platform::Canvas& canvas, const PageMap& map, const PedigreePage
   canvas.LineTo(map.X(280), aboveTop);
   canvas.TextOut(map.X(7), ty, kNameLabel);
   DrawHorseName(canvas, data, {map.X(40), ty, map.X(280), ty + map.LengthY(20)}, map.X(40), ty);
+  canvas.brush.style = platform::BrushStyle::Clear;
 
   const auto box = [&](int leftU, int rightU) {
     canvas.MoveTo(map.X(leftU), page.y0);
