@@ -5,15 +5,12 @@
 //
 // The sample folder is MAREBOOK_SAMPLE_DIR when set (made beforehand with
 // make_sample_data), else a sample of MAREBOOK_SAMPLE_HORSES horses
-// (default 300000) generated into a temporary folder. Of its youngest 500
+// (default 300000) generated for the run. Of its youngest 500
 // shipped horses the one with the most cross occurrences is drawn, so the
 // page carries as many marks as the sample offers.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QApplication>
-#include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -24,14 +21,12 @@
 #include "platform/gui/fonts.h"
 #include "platform/gui/raster_canvas.h"
 #include "platform/text.h"
-#include "tools/sample_data/sample_tables.h"
+#include "tools/sample_data/benchmark_sample.h"
 #include "views/colours/chef_de_race_list.h"
 #include "views/frame/mark_list.h"
 #include "views/pedigree/pedigree_page.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class QuietMessages final : public database::DbNotifier, public views::MarkMessages, public views::ChefDeRaceNotifier {
  public:
@@ -52,8 +47,7 @@ QApplication& App() {
 }
 
 struct Sample {
-  fs::path folder;
-  bool owned = false;
+  sample_data::BenchmarkSample folder{"marebook_pedigree_bench"};
   QuietMessages messages;
   std::unique_ptr<database::TDbF> db;
   std::unique_ptr<database::TCrossTbl> table;
@@ -63,16 +57,7 @@ struct Sample {
   std::unique_ptr<views::DbAncestorLookups> lookups;
 
   Sample() {
-    if (const char* given = std::getenv("MAREBOOK_SAMPLE_DIR")) {
-      folder = given;
-    } else {
-      const char* horses = std::getenv("MAREBOOK_SAMPLE_HORSES");
-      const int count = horses != nullptr ? std::atoi(horses) : 300000;
-      folder = fs::temp_directory_path() / ("marebook_pedigree_bench_" + std::to_string(getpid()));
-      owned = true;
-      sample_data::WriteSampleFolder(folder, sample_data::GeneratePopulation({.horses = count, .seed = 1}), 1);
-    }
-    db = std::make_unique<database::TDbF>(folder, messages);
+    db = std::make_unique<database::TDbF>(folder.Folder(), messages);
     std::vector<int> ids;
     db->GetAllIds(ids, false);
     int best = ids.back();
@@ -88,16 +73,11 @@ struct Sample {
     db->BuildPedigree(best);
     table = std::make_unique<database::TCrossTbl>(*db, platform::IdText(best));
     db->GetHorseRecord(best, record);
-    marks = std::make_unique<views::MarkList>(folder / views::kMarkFolderName, messages);
+    marks = std::make_unique<views::MarkList>(folder.Folder() / views::kMarkFolderName, messages);
     marks->Load(*table);
-    sdList = std::make_unique<views::ChefDeRaceList>(folder / views::kChefDeRaceFileName, messages);
+    sdList = std::make_unique<views::ChefDeRaceList>(folder.Folder() / views::kChefDeRaceFileName, messages);
     lookups = std::make_unique<views::DbAncestorLookups>(*db);
     std::cerr << "horse " << best << ": " << most << " cross occurrences\n";
-  }
-  ~Sample() {
-    marks.reset();
-    db.reset();
-    if (owned) fs::remove_all(folder);
   }
 };
 
