@@ -6,6 +6,8 @@
 // Columns: generation 1 a box over the generation-2 column (u 0 to 122),
 // generation 2 u 0 to 126, 3 126 to 252, 4 252 to 378, 5 378 to 482, and
 // generation 6 two to a row, the sire 482 to 586 and the dam 586 to 690.
+#include <initializer_list>
+
 #include "platform/text.h"
 #include "views/pedigree/page_drawing.h"
 #include "views/pedigree/pedigree_page.h"
@@ -138,34 +140,31 @@ void DrawCells(platform::Canvas& canvas, const PageMap& map, const PedigreePageD
   for (int p = 0; p < 64; ++p) smallCell(6, p, p % 2 == 0 ? 483 : 587, p / 2);
 }
 
+// A line through the points, each end pixel but the last drawn.
+void Polyline(platform::Canvas& canvas, std::initializer_list<platform::Point> points) {
+  canvas.MoveTo(points.begin()->x, points.begin()->y);
+  for (auto point = points.begin() + 1; point != points.end(); ++point) canvas.LineTo(point->x, point->y);
+}
+
+// The header's fields hang from the top edge, the footer's stand on the
+// bottom edge: each is a line along the band and one at each side.
 void DrawHeader(platform::Canvas& canvas, const PageMap& map, const PedigreePageData& data) {
   const platform::PageTransform& page = map.page;
   SetFont(canvas, map, data, 12);
   const int ty = page.y0 + Centring(canvas, map) + 2;
   const int vb = static_cast<int>(1.1 * page.height / 36 + page.y0);
-  const int right = page.x0 + page.width;
+  const int top = page.y0;
   const int aboveTop = page.y0 - 1;  // a line ending here reaches the top edge
 
-  canvas.MoveTo(page.x0, vb);
-  canvas.LineTo(map.X(280), vb);
-  canvas.LineTo(map.X(280), aboveTop);
+  Polyline(canvas, {{page.x0, vb}, {map.X(280), vb}, {map.X(280), aboveTop}});
   canvas.TextOut(map.X(7), ty, kNameLabel);
   DrawHorseName(canvas, data, {map.X(40), ty, map.X(280), ty + map.LengthY(20)}, map.X(40), ty);
   canvas.brush.style = platform::BrushStyle::Clear;
-
-  const auto box = [&](int leftU, int rightU) {
-    canvas.MoveTo(map.X(leftU), page.y0);
-    canvas.LineTo(map.X(leftU), vb);
-    canvas.LineTo(map.X(rightU), vb);
-    canvas.LineTo(map.X(rightU), aboveTop);
-  };
-  box(290, 460);
+  Polyline(canvas, {{map.X(290), top}, {map.X(290), vb}, {map.X(460), vb}, {map.X(460), aboveTop}});
   canvas.TextOut(map.X(297), ty, kTrainerLabel + data.HorseRec[7]);
-  box(470, 570);
+  Polyline(canvas, {{map.X(470), top}, {map.X(470), vb}, {map.X(570), vb}, {map.X(570), aboveTop}});
   canvas.TextOut(map.X(477), ty, kBirthYearLabel + data.HorseRec[2]);
-  canvas.MoveTo(map.X(580), page.y0);
-  canvas.LineTo(map.X(580), vb);
-  canvas.LineTo(right, vb);
+  Polyline(canvas, {{map.X(580), top}, {map.X(580), vb}, {page.x0 + page.width, vb}});
   canvas.TextOut(map.X(587), ty, kSexLabel + data.HorseRec[3]);
 
   SetFont(canvas, map, data, 10);
@@ -182,24 +181,13 @@ void DrawFooter(platform::Canvas& canvas, const PageMap& map, const PedigreePage
   const int fy = line + ((map.LengthY(kRowHeight) - canvas.font.height) + map.LengthY(3)) / 2;
   const int bottom = page.y0 + page.height;
 
-  canvas.MoveTo(page.x0, line);
-  canvas.LineTo(map.X(220), line);
-  canvas.LineTo(map.X(220), bottom);
+  Polyline(canvas, {{page.x0, line}, {map.X(220), line}, {map.X(220), bottom}});
   canvas.TextOut(map.X(7), fy, kOwnerLabel + data.HorseRec[9]);
-
-  const auto box = [&](int leftU, int rightU) {
-    canvas.MoveTo(map.X(leftU), bottom);
-    canvas.LineTo(map.X(leftU), line);
-    canvas.LineTo(map.X(rightU), line);
-    canvas.LineTo(map.X(rightU), bottom);
-  };
-  box(230, 410);
+  Polyline(canvas, {{map.X(230), bottom}, {map.X(230), line}, {map.X(410), line}, {map.X(410), bottom}});
   canvas.TextOut(map.X(237), fy, kBreederLabel + data.HorseRec[10]);
-  box(420, 560);
+  Polyline(canvas, {{map.X(420), bottom}, {map.X(420), line}, {map.X(560), line}, {map.X(560), bottom}});
   canvas.TextOut(map.X(427), fy, kFirstWinLabel + data.HorseRec[11]);
-  canvas.MoveTo(map.X(570), bottom);
-  canvas.LineTo(map.X(570), line);
-  canvas.LineTo(page.x0 + page.width, line);
+  Polyline(canvas, {{map.X(570), bottom}, {map.X(570), line}, {page.x0 + page.width, line}});
   canvas.TextOut(map.X(577), fy, kCrossKindsLabel + MainCrossKinds(data));
 }
 

@@ -73,28 +73,17 @@ TEST_F(Pedigree6, FrameAndColumnsFollowTheOffset) {
 TEST_F(Pedigree6, CellRectanglesAtOneToOne) {
   fixture_.options[CrossOptionWord::ShowBirthYear] = 1;
   const auto& page = Draw();
-  struct Case {
-    int g, p;
-    Rect clip;
-    platform::Point origin;
-    int fontHeight;
-  };
-  const Case cases[] = {
-      {1, 0, {0, 117, 120, 137}, {14, 117}, 12},  {1, 1, {0, 325, 120, 345}, {14, 325}, 12},
-      {2, 1, {0, 169, 126, 189}, {14, 169}, 12},  {3, 0, {127, 45, 252, 65}, {141, 45}, 12},
-      {3, 7, {127, 409, 252, 429}, {141, 409}, 12}, {4, 0, {253, 35, 378, 55}, {267, 35}, 12},
-      {5, 0, {379, 27, 482, 39}, {393, 28}, 10},   {6, 0, {483, 27, 586, 39}, {497, 28}, 10},
-      {6, 63, {587, 430, 690, 442}, {601, 431}, 10},
-  };
-  for (const Case& c : cases) {
-    const auto* call = page.FindText("N" + std::to_string(PedigreeFixture::AncestorId(c.g, c.p)));
-    ASSERT_NE(call, nullptr) << c.g << "," << c.p;
-    EXPECT_EQ(call->kind, platform::CanvasCall::Kind::TextRect);
-    EXPECT_EQ(call->rect, c.clip) << c.g << "," << c.p;
-    EXPECT_EQ(call->textOrigin, c.origin) << c.g << "," << c.p;
-    EXPECT_EQ(call->font.height, c.fontHeight);
-    EXPECT_EQ(call->brush.style, platform::BrushStyle::Clear);
-  }
+  testing::ExpectNameCells(page,
+                           {{1, 0, {0, 117, 120, 137}, {14, 117}, 12},
+                            {1, 1, {0, 325, 120, 345}, {14, 325}, 12},
+                            {2, 1, {0, 169, 126, 189}, {14, 169}, 12},
+                            {3, 0, {127, 45, 252, 65}, {141, 45}, 12},
+                            {3, 7, {127, 409, 252, 429}, {141, 409}, 12},
+                            {4, 0, {253, 35, 378, 55}, {267, 35}, 12},
+                            {5, 0, {379, 27, 482, 39}, {393, 28}, 10},
+                            {6, 0, {483, 27, 586, 39}, {497, 28}, 10},
+                            {6, 63, {587, 430, 690, 442}, {601, 431}, 10}},
+                           PedigreeFixture::NameOf);
   // Birth years of generations 1 and 2 only, at u 80, 16 units down.
   const auto* year = page.FindText("Y" + std::to_string(PedigreeFixture::AncestorId(2, 1)));
   ASSERT_NE(year, nullptr);
@@ -108,12 +97,12 @@ TEST_F(Pedigree6, CellRectanglesAtOneToOne) {
 TEST_F(Pedigree6, CellsAtAnOddScaleAddMappedLengthsToMappedEdges) {
   const auto& page = Draw(1000, 700);
   // u 127 maps to 184 and 125 units to 181; 20 units down are 29 pixels.
-  const auto* g3 = page.FindText("N" + std::to_string(PedigreeFixture::AncestorId(3, 0)));
+  const auto* g3 = page.FindText(PedigreeFixture::NameOf(3, 0));
   ASSERT_NE(g3, nullptr);
   EXPECT_EQ(g3->rect, (Rect{184, 68, 365, 97}));
   EXPECT_EQ(g3->textOrigin, (platform::Point{204, 68}));
   // map(587) + len(103) = 850 + 149 falls one pixel short of map(690).
-  const auto* g6 = page.FindText("N" + std::to_string(PedigreeFixture::AncestorId(6, 1)));
+  const auto* g6 = page.FindText(PedigreeFixture::NameOf(6, 1));
   ASSERT_NE(g6, nullptr);
   EXPECT_EQ(g6->rect, (Rect{850, 40, 999, 57}));
   EXPECT_EQ(g6->textOrigin, (platform::Point{870, 41}));

@@ -8,6 +8,8 @@
 // 770 to 870, dam 870 to 970); of generation 9 only the sires of the
 // generation-8 horses (u 970 to 1070 and 1070 to 1170), each with the mark
 // of its mate beside it. The grid is drawn last, over the texts.
+#include <array>
+
 #include "platform/text.h"
 #include "views/pedigree/page_drawing.h"
 #include "views/pedigree/pedigree_page.h"
@@ -90,13 +92,24 @@ std::optional<platform::Rect> FillRect(const PageMap& map, int g, int p) {
   return rect;
 }
 
-void DrawHeader(platform::Canvas& canvas, const PageMap& map, const PedigreePageData& data) {
+// A label in font 10 at (u, labelV) above a box from u to right, v top to
+// bottom, for each of the header's and the footer's four fields.
+struct LabelledBox {
+  int u;
+  int right;
+  const std::string& label;
+};
+void DrawLabelledBoxes(platform::Canvas& canvas, const PageMap& map, const PedigreePageData& data, int labelV,
+                       int top, int bottom, const std::array<LabelledBox, 4>& boxes) {
   SetFont(canvas, map, data, 10);
-  const std::pair<int, const std::string*> labels[] = {
-      {10, &kNameLabel}, {564, &kTrainerLabel}, {916, &kBirthYearLabel}, {1057, &kSexLabel}};
-  for (const auto& [u, label] : labels) canvas.TextOut(map.X(u), map.Y(4), *label);
-  const std::pair<int, int> boxes[] = {{10, 525}, {564, 881}, {916, 1021}, {1057, 1170}};
-  for (const auto& [left, right] : boxes) canvas.Rectangle(map.X(left), map.Y(15), map.X(right), map.Y(40));
+  for (const LabelledBox& box : boxes) canvas.TextOut(map.X(box.u), map.Y(labelV), box.label);
+  for (const LabelledBox& box : boxes) canvas.Rectangle(map.X(box.u), map.Y(top), map.X(box.right), map.Y(bottom));
+}
+
+void DrawHeader(platform::Canvas& canvas, const PageMap& map, const PedigreePageData& data) {
+  DrawLabelledBoxes(canvas, map, data, 4, 15, 40,
+                    {{{10, 525, kNameLabel}, {564, 881, kTrainerLabel}, {916, 1021, kBirthYearLabel},
+                      {1057, 1170, kSexLabel}}});
 
   SetFont(canvas, map, data, 16);
   DrawHorseName(canvas, data, {map.X(20), map.Y(20), map.X(500), map.Y(40)}, map.X(20), map.Y(20));
@@ -163,12 +176,9 @@ void DrawCells(platform::Canvas& canvas, const PageMap& map, const PedigreePageD
 }
 
 void DrawFooter(platform::Canvas& canvas, const PageMap& map, const PedigreePageData& data) {
-  SetFont(canvas, map, data, 10);
-  const std::pair<int, const std::string*> labels[] = {
-      {10, &kOwnerLabel}, {423, &kBreederLabel}, {827, &kFirstWinLabel}, {1039, &kCrossKindsLabel}};
-  for (const auto& [u, label] : labels) canvas.TextOut(map.X(u), map.Y(1748), *label);
-  const std::pair<int, int> boxes[] = {{10, 387}, {423, 793}, {827, 1004}, {1039, 1170}};
-  for (const auto& [left, right] : boxes) canvas.Rectangle(map.X(left), map.Y(1760), map.X(right), map.Y(1785));
+  DrawLabelledBoxes(canvas, map, data, 1748, 1760, 1785,
+                    {{{10, 387, kOwnerLabel}, {423, 793, kBreederLabel}, {827, 1004, kFirstWinLabel},
+                      {1039, 1170, kCrossKindsLabel}}});
 
   SetFont(canvas, map, data, 16);
   const int top = map.Y(1765);

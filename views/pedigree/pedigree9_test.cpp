@@ -33,7 +33,7 @@ class Pedigree9 : public ::testing::Test {
     return canvas_;
   }
   const CanvasCall* Name(int g, int p) {
-    return canvas_.FindText("N" + std::to_string(PedigreeFixture::AncestorId(g, p)));
+    return canvas_.FindText(PedigreeFixture::NameOf(g, p));
   }
 
   PedigreeFixture fixture_;
@@ -78,28 +78,21 @@ TEST_F(Pedigree9, FrameDoubleLineBandAndGrid) {
 TEST_F(Pedigree9, CellRectanglesOfBothHalves) {
   fixture_.options[CrossOptionWord::ShowBirthYear] = 1;
   Draw();
-  struct Case {
-    int g, p;
-    Rect clip;
-    platform::Point origin;
-    int fontHeight;
-  };
-  const Case cases[] = {
-      {1, 0, {10, 472, 130, 492}, {24, 472}, 12},    {1, 1, {10, 1304, 130, 1324}, {24, 1304}, 12},
-      {2, 2, {10, 1091, 136, 1111}, {24, 1091}, 12}, {3, 4, {137, 987, 262, 1007}, {151, 987}, 12},
-      {5, 16, {389, 909, 514, 921}, {403, 910}, 12}, {6, 0, {519, 66, 644, 78}, {533, 67}, 12},
-      {6, 32, {519, 902, 644, 914}, {533, 903}, 12}, {7, 0, {645, 61, 770, 73}, {659, 62}, 10},
-      {7, 64, {645, 897, 770, 909}, {659, 898}, 10}, {8, 0, {771, 61, 870, 73}, {785, 62}, 10},
-      {8, 129, {871, 897, 970, 909}, {885, 898}, 10}, {9, 0, {971, 61, 1053, 73}, {985, 62}, 10},
-      {9, 2, {1071, 61, 1153, 73}, {1085, 62}, 10},
-  };
-  for (const Case& c : cases) {
-    const CanvasCall* call = Name(c.g, c.p);
-    ASSERT_NE(call, nullptr) << c.g << "," << c.p;
-    EXPECT_EQ(call->rect, c.clip) << c.g << "," << c.p;
-    EXPECT_EQ(call->textOrigin, c.origin) << c.g << "," << c.p;
-    EXPECT_EQ(call->font.height, c.fontHeight) << c.g << "," << c.p;
-  }
+  testing::ExpectNameCells(canvas_,
+                           {{1, 0, {10, 472, 130, 492}, {24, 472}, 12},
+                            {1, 1, {10, 1304, 130, 1324}, {24, 1304}, 12},
+                            {2, 2, {10, 1091, 136, 1111}, {24, 1091}, 12},
+                            {3, 4, {137, 987, 262, 1007}, {151, 987}, 12},
+                            {5, 16, {389, 909, 514, 921}, {403, 910}, 12},
+                            {6, 0, {519, 66, 644, 78}, {533, 67}, 12},
+                            {6, 32, {519, 902, 644, 914}, {533, 903}, 12},
+                            {7, 0, {645, 61, 770, 73}, {659, 62}, 10},
+                            {7, 64, {645, 897, 770, 909}, {659, 898}, 10},
+                            {8, 0, {771, 61, 870, 73}, {785, 62}, 10},
+                            {8, 129, {871, 897, 970, 909}, {885, 898}, 10},
+                            {9, 0, {971, 61, 1053, 73}, {985, 62}, 10},
+                            {9, 2, {1071, 61, 1153, 73}, {1085, 62}, 10}},
+                           PedigreeFixture::NameOf);
   // The dams of generation 9 have no cell.
   EXPECT_EQ(Name(9, 1), nullptr);
   EXPECT_EQ(fixture_.lookups.nameLookups, 766);

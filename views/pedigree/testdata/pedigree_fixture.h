@@ -51,6 +51,8 @@ class PedigreeFixture {
   // The ancestor at (g, p) of every generation 1 to 9 is 100000 + 1000g + p,
   // which names no sire-line founder.
   static int AncestorId(int g, int p) { return 100000 + 1000 * g + p; }
+  // The name FakeLookups gives that ancestor.
+  static std::string NameOf(int g, int p) { return "N" + std::to_string(AncestorId(g, p)); }
   void NumberAncestors() {
     for (auto& row : table_->Ancestors) row.fill(0);
     for (int g = 1; g <= 9; ++g) {

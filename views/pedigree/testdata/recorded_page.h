@@ -2,7 +2,11 @@
 // lines, fills and texts a page drew where.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -53,6 +57,31 @@ inline const CanvasCall* Text(const platform::RecordingCanvas& canvas, const std
 inline int CountTexts(const platform::RecordingCanvas& canvas, const std::string& utf8) {
   const auto texts = canvas.Texts();
   return static_cast<int>(std::count(texts.begin(), texts.end(), platform::Sjis(utf8)));
+}
+
+// Where an ancestor's name is written: its clip rectangle, origin and font.
+struct NameCell {
+  int generation;
+  int position;
+  platform::Rect clip;
+  platform::Point origin;
+  int fontHeight;
+};
+
+// Each cell's name, found by its text, was clipped to the cell's rectangle
+// at its origin in its font, with a clear brush.
+inline void ExpectNameCells(const platform::RecordingCanvas& canvas, std::initializer_list<NameCell> cells,
+                            const std::function<std::string(int g, int p)>& nameOf) {
+  for (const NameCell& cell : cells) {
+    SCOPED_TRACE(std::to_string(cell.generation) + "," + std::to_string(cell.position));
+    const CanvasCall* call = canvas.FindText(nameOf(cell.generation, cell.position));
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->kind, CanvasCall::Kind::TextRect);
+    EXPECT_EQ(call->rect, cell.clip);
+    EXPECT_EQ(call->textOrigin, cell.origin);
+    EXPECT_EQ(call->font.height, cell.fontHeight);
+    EXPECT_EQ(call->brush.style, platform::BrushStyle::Clear);
+  }
 }
 
 }  // namespace views::testing
