@@ -11,6 +11,7 @@
 #include "platform/text.h"
 #include "tools/page_render/page_kinds.h"
 #include "views/colours/chef_de_race_list.h"
+#include "views/frame/display_source.h"
 #include "views/frame/mark_list.h"
 #include "views/pedigree/pedigree_html.h"
 #include "views/pedigree/pedigree_page.h"
@@ -32,8 +33,8 @@ class PedigreePage final : public RenderedPage, public views::PageSource {
   PedigreePage(PageContext& context, const PageKind& kind)
       : options_(context.settings.CrossOptions.Working),
         marks_(context.folder / views::kMarkFolderName, notices_),
-        sdList_(context.folder / views::kChefDeRaceFileName, notices_),
-        lookups_(context.db) {
+        sdList_(context.folder / views::kChefDeRaceFileName, notices_) {
+    source_.Attach(&context.db);
     options_[platform::gui::CrossOptionWord::Generations] =
         kind.logicalWidth == views::kPedigree6Width ? platform::gui::SixGenerations : platform::gui::NineGenerations;
     context.db.BuildPedigree(context.id);
@@ -51,7 +52,7 @@ class PedigreePage final : public RenderedPage, public views::PageSource {
   }
 
  private:
-  views::PedigreePageData Data() { return {*table_, record_, options_, marks_, sdList_, lookups_}; }
+  views::PedigreePageData Data() { return {*table_, record_, options_, marks_, sdList_, source_}; }
 
   NoticeStream notices_;
   platform::gui::OptionWords options_;
@@ -59,7 +60,7 @@ class PedigreePage final : public RenderedPage, public views::PageSource {
   database::HorseRecord record_;
   views::MarkList marks_;
   views::ChefDeRaceList sdList_;
-  views::DbAncestorLookups lookups_;
+  views::LateDisplaySource source_;
 };
 
 }  // namespace

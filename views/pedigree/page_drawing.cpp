@@ -98,10 +98,10 @@ void DrawAncestorCell(platform::Canvas& canvas, const PageMap& map, const Pedigr
                       int position, const platform::Rect& clip, platform::Point origin,
                       std::optional<int> birthYearX) {
   const int id = data.CrossTbl.Ancestors[generation][position];
-  canvas.TextRect(clip, origin.x, origin.y, data.Lookups.NameById(id));
+  canvas.TextRect(clip, origin.x, origin.y, data.Source.GetNameById(id));
   DrawMarkAt(canvas, map, data, data.CrossTbl.CrossNos[generation][position], clip.left, clip.top);
   if (birthYearX && Word(data, CrossOptionWord::ShowBirthYear) != 0) {
-    canvas.TextOut(*birthYearX, clip.top + map.LengthY(16), data.Lookups.BirthYearById(id));
+    canvas.TextOut(*birthYearX, clip.top + map.LengthY(16), BirthYearById(data.Source, id));
   }
 }
 

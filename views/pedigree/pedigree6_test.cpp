@@ -90,8 +90,8 @@ TEST_F(Pedigree6, CellRectanglesAtOneToOne) {
   EXPECT_EQ(year->rect.left, 80);
   EXPECT_EQ(year->rect.top, 185);
   EXPECT_EQ(page.FindText("Y" + std::to_string(PedigreeFixture::AncestorId(3, 0))), nullptr);
-  EXPECT_EQ(fixture_.lookups.nameLookups, 126);
-  EXPECT_EQ(fixture_.lookups.yearLookups, 6);
+  EXPECT_EQ(fixture_.source.nameLookups, 126);
+  EXPECT_EQ(fixture_.source.yearLookups, 6);
 }
 
 TEST_F(Pedigree6, CellsAtAnOddScaleAddMappedLengthsToMappedEdges) {

@@ -95,9 +95,9 @@ TEST_F(Pedigree9, CellRectanglesOfBothHalves) {
                            PedigreeFixture::NameOf);
   // The dams of generation 9 have no cell.
   EXPECT_EQ(Name(9, 1), nullptr);
-  EXPECT_EQ(fixture_.lookups.nameLookups, 766);
+  EXPECT_EQ(fixture_.source.nameLookups, 766);
   // Birth years down to generation 5, each at its column's u.
-  EXPECT_EQ(fixture_.lookups.yearLookups, 62);
+  EXPECT_EQ(fixture_.source.yearLookups, 62);
   const auto* year = canvas_.FindText("Y" + std::to_string(PedigreeFixture::AncestorId(5, 16)));
   ASSERT_NE(year, nullptr);
   EXPECT_EQ(year->textOrigin, (platform::Point{458, 925}));

@@ -23,6 +23,7 @@
 #include "platform/text.h"
 #include "tools/sample_data/benchmark_sample.h"
 #include "views/colours/chef_de_race_list.h"
+#include "views/frame/display_source.h"
 #include "views/frame/mark_list.h"
 #include "views/pedigree/pedigree_page.h"
 
@@ -54,7 +55,7 @@ struct Sample {
   database::HorseRecord record;
   std::unique_ptr<views::MarkList> marks;
   std::unique_ptr<views::ChefDeRaceList> sdList;
-  std::unique_ptr<views::DbAncestorLookups> lookups;
+  views::LateDisplaySource source;
 
   Sample() {
     db = std::make_unique<database::TDbF>(folder.Folder(), messages);
@@ -76,7 +77,7 @@ struct Sample {
     marks = std::make_unique<views::MarkList>(folder.Folder() / views::kMarkFolderName, messages);
     marks->Load(*table);
     sdList = std::make_unique<views::ChefDeRaceList>(folder.Folder() / views::kChefDeRaceFileName, messages);
-    lookups = std::make_unique<views::DbAncestorLookups>(*db);
+    source.Attach(db.get());
     std::cerr << "horse " << best << ": " << most << " cross occurrences\n";
   }
 };
@@ -93,7 +94,7 @@ void DrawPage(benchmark::State& state, int generations, int basis) {
   options[platform::gui::CrossOptionWord::Generations] = generations;
   options[platform::gui::CrossOptionWord::ColourBasis] = basis;
   const views::PedigreePageData data{*sample.table, sample.record, options, *sample.marks, *sample.sdList,
-                                     *sample.lookups};
+                                     sample.source};
   const bool six = views::IsSixGenerations(options);
   const int width = six ? views::kPedigree6Width : views::kPedigree9Width;
   const int height = six ? views::kPedigree6Height : views::kPedigree9Height;

@@ -48,10 +48,10 @@ std::string CellOpening(int generations, int g) {
 
 std::string HtmlCellText(const PedigreePageData& data, int generation, int position) {
   const int id = data.CrossTbl.Ancestors[generation][position];
-  const std::string name = data.Lookups.NameById(id);
+  const std::string name = data.Source.GetNameById(id);
   std::string text = IsBlank(name) ? kFullWidthBlank : EscapeHtml(name);
   if (Word(data, CrossOptionWord::ShowBirthYear) != 0 && generation <= 4) {
-    text += kBeforeBirthYear + EscapeHtml(data.Lookups.BirthYearById(id));
+    text += kBeforeBirthYear + EscapeHtml(BirthYearById(data.Source, id));
   }
   if (Word(data, CrossOptionWord::ShowInfluence) != 0 && generation == 2) {
     const std::string degree = kBeforeInfluence + std::to_string(data.CrossTbl.Influence[position]) + ")";

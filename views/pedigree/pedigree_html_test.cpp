@@ -124,8 +124,8 @@ TEST_F(PedigreeHtmlTest, NineGenerations) {
   EXPECT_NE(page.find("<td width=\"11%\" rowspan=\"2\" >N108000</td>\r\n<td width=\"11%\" >N109000</td>\r\n</tr>\r\n"
                       "<tr>\r\n<td width=\"11%\" >N109001</td>\r\n</tr>"),
             std::string::npos);
-  EXPECT_EQ(fixture_.lookups.nameLookups, 1022);
-  EXPECT_EQ(fixture_.lookups.yearLookups, 30);
+  EXPECT_EQ(fixture_.source.nameLookups, 1022);
+  EXPECT_EQ(fixture_.source.yearLookups, 30);
 }
 
 TEST_F(PedigreeHtmlTest, CellTexts) {
@@ -147,10 +147,9 @@ TEST_F(PedigreeHtmlTest, CellTexts) {
 }
 
 TEST_F(PedigreeHtmlTest, BlankNamesShowAFullWidthBlank) {
-  class BlankNames final : public AncestorLookups {
+  class BlankNames final : public testing::NamingSource {
    public:
-    std::string NameById(int id) override { return id % 2 == 0 ? "  " : Sjis("　　"); }
-    std::string BirthYearById(int) override { return ""; }
+    std::string GetNameById(int id) override { return id % 2 == 0 ? "  " : Sjis("　　"); }
   } blanks;
   fixture_.options[CrossOptionWord::ShowBirthYear] = 0;
   const PedigreePageData data{fixture_.Table(), fixture_.record, fixture_.options, fixture_.Marks(),
@@ -160,10 +159,10 @@ TEST_F(PedigreeHtmlTest, BlankNamesShowAFullWidthBlank) {
 }
 
 TEST_F(PedigreeHtmlTest, NamesFromTheTablesCannotBreakThePage) {
-  class MarkupNames final : public AncestorLookups {
+  class MarkupNames final : public testing::NamingSource {
    public:
-    std::string NameById(int) override { return "<b>A&B \"C\"</b>"; }
-    std::string BirthYearById(int) override { return "<i>"; }
+    std::string GetNameById(int) override { return "<b>A&B \"C\"</b>"; }
+    void GetHorseRecord(int, database::HorseRecord& rec) override { rec[2] = "<i>"; }
   } markup;
   fixture_.record[0] = "<script>x</script>";
   fixture_.record[9] = "O&\"";

@@ -1,11 +1,14 @@
 // The choice between the two pedigree pages, and the database's look-ups.
 #include "views/pedigree/pedigree_page.h"
 
+#include <utility>
+
 namespace views {
 
-std::string DbAncestorLookups::BirthYearById(int id) {
-  db_.GetHorseRecord(id, record_);
-  return record_[2];
+std::string BirthYearById(DisplaySource& source, int id) {
+  database::HorseRecord record;
+  source.GetHorseRecord(id, record);
+  return std::move(record[2]);
 }
 
 bool IsSixGenerations(const platform::gui::OptionWords& crossOptions) {

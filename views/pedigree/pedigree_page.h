@@ -5,9 +5,9 @@
 //
 // A page draws from PedigreePageData only: the window's horse (its cross
 // analysis and display record), the working CrossOptions, the window's
-// mark list, the chef-de-race list and the database's look-ups. So the
-// same page is drawn by the window, by page_render and by the tests,
-// without a window behind it.
+// mark list, the chef-de-race list and the window's DisplaySource for the
+// ancestors' names and birth years. So the same page is drawn by the
+// window, by page_render and by the tests, without a window behind it.
 #pragma once
 
 #include <string>
@@ -16,33 +16,15 @@
 #include "database/db_form.h"
 #include "platform/canvas.h"
 #include "platform/gui/option_words.h"
+#include "views/frame/display_source.h"
 
 namespace views {
 
 class ChefDeRaceList;
 class MarkList;
 
-// What the pedigree pages ask the database for each ancestor.
-class AncestorLookups {
- public:
-  virtual ~AncestorLookups() = default;
-  // `TDbF::GetNameById` (CP932, "" for an unknown horse).
-  virtual std::string NameById(int id) = 0;
-  // Slot 2 of `TDbF::GetHorseRecord`: the birth year, "" when unknown.
-  virtual std::string BirthYearById(int id) = 0;
-};
-
-// The look-ups through the database form.
-class DbAncestorLookups final : public AncestorLookups {
- public:
-  explicit DbAncestorLookups(const database::TDbF& db) : db_(db) {}
-  std::string NameById(int id) override { return db_.GetNameById(id); }
-  std::string BirthYearById(int id) override;
-
- private:
-  const database::TDbF& db_;
-  database::HorseRecord record_;  // reused, as a page asks for up to 62 years
-};
+// The birth year of a horse (slot 2 of its HorseRecord), "" when unknown.
+std::string BirthYearById(DisplaySource& source, int id);
 
 struct PedigreePageData {
   const database::TCrossTbl& CrossTbl;
@@ -50,7 +32,7 @@ struct PedigreePageData {
   const platform::gui::OptionWords& CrossOptions;  // the working copy
   MarkList& Marks;
   const ChefDeRaceList& SdList;
-  AncestorLookups& Lookups;
+  DisplaySource& Source;  // the ancestors' names and birth years
 };
 
 inline constexpr int kPedigree6Width = 690;

@@ -17,17 +17,23 @@
 
 namespace views::testing {
 
-// Names "N<id>" and birth years "Y<id>"; horse 0 is unknown.
-class FakeLookups final : public AncestorLookups {
+// A database that names every horse "N<id>" and gives it the birth year
+// "Y<id>", and counts the look-ups; horse 0 is unknown.
+class NamingSource : public DisplaySource {
  public:
-  std::string NameById(int id) override {
+  std::string GetNameById(int id) override {
     ++nameLookups;
     return id == 0 ? std::string() : "N" + std::to_string(id);
   }
-  std::string BirthYearById(int id) override {
+  void GetHorseRecord(int id, database::HorseRecord& rec) override {
     ++yearLookups;
-    return id == 0 ? std::string() : "Y" + std::to_string(id);
+    rec = {};
+    if (id != 0) rec[2] = "Y" + std::to_string(id);
   }
+  void BuildPedigree(int) override {}
+  std::unique_ptr<database::TCrossTbl> CrossAnalysis(int) override { return nullptr; }
+  database::TDbF* Database() override { return nullptr; }
+
   int nameLookups = 0;
   int yearLookups = 0;
 };
@@ -51,7 +57,7 @@ class PedigreeFixture {
   // The ancestor at (g, p) of every generation 1 to 9 is 100000 + 1000g + p,
   // which names no sire-line founder.
   static int AncestorId(int g, int p) { return 100000 + 1000 * g + p; }
-  // The name FakeLookups gives that ancestor.
+  // The name NamingSource gives that ancestor.
   static std::string NameOf(int g, int p) { return "N" + std::to_string(AncestorId(g, p)); }
   void NumberAncestors() {
     for (auto& row : table_->Ancestors) row.fill(0);
@@ -87,11 +93,11 @@ class PedigreeFixture {
 
   void SetChefDeRace(const std::string& contents) { sd_ = ListOf(contents); }
 
-  PedigreePageData Data() { return {*table_, record, options, marks_, *sd_, lookups}; }
+  PedigreePageData Data() { return {*table_, record, options, marks_, *sd_, source}; }
 
   database::HorseRecord record;
   platform::gui::OptionWords options{};
-  FakeLookups lookups;
+  NamingSource source;
 
  private:
   ruletest::PedigreeFolder pedigree_;
