@@ -10,7 +10,12 @@
 // page carries as many marks as the sample offers.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <QApplication>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -22,6 +27,7 @@
 #include "platform/gui/raster_canvas.h"
 #include "platform/text.h"
 #include "tools/sample_data/benchmark_sample.h"
+#include "tools/sample_data/sample_marks.h"
 #include "views/colours/chef_de_race_list.h"
 #include "views/frame/display_source.h"
 #include "views/frame/mark_list.h"
@@ -47,8 +53,42 @@ QApplication& App() {
   return *app;
 }
 
+// The sample's "Mark" folder, or, for a sample made before the generator
+// wrote one, a folder of its generic and generation-shift marks made for
+// the run, so the page carries its marks either way.
+class MarkFolder {
+ public:
+  explicit MarkFolder(const std::filesystem::path& programFolder) : path_(programFolder / views::kMarkFolderName) {
+    if (std::filesystem::is_directory(path_)) return;
+    path_ = std::filesystem::temp_directory_path() / ("marebook_pedigree_bench_marks_" + std::to_string(::getpid()));
+    owned_ = true;
+    std::filesystem::create_directories(path_);
+    Write(views::kGapMarkFileName, sample_data::GapMarkPicture());
+    for (int number = 1; number <= sample_data::kSampleGenericMarks; ++number) {
+      char name[32];
+      std::snprintf(name, sizeof name, "Temp%04d.bmp", number);
+      Write(name, sample_data::GenericMarkPicture(number));
+    }
+  }
+  ~MarkFolder() {
+    std::error_code ignored;
+    if (owned_) std::filesystem::remove_all(path_, ignored);
+  }
+  MarkFolder(const MarkFolder&) = delete;
+  MarkFolder& operator=(const MarkFolder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  void Write(const std::string& name, const platform::Bitmap& picture) const {
+    std::ofstream(path_ / name, std::ios::binary) << sample_data::BmpBytes(picture, 24);
+  }
+  std::filesystem::path path_;
+  bool owned_ = false;
+};
+
 struct Sample {
   sample_data::BenchmarkSample folder{"marebook_pedigree_bench"};
+  MarkFolder markFolder{folder.Folder()};
   QuietMessages messages;
   std::unique_ptr<database::TDbF> db;
   std::unique_ptr<database::TCrossTbl> table;
@@ -74,7 +114,7 @@ struct Sample {
     db->BuildPedigree(best);
     table = std::make_unique<database::TCrossTbl>(*db, platform::IdText(best));
     db->GetHorseRecord(best, record);
-    marks = std::make_unique<views::MarkList>(folder.Folder() / views::kMarkFolderName, messages);
+    marks = std::make_unique<views::MarkList>(markFolder.Path(), messages);
     marks->Load(*table);
     sdList = std::make_unique<views::ChefDeRaceList>(folder.Folder() / views::kChefDeRaceFileName, messages);
     source.Attach(db.get());
