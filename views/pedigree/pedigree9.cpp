@@ -127,8 +127,8 @@ void DrawHeader(platform::Canvas& canvas, const PageMap& map, const PedigreePage
 
 void DrawCells(platform::Canvas& canvas, const PageMap& map, const PedigreePageData& data) {
   const int band = map.LengthY(kBandHeight);
-  // A cell given by its left (u), width and mapped top; the text of the
-  // smaller cells one pixel-unit down.
+  // A cell given by its left (u), width, mapped top and height; lowered
+  // cells (generation 5 on) start their text one unit below their top.
   const auto cell = [&](int g, int p, int leftU, int width, int top, int height, bool lowered,
                         std::optional<int> birthYearU) {
     const int left = map.X(leftU);
