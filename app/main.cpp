@@ -30,6 +30,7 @@
 #include "views/frame/display_source.h"
 #include "views/frame/display_window.h"
 #include "views/frame/mark_list.h"
+#include "views/pedigree/pedigree_window.h"
 #include "views/print/print_preview.h"
 
 namespace {
@@ -63,6 +64,11 @@ int Run(app::MarebookApplication& application, const std::filesystem::path& fold
   const std::filesystem::path markFolder = folder / views::kMarkFolderName;
   views::TCrossTblDispF CrossTblDispF(settings, displaySource, markFolder, markMessages);
   views::TCrossDispF CrossDispF(settings, displaySource, markFolder, markMessages);
+  // The pedigree window's pages and web page, and the chef-de-race list it
+  // keeps for the run.
+  views::ChefDeRaceMessageBox sdMessages;
+  views::PedigreeWindowPages pedigreePages(CrossDispF, settings, displaySource, folder / views::kChefDeRaceFileName,
+                                           sdMessages);
   app::ConnectHistoryClearing(FindOptionF, CrossDispF, CrossTblDispF);
   app::TAboutF AboutF(&MainF);
   app::TUpDateF UpDateF(app::MakerPageAddress(), &MainF);

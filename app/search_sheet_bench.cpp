@@ -12,12 +12,10 @@
 #include <QEventLoop>
 #include <QPaintEvent>
 #include <QTimer>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
-#include <unistd.h>
 
 #include "app/late_horse_source.h"
 #include "app/main_model.h"
@@ -26,7 +24,7 @@
 #include "database/horse_search.h"
 #include "platform/gui/owner_drawn_grid.h"
 #include "platform/text.h"
-#include "tools/sample_data/sample_tables.h"
+#include "tools/sample_data/benchmark_sample.h"
 
 namespace {
 
@@ -48,28 +46,9 @@ QApplication& App() {
   return *app;
 }
 
-struct Sample {
-  fs::path folder;
-  bool owned = false;
-  Sample() {
-    if (const char* given = std::getenv("MAREBOOK_SAMPLE_DIR")) {
-      folder = given;
-      return;
-    }
-    const char* horses = std::getenv("MAREBOOK_SAMPLE_HORSES");
-    const int count = horses != nullptr ? std::atoi(horses) : 300000;
-    folder = fs::temp_directory_path() / ("marebook_app_bench_" + std::to_string(getpid()));
-    owned = true;
-    sample_data::WriteSampleFolder(folder, sample_data::GeneratePopulation({.horses = count, .seed = 1}), 1);
-  }
-  ~Sample() {
-    if (owned) fs::remove_all(folder);
-  }
-};
-
 const fs::path& SampleFolder() {
-  static Sample sample;
-  return sample.folder;
+  static const sample_data::BenchmarkSample sample("marebook_app_bench");
+  return sample.Folder();
 }
 
 database::TDbF& Db() {

@@ -18,12 +18,10 @@
 #include <memory>
 #include <vector>
 
-#include <unistd.h>
-
 #include "database/cross_table.h"
 #include "database/db_form.h"
 #include "platform/text.h"
-#include "tools/sample_data/sample_tables.h"
+#include "tools/sample_data/benchmark_sample.h"
 
 namespace {
 
@@ -36,28 +34,13 @@ class QuietNotifier : public database::DbNotifier {
 };
 
 struct Sample {
-  fs::path folder;
-  bool owned = false;
+  sample_data::BenchmarkSample folder{"marebook_bench"};
   QuietNotifier notifier;
   std::unique_ptr<database::TDbF> db;
   std::vector<int> ids;
-
   Sample() {
-    if (const char* given = std::getenv("MAREBOOK_SAMPLE_DIR")) {
-      folder = given;
-    } else {
-      const char* horses = std::getenv("MAREBOOK_SAMPLE_HORSES");
-      const int count = horses != nullptr ? std::atoi(horses) : 300000;
-      folder = fs::temp_directory_path() / ("marebook_bench_" + std::to_string(getpid()));
-      owned = true;
-      sample_data::WriteSampleFolder(folder, sample_data::GeneratePopulation({.horses = count, .seed = 1}), 1);
-    }
-    db = std::make_unique<database::TDbF>(folder, notifier);
+    db = std::make_unique<database::TDbF>(folder.Folder(), notifier);
     db->GetAllIds(ids, false);
-  }
-  ~Sample() {
-    db.reset();
-    if (owned) fs::remove_all(folder);
   }
 };
 

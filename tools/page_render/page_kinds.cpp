@@ -50,8 +50,8 @@ class TestCardPage final : public RenderedPage, public views::PageSource {
 
 const std::vector<PageKind>& PageKinds() {
   static const std::vector<PageKind> kinds = {
-      {"pedigree6", views::kPrintPedigree, 690, 468, &MakeTestCardPage},
-      {"pedigree9", views::kPrintPedigree, 1180, 1790, &MakeTestCardPage},
+      {"pedigree6", views::kPrintPedigree, 690, 468, &MakePedigreePage},
+      {"pedigree9", views::kPrintPedigree, 1180, 1790, &MakePedigreePage},
       {"cross-table", views::kPrintCrossTable, 670, 1764, &MakeTestCardPage},
       {"eval-sheet", views::kPrintEvalSheet, 670, 964, &MakeTestCardPage},
       {"pick-up", views::kPrintPickUp, 742, 1050, &MakeTestCardPage},

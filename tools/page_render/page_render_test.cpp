@@ -8,9 +8,12 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/gui/test_application.h"
+#include "platform/text.h"
 #include "tools/page_render/page_kinds.h"
 #include "tools/page_render/render.h"
 #include "tools/sample_data/sample_population.h"
@@ -157,6 +160,20 @@ TEST_F(PageRenderTest, PrintsThePickUpListPageByPage) {
   const QString report = QString::fromUtf8(info.readAllStandardOutput());
   EXPECT_TRUE(report.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << report.toStdString();
   EXPECT_TRUE(report.contains(QStringLiteral("(A4)"))) << report.toStdString();
+}
+
+TEST_F(PageRenderTest, DrawsThePedigreeTableAndWritesItsWebPage) {
+  ASSERT_EQ(RenderWith({"--kind", "pedigree9", "--id", "3000", "--out", Out("p9.png").string()}), 0) << errors.str();
+  const QImage page(QString::fromStdString(Out("p9.png").string()));
+  EXPECT_EQ(page.size(), QSize(1180, 1790));
+  EXPECT_EQ(page.pixel(1170, 900) & 0xFFFFFF, 0u);  // the bracket's frame
+
+  ASSERT_EQ(RenderWith({"--kind", "pedigree6", "--id", "3000", "--out", Out("p6.html").string()}), 0) << errors.str();
+  std::ifstream in(Out("p6.html"), std::ios::binary);
+  const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(html.starts_with("<html>\r\n<head>\r\n"));
+  EXPECT_NE(html.find(platform::Sjis("<title>６代血統表 - ")), std::string::npos);
+  EXPECT_TRUE(html.ends_with("</body>\r\n"));
 }
 
 TEST_F(PageRenderTest, SaysWhatItCannotDo) {

@@ -1,0 +1,30 @@
+// The benchmarks' sample folder, given or generated.
+#include "tools/sample_data/benchmark_sample.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+
+#include "tools/sample_data/sample_tables.h"
+
+namespace sample_data {
+
+BenchmarkSample::BenchmarkSample(const std::string& name) {
+  if (const char* given = std::getenv("MAREBOOK_SAMPLE_DIR")) {
+    folder_ = given;
+    return;
+  }
+  const char* horses = std::getenv("MAREBOOK_SAMPLE_HORSES");
+  const int count = horses != nullptr ? std::atoi(horses) : 300000;
+  folder_ = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+  owned_ = true;
+  WriteSampleFolder(folder_, GeneratePopulation({.horses = count, .seed = 1}), 1);
+}
+
+BenchmarkSample::~BenchmarkSample() {
+  std::error_code ignored;
+  if (owned_) std::filesystem::remove_all(folder_, ignored);
+}
+
+}  // namespace sample_data
