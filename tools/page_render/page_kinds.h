@@ -63,4 +63,7 @@ const PageKind* FindPageKind(std::string_view name);
 // The stand-in page: the test card titled with the kind and the horse(s).
 std::unique_ptr<RenderedPage> MakeTestCardPage(PageContext& context, const PageKind& kind);
 
+// The cross-horse table of context's horse, with its web page.
+std::unique_ptr<RenderedPage> MakeCrossTablePage(PageContext& context, const PageKind& kind);
+
 }  // namespace page_render
