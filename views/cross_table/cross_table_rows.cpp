@@ -76,12 +76,6 @@ std::vector<CrossTableRow> BuildCrossTableRows(const database::TCrossTbl& crossT
   return rows;
 }
 
-platform::Colour CrossTableSchemeColour(std::int32_t scheme) {
-  const auto& colours = platform::gui::kSchemeColours;
-  return scheme >= 0 && scheme < static_cast<std::int32_t>(colours.size()) ? colours[static_cast<std::size_t>(scheme)]
-                                                                           : colours.back();
-}
-
 std::optional<platform::Colour> SireLineOrChosenColour(const CrossTableData& data, const CrossTableRow& row) {
   if (Word(data, CrossTblOptionWord::ColourCells) == 0) return std::nullopt;
   switch (Word(data, CrossTblOptionWord::ColourBasis)) {
@@ -90,7 +84,7 @@ std::optional<platform::Colour> SireLineOrChosenColour(const CrossTableData& dat
     case platform::gui::ByChosenCross: {
       const std::int32_t chosen = Word(data, CrossTblOptionWord::ChosenMark);
       if (chosen != platform::gui::kNoChosenMark && chosen != row.CrossNo) return platform::kWhite;
-      return CrossTableSchemeColour(Word(data, CrossTblOptionWord::ColourScheme));
+      return platform::gui::SchemeColour(Word(data, CrossTblOptionWord::ColourScheme));
     }
     default:
       return std::nullopt;

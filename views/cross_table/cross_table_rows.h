@@ -83,10 +83,6 @@ struct CrossTableRow {
 std::vector<CrossTableRow> BuildCrossTableRows(const database::TCrossTbl& crossTbl, int blockCount,
                                                CrossHorseLookups& lookups);
 
-// The highlight colour of a ColourScheme value: 0 gives 0xCCCCFF, 1
-// 0xFFECCE, any other value 0xCCFFFF.
-platform::Colour CrossTableSchemeColour(std::int32_t scheme);
-
 // The colour of a row's name cell while ColourCells is set and the basis
 // is the sire line (the founder of the first occurrence's tail-male line;
 // a dam by her own sire line) or the chosen cross horse (the scheme
