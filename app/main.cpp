@@ -23,6 +23,8 @@
 #include "platform/gui/message_box.h"
 #include "platform/gui/single_instance.h"
 #include "platform/gui/wait_window.h"
+#include "views/colours/chef_de_race_list.h"
+#include "views/cross_table/cross_table_window.h"
 #include "views/frame/display_source.h"
 #include "views/frame/display_window.h"
 #include "views/frame/mark_list.h"
@@ -41,6 +43,14 @@ class DbMessageBoxes final : public database::DbNotifier {
   void Beep() override { QApplication::beep(); }
 };
 
+// The chef-de-race list's notice, as a message box.
+class ChefDeRaceMessageBoxes final : public views::ChefDeRaceNotifier {
+ public:
+  void ShowMessage(const std::string& text) override {
+    platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Plain, text);
+  }
+};
+
 int Run(app::MarebookApplication& application) {
   platform::gui::InstallFontSubstitutes();
   application.setFont(platform::gui::WindowFont(9));
@@ -53,6 +63,10 @@ int Run(app::MarebookApplication& application) {
   app::TTitleF TitleF;
   app::TMainF MainF(settings, horses, folder);
   app::TFindOptionF FindOptionF(settings, &MainF);
+  // The chef-de-race list "SD_Data.csv", read on the first look-up and kept
+  // for the run by every window that colours by it.
+  ChefDeRaceMessageBoxes sdMessages;
+  const views::ChefDeRaceList sdList(folder / views::kChefDeRaceFileName, sdMessages);
   // The display windows reach the database through this source, attached
   // once the database form exists.
   views::LateDisplaySource displaySource;
@@ -61,6 +75,7 @@ int Run(app::MarebookApplication& application) {
   views::TCrossTblDispF CrossTblDispF(settings, displaySource, markFolder, markMessages);
   views::TCrossDispF CrossDispF(settings, displaySource, markFolder, markMessages);
   app::ConnectHistoryClearing(FindOptionF, CrossDispF, CrossTblDispF);
+  views::ConnectCrossTable(CrossTblDispF, settings, displaySource, sdList, CrossDispF.SaveDialog1());
   app::TAboutF AboutF(&MainF);
   app::TUpDateF UpDateF(app::MakerPageAddress(), &MainF);
   MainF.FindOptionF = &FindOptionF;
