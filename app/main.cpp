@@ -27,6 +27,8 @@
 #include "platform/gui/message_box.h"
 #include "platform/gui/single_instance.h"
 #include "platform/gui/wait_window.h"
+#include "views/colours/chef_de_race_list.h"
+#include "views/cross_table/cross_table_window.h"
 #include "views/frame/display_source.h"
 #include "views/frame/display_window.h"
 #include "views/frame/mark_list.h"
@@ -46,6 +48,14 @@ class DbMessageBoxes final : public database::DbNotifier {
   void Beep() override { QApplication::beep(); }
 };
 
+// The chef-de-race list's notice, as a message box.
+class ChefDeRaceMessageBoxes final : public views::ChefDeRaceNotifier {
+ public:
+  void ShowMessage(const std::string& text) override {
+    platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Plain, text);
+  }
+};
+
 int Run(app::MarebookApplication& application, const std::filesystem::path& folder) {
   platform::gui::InstallFontSubstitutes();
   application.setFont(platform::gui::WindowFont(9));
@@ -57,6 +67,10 @@ int Run(app::MarebookApplication& application, const std::filesystem::path& fold
   app::TTitleF TitleF;
   app::TMainF MainF(settings, horses, folder);
   app::TFindOptionF FindOptionF(settings, &MainF);
+  // The chef-de-race list "SD_Data.csv", read on the first look-up and kept
+  // for the run by every window that colours by it.
+  ChefDeRaceMessageBoxes sdMessages;
+  const views::ChefDeRaceList sdList(folder / views::kChefDeRaceFileName, sdMessages);
   // The display windows reach the database through this source, attached
   // once the database form exists.
   views::LateDisplaySource displaySource;
@@ -64,12 +78,10 @@ int Run(app::MarebookApplication& application, const std::filesystem::path& fold
   const std::filesystem::path markFolder = folder / views::kMarkFolderName;
   views::TCrossTblDispF CrossTblDispF(settings, displaySource, markFolder, markMessages);
   views::TCrossDispF CrossDispF(settings, displaySource, markFolder, markMessages);
-  // The pedigree window's pages and web page, and the chef-de-race list it
-  // keeps for the run.
-  views::ChefDeRaceMessageBox sdMessages;
-  views::PedigreeWindowPages pedigreePages(CrossDispF, settings, displaySource, folder / views::kChefDeRaceFileName,
-                                           sdMessages);
+  // The pedigree window's pages and web page.
+  views::PedigreeWindowPages pedigreePages(CrossDispF, settings, displaySource, sdList);
   app::ConnectHistoryClearing(FindOptionF, CrossDispF, CrossTblDispF);
+  views::ConnectCrossTable(CrossTblDispF, settings, displaySource, sdList, CrossDispF.SaveDialog1());
   app::TAboutF AboutF(&MainF);
   app::TUpDateF UpDateF(app::MakerPageAddress(), &MainF);
   MainF.FindOptionF = &FindOptionF;

@@ -89,6 +89,11 @@ inline constexpr std::int32_t kNoChosenMark = 0;
 // Highlight colour of each ColourScheme value, as 0x00BBGGRR (red in the
 // low byte).
 inline constexpr std::array<Colour, 3> kSchemeColours = {0xCCCCFF, 0xFFECCE, 0xCCFFFF};
+// The highlight colour a page paints for a ColourScheme word: any value
+// but 0 and 1 (a settings file may hold one) gives the third.
+constexpr Colour SchemeColour(std::int32_t scheme) {
+  return kSchemeColours[scheme == 0 || scheme == 1 ? static_cast<std::size_t>(scheme) : 2];
+}
 enum MainFieldChoice : std::int32_t {
   OfficialListField = 0,
   OfficialGraphField = 1,

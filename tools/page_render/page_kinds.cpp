@@ -52,7 +52,7 @@ const std::vector<PageKind>& PageKinds() {
   static const std::vector<PageKind> kinds = {
       {"pedigree6", views::kPrintPedigree, 690, 468, &MakePedigreePage},
       {"pedigree9", views::kPrintPedigree, 1180, 1790, &MakePedigreePage},
-      {"cross-table", views::kPrintCrossTable, 670, 1764, &MakeTestCardPage},
+      {"cross-table", views::kPrintCrossTable, 670, 1764, &MakeCrossTablePage},
       {"eval-sheet", views::kPrintEvalSheet, 670, 964, &MakeTestCardPage},
       {"pick-up", views::kPrintPickUp, 742, 1050, &MakeTestCardPage},
   };

@@ -66,4 +66,7 @@ std::unique_ptr<RenderedPage> MakeTestCardPage(PageContext& context, const PageK
 // with its HTML export.
 std::unique_ptr<RenderedPage> MakePedigreePage(PageContext& context, const PageKind& kind);
 
+// The cross-horse table of context's horse, with its web page.
+std::unique_ptr<RenderedPage> MakeCrossTablePage(PageContext& context, const PageKind& kind);
+
 }  // namespace page_render

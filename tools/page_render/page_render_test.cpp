@@ -176,9 +176,26 @@ TEST_F(PageRenderTest, DrawsThePedigreeTableAndWritesItsWebPage) {
   EXPECT_TRUE(html.ends_with("</body>\r\n"));
 }
 
+TEST_F(PageRenderTest, DrawsAndExportsTheCrossHorseTable) {
+  // Horse 3000 of the sample has 37 main cross horses.
+  ASSERT_EQ(RenderWith({"--kind", "cross-table", "--id", "3000", "--out", Out("cross.png").string()}), 0) << errors.str();
+  const QImage page(QString::fromStdString(Out("cross.png").string()));
+  ASSERT_EQ(page.size(), QSize(670, 1764));
+  EXPECT_EQ(page.pixel(300, 68 + 18 * 37) & 0xFFFFFF, 0u) << "the line under row 37";
+  EXPECT_EQ(page.pixel(300, 68 + 18 * 38) & 0xFFFFFF, 0xFFFFFFu) << "no row 38";
+
+  ASSERT_EQ(RenderWith({"--kind", "cross-table", "--id", "3000", "--out", Out("cross.html").string()}), 0)
+      << errors.str();
+  std::ifstream in(Out("cross.html"), std::ios::binary);
+  const std::string html{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(html.rfind("<html>\r\n", 0), 0u);
+  EXPECT_NE(html.find(platform::Sjis("<td width=\"20%\" >クロス馬種類 37</td>\r\n")), std::string::npos);
+  EXPECT_EQ(html.substr(html.size() - 9), "</body>\r\n");
+}
+
 TEST_F(PageRenderTest, SaysWhatItCannotDo) {
   // The stand-in pages have no HTML export.
-  EXPECT_EQ(RenderWith({"--kind", "cross-table", "--id", "100", "--out", Out("x.html").string()}), 1);
+  EXPECT_EQ(RenderWith({"--kind", "eval-sheet", "--id", "100", "--out", Out("x.html").string()}), 1);
   EXPECT_FALSE(fs::exists(Out("x.html")));
   EXPECT_NE(errors.str().find("no HTML export"), std::string::npos);
   // A file that cannot be written.

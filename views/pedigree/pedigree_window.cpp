@@ -8,14 +8,9 @@
 
 namespace views {
 
-void ChefDeRaceMessageBox::ShowMessage(const std::string& text) {
-  platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Plain, text);
-}
-
 PedigreeWindowPages::PedigreeWindowPages(TCrossDispF& window, platform::gui::AppSettings& settings,
-                                         DisplaySource& source, std::filesystem::path sdFile,
-                                         ChefDeRaceNotifier& notifier)
-    : window_(window), settings_(settings), source_(source), sdList_(std::move(sdFile), notifier) {
+                                         DisplaySource& source, const ChefDeRaceList& sdList)
+    : window_(window), settings_(settings), source_(source), sdList_(sdList) {
   window_.Model().SetPages(
       [this](platform::Canvas& canvas, const platform::PageTransform& page) { Draw(canvas, page, true); },
       [this](platform::Canvas& canvas, const platform::PageTransform& page) { Draw(canvas, page, false); });

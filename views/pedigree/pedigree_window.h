@@ -1,11 +1,8 @@
 // The pedigree window's own pages and web page, plugged into the frame
 // window `TCrossDispF`: its six- and nine-generation renderers, which draw
 // the window's page bitmap, the preview and the printout, and its
-// `SaveHtmlBtnClick`. It also owns the chef-de-race list (`SdList`) that
-// the pedigree window keeps for the whole run, read on the first look-up.
+// `SaveHtmlBtnClick`. The pages colour by the run's chef-de-race list.
 #pragma once
-
-#include <filesystem>
 
 #include "platform/gui/app_settings.h"
 #include "views/colours/chef_de_race_list.h"
@@ -15,24 +12,14 @@
 
 namespace views {
 
-// The chef-de-race list's notice as a plain message box.
-class ChefDeRaceMessageBox final : public ChefDeRaceNotifier {
- public:
-  void ShowMessage(const std::string& text) override;
-};
-
 class PedigreeWindowPages {
  public:
-  // window, settings, source and notifier outlive this object, which sets
-  // the window's pages and its HTML hook. sdFile: the program folder's
-  // "SD_Data.csv".
+  // window, settings, source and sdList outlive this object, which sets
+  // the window's pages and its HTML hook.
   PedigreeWindowPages(TCrossDispF& window, platform::gui::AppSettings& settings, DisplaySource& source,
-                      std::filesystem::path sdFile, ChefDeRaceNotifier& notifier);
+                      const ChefDeRaceList& sdList);
   PedigreeWindowPages(const PedigreeWindowPages&) = delete;
   PedigreeWindowPages& operator=(const PedigreeWindowPages&) = delete;
-
-  // The chef-de-race list, for every window that colours or counts by it.
-  const ChefDeRaceList& SdList() const { return sdList_; }
 
   // SaveHtmlBtnClick: asks for a file in SaveDialog1 and writes the page
   // of the horse shown there; a file that cannot be written is reported
@@ -48,7 +35,7 @@ class PedigreeWindowPages {
   TCrossDispF& window_;
   platform::gui::AppSettings& settings_;
   DisplaySource& source_;
-  ChefDeRaceList sdList_;
+  const ChefDeRaceList& sdList_;
 };
 
 }  // namespace views

@@ -38,9 +38,9 @@ class PedigreeWindow : public ::testing::Test {
   testing::MarkFolder marks_;
   testing::RecordedMessages messages_;
   TCrossDispF window_{settings_, source_, marks_.Path(), messages_};
-  ChefDeRaceMessageBox sdMessages_;
+  const ChefDeRaceList sdList_ = ChefDeRaceList::FromContents("");
   platform::paradox::testing::ScratchFolder folder_;
-  PedigreeWindowPages pages_{window_, settings_, source_, folder_.Path() / kChefDeRaceFileName, sdMessages_};
+  PedigreeWindowPages pages_{window_, settings_, source_, sdList_};
 };
 
 TEST_F(PedigreeWindow, DrawsTheRealPageAtNineAndSixGenerations) {
