@@ -23,6 +23,8 @@
 #include "platform/gui/message_box.h"
 #include "platform/gui/single_instance.h"
 #include "platform/gui/wait_window.h"
+#include "views/colours/chef_de_race_list.h"
+#include "views/eval_sheet/eval_disp_window.h"
 #include "views/frame/display_source.h"
 #include "views/frame/display_window.h"
 #include "views/frame/mark_list.h"
@@ -39,6 +41,14 @@ class DbMessageBoxes final : public database::DbNotifier {
     platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Plain, text);
   }
   void Beep() override { QApplication::beep(); }
+};
+
+// The chef-de-race list's notice as a message box.
+class ChefDeRaceMessageBoxes final : public views::ChefDeRaceNotifier {
+ public:
+  void ShowMessage(const std::string& text) override {
+    platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Plain, text);
+  }
 };
 
 int Run(app::MarebookApplication& application) {
@@ -60,7 +70,13 @@ int Run(app::MarebookApplication& application) {
   const std::filesystem::path markFolder = folder / views::kMarkFolderName;
   views::TCrossTblDispF CrossTblDispF(settings, displaySource, markFolder, markMessages);
   views::TCrossDispF CrossDispF(settings, displaySource, markFolder, markMessages);
-  app::ConnectHistoryClearing(FindOptionF, CrossDispF, CrossTblDispF);
+  // The chef-de-race list, read once on first use, for every window.
+  ChefDeRaceMessageBoxes sdMessages;
+  views::ChefDeRaceList sdList(folder / views::kChefDeRaceFileName, sdMessages);
+  views::LateEvalSources evalSources(displaySource, sdList);
+  views::TEvalDispF EvalDispF(settings, displaySource, evalSources, &MainF);
+  const app::DisplayWindows displayWindows = {&CrossDispF, &CrossTblDispF, &EvalDispF};
+  app::ConnectHistoryClearing(FindOptionF, displayWindows);
   app::TAboutF AboutF(&MainF);
   app::TUpDateF UpDateF(app::MakerPageAddress(), &MainF);
   MainF.FindOptionF = &FindOptionF;
@@ -81,21 +97,25 @@ int Run(app::MarebookApplication& application) {
   MainF.WaitF = &WaitF;
   CrossDispF.WaitF = &WaitF;
   CrossTblDispF.WaitF = &WaitF;
+  EvalDispF.WaitF = &WaitF;
 
   // The print preview, with its margins dialog; the display windows hand
   // it their pages.
   views::TPrintPrvF PrintPrvF(settings, &MainF);
-  app::ConnectPrinting(PrintPrvF, CrossDispF, CrossTblDispF);
+  app::ConnectPrinting(PrintPrvF, displayWindows);
 
   app::EvalMessageBoxes evalMessages;
   engine::Evaluation evaluation(*DbF, folder, evalMessages);
   app::EvalProgressWindow progress(evaluation.Driver());
+  evalSources.AttachDriver(&evaluation.Driver());
   app::MainCommandSet commands(MainF, settings, *DbF, evaluation.Driver());
   MainF.Commands = &commands.Commands();
   app::FrameWindowCommands pedigreeCommands(CrossDispF);
   app::FrameWindowCommands crossTableCommands(CrossTblDispF);
   commands.Commands().Windows.CrossDispF = &pedigreeCommands;
   commands.Commands().Windows.CrossTblDispF = &crossTableCommands;
+  app::FrameWindowCommands evaluationCommands(EvalDispF);
+  commands.Commands().Windows.EvalDispF = &evaluationCommands;
 
   MainF.EndProgram = [&TitleF] { TitleF.close(); };
   MainF.DeferCloseWhileBusy = [&progress](std::function<void()> close) {

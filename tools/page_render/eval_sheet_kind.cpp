@@ -38,7 +38,10 @@ class EvalSheetPage final : public RenderedPage, public views::PageSource {
     context.db.BuildPedigree(context.id);
     table_ = std::make_unique<database::TCrossTbl>(context.db, platform::IdText(context.id));
     context.db.GetHorseRecord(context.id, record_);
-    views::DbEvalSources sources(context.db, evaluation_.Driver(), sdList_);
+    views::LateDisplaySource source;
+    source.Attach(&context.db);
+    views::LateEvalSources sources(source, sdList_);
+    sources.AttachDriver(&evaluation_.Driver());
     const auto& words = context.settings.EvalDispOptions.Working;
     data_ = views::GatherEvalSheet(context.id, record_, table_.get(), context.settings.BirthYearRestriction,
                                    words[platform::gui::EvalDispOptionWord::SkipBirthYearWarning] != 0, sources,

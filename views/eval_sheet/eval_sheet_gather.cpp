@@ -6,7 +6,15 @@
 
 namespace views {
 
-void DbEvalSources::Evaluate(int id, engine::ResultSlots& out) { driver_.Evaluate(id, out); }
+OfficialData LateEvalSources::ReadOfficial(int id) {
+  const database::TDbF* db = source_.Database();
+  return db != nullptr ? ReadOfficialData(*db, id) : OfficialData{};
+}
+
+void LateEvalSources::Evaluate(int id, engine::ResultSlots& out) {
+  out = {};
+  if (driver_ != nullptr) driver_->Evaluate(id, out);
+}
 
 EvalSheetData GatherEvalSheet(int id, const database::HorseRecord& rec, const database::TCrossTbl* crossTbl,
                               bool restriction, bool skipWarning, EvalSources& sources, const WarnBirthYear& warn) {

@@ -15,6 +15,7 @@
 #include "views/colours/chef_de_race_list.h"
 #include "views/eval_data/official_data.h"
 #include "views/eval_sheet/eval_sheet_page.h"
+#include "views/frame/display_source.h"
 
 namespace engine {
 class TEvalF;
@@ -33,21 +34,23 @@ class EvalSources {
   virtual const ChefDeRaceList& SdList() = 0;
 };
 
-// The sources over the database form, the evaluation driver and a
-// chef-de-race list, which must outlive them.
-class DbEvalSources final : public EvalSources {
+// The sources for the whole run: the database through a display source,
+// the evaluation driver once it exists (until then every evaluation is 30
+// empty texts), and the shared chef-de-race list, which must outlive them.
+class LateEvalSources final : public EvalSources {
  public:
-  DbEvalSources(database::TDbF& db, engine::TEvalF& driver, const ChefDeRaceList& sdList)
-      : db_(db), driver_(driver), sdList_(sdList) {}
-  void GetHorseRecord(int id, database::HorseRecord& rec) override { db_.GetHorseRecord(id, rec); }
-  OfficialData ReadOfficial(int id) override { return ReadOfficialData(db_, id); }
+  LateEvalSources(DisplaySource& source, const ChefDeRaceList& sdList) : source_(source), sdList_(sdList) {}
+  void AttachDriver(engine::TEvalF* driver) { driver_ = driver; }
+
+  void GetHorseRecord(int id, database::HorseRecord& rec) override { source_.GetHorseRecord(id, rec); }
+  OfficialData ReadOfficial(int id) override;
   void Evaluate(int id, engine::ResultSlots& out) override;
   const ChefDeRaceList& SdList() override { return sdList_; }
 
  private:
-  database::TDbF& db_;
-  engine::TEvalF& driver_;
+  DisplaySource& source_;
   const ChefDeRaceList& sdList_;
+  engine::TEvalF* driver_ = nullptr;
 };
 
 // The gate's notice, shown modally; it may change the working
