@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-#include "engine/testdata/pedigree_folder.h"
 #include "platform/recording_canvas.h"
 #include "platform/text.h"
 #include "views/colours/sd_colours.h"
 #include "views/eval_sheet/eval_sheet_page.h"
+#include "views/eval_sheet/testdata/hand_made_sheet.h"
 
 namespace views {
 namespace {
@@ -20,15 +20,12 @@ using platform::RecordingCanvas;
 using platform::Sjis;
 using Kind = platform::CanvasCall::Kind;
 
-class EvalField : public ::testing::Test {
+class EvalField : public testing::HandMadeSheet {
  protected:
-  EvalField() : folder_({{100, 10, 11}, {10, 0, 0}, {11, 0, 0}}) { table_ = folder_.Build(100); }
-
   RecordingCanvas Draw(EvalFieldSlot which = EvalFieldSlot::Main, int width = 670, int height = 964) const {
     RecordingCanvas canvas;
     canvas.font.height = 12;
-    const EvalPage page{rec_, table_.get(), data_, options_, [](int) { return std::string(); }};
-    DrawEvalField(canvas, platform::PageTransform{670, 964, width, height, 0, 0}, page, which);
+    DrawEvalField(canvas, platform::PageTransform{670, 964, width, height, 0, 0}, Page(), which);
     return canvas;
   }
   static const CanvasCall* Text(const RecordingCanvas& canvas, const std::string& utf8) {
@@ -48,12 +45,6 @@ class EvalField : public ::testing::Test {
     return found;
   }
   static constexpr int kScaleTop = 690;
-
-  ruletest::PedigreeFolder folder_;
-  std::unique_ptr<database::TCrossTbl> table_;
-  database::HorseRecord rec_;
-  EvalSheetData data_;
-  EvalSheetOptions options_;
 };
 
 TEST_F(EvalField, OfficialListRows) {

@@ -26,10 +26,7 @@ EvalSheetData GatherEvalSheet(int id, const database::HorseRecord& rec, const da
   data.Blocked = gate.Blocked ? 1 : 0;
   if (gate.Blocked && !skipWarning && warn) warn(gate.Message);
 
-  OfficialData official = sources.ReadOfficial(id);
-  data.Turf = std::move(official.Turf);
-  data.Dirt = std::move(official.Dirt);
-  data.Official = std::move(official.Official);
+  static_cast<OfficialData&>(data) = sources.ReadOfficial(id);
 
   if (!gate.Blocked) sources.Evaluate(id, data.Logic);
   // The Dosage is the pedigree's own, shown whatever the gate decided.

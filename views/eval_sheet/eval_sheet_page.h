@@ -28,12 +28,10 @@ inline constexpr int kEvalSheetWidth = 670;
 inline constexpr int kEvalSheetHeight = 964;
 
 // What the window gathers for the horse it shows besides its record and
-// cross analysis: the official data, the logic evaluation, whether the
-// birth-year gate withheld it, and the Dosage.
-struct EvalSheetData {
-  DistanceCodes Turf;
-  DistanceCodes Dirt;
-  engine::ResultSlots Official;
+// cross analysis: the official data (`Turf`, `Dirt`, `Official`), the
+// logic evaluation, whether the birth-year gate withheld it, and the
+// Dosage.
+struct EvalSheetData : OfficialData {
   engine::ResultSlots Logic;
   std::uint8_t Blocked = 0;
   DosageResult Dosage;

@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-#include "engine/testdata/pedigree_folder.h"
 #include "platform/recording_canvas.h"
 #include "platform/text.h"
+#include "views/eval_sheet/testdata/hand_made_sheet.h"
 
 namespace views {
 namespace {
@@ -20,10 +20,9 @@ using platform::RecordingCanvas;
 using platform::Sjis;
 using Kind = platform::CanvasCall::Kind;
 
-class EvalSheetPage : public ::testing::Test {
+class EvalSheetPage : public testing::HandMadeSheet {
  protected:
-  EvalSheetPage() : folder_({{100, 10, 11}, {10, 0, 0}, {11, 12, 0}, {12, 0, 0}}) {
-    table_ = folder_.Build(100);
+  EvalSheetPage() {
     rec_[0] = Sjis("テストホース");
     rec_[2] = "2001";
     rec_[3] = Sjis("牡");
@@ -32,9 +31,6 @@ class EvalSheetPage : public ::testing::Test {
     rec_[10] = Sjis("生産者");
   }
 
-  EvalPage Page() const {
-    return {rec_, table_.get(), data_, options_, [](int id) { return "N" + std::to_string(id); }};
-  }
   RecordingCanvas Draw(int width = 670, int height = 964, int x0 = 0, int y0 = 0) const {
     RecordingCanvas canvas;
     DrawEvalSheet(canvas, platform::PageTransform{670, 964, width, height, x0, y0}, Page());
@@ -63,12 +59,6 @@ class EvalSheetPage : public ::testing::Test {
     }
     return xs;
   }
-
-  ruletest::PedigreeFolder folder_;
-  std::unique_ptr<database::TCrossTbl> table_;
-  database::HorseRecord rec_;
-  EvalSheetData data_;
-  EvalSheetOptions options_;
 };
 
 TEST_F(EvalSheetPage, HeadBandOfTheOfficialTheory) {
