@@ -1,20 +1,18 @@
-// The table windows' links to the find options dialog and the print preview.
+// The display windows' links to the find options dialog and the print preview.
 #include "app/display_windows.h"
 
 #include "app/find_options.h"
 
 namespace app {
 
-void ConnectHistoryClearing(TFindOptionF& findOptions, views::TCrossDispF& pedigree, views::TCrossTblDispF& crossTable) {
-  findOptions.Model().clearHistoryBoxes = [&pedigree, &crossTable] {
-    pedigree.ClearHistoryBox();
-    crossTable.ClearHistoryBox();
+void ConnectHistoryClearing(TFindOptionF& findOptions, const DisplayWindows& windows) {
+  findOptions.Model().clearHistoryBoxes = [windows] {
+    for (views::DisplayFrameWindow* window : windows) window->ClearHistoryBox();
   };
 }
 
-void ConnectPrinting(views::TPrintPrvF& preview, views::TCrossDispF& pedigree, views::TCrossTblDispF& crossTable) {
-  for (views::DisplayFrameWindow* window : {static_cast<views::DisplayFrameWindow*>(&pedigree),
-                                            static_cast<views::DisplayFrameWindow*>(&crossTable)}) {
+void ConnectPrinting(views::TPrintPrvF& preview, const DisplayWindows& windows) {
+  for (views::DisplayFrameWindow* window : windows) {
     preview.SetPageSource(window->Model().Kind(), &window->Model());
     window->PrintPreview = [&preview](views::PrintKind kind) { preview.Preview(kind); };
     window->Print = [&preview](views::PrintKind kind) { preview.Print(kind); };

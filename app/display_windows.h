@@ -1,7 +1,7 @@
-// The pedigree table and cross-horse table windows as the main window's
-// commands reach them (show a horse, forget deleted horses), the find
-// options dialog's clearing of the histories reaching their history boxes,
-// and their pages handed to the print preview.
+// The display windows as the main window's commands reach them (show a
+// horse, forget deleted horses), the find options dialog's clearing of the
+// histories reaching their history boxes, and their pages handed to the
+// print preview.
 #pragma once
 
 #include <vector>
@@ -26,12 +26,16 @@ class FrameWindowCommands final : public DisplayWindow {
   views::DisplayFrameWindow& window_;
 };
 
+// The display windows: the pedigree table, the cross-horse table and the
+// evaluation sheet.
+using DisplayWindows = std::vector<views::DisplayFrameWindow*>;
+
 // The boxes mirror the histories entry for entry, so they are emptied with
 // them.
-void ConnectHistoryClearing(TFindOptionF& findOptions, views::TCrossDispF& pedigree, views::TCrossTblDispF& crossTable);
+void ConnectHistoryClearing(TFindOptionF& findOptions, const DisplayWindows& windows);
 
 // The windows' pages become the preview's pages of their kinds, and their
 // preview and print buttons run the preview's.
-void ConnectPrinting(views::TPrintPrvF& preview, views::TCrossDispF& pedigree, views::TCrossTblDispF& crossTable);
+void ConnectPrinting(views::TPrintPrvF& preview, const DisplayWindows& windows);
 
 }  // namespace app

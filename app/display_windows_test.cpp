@@ -1,4 +1,4 @@
-// The main window's display commands with the real table windows
+// The main window's display commands with the real display windows
 // offscreen: the pedigree built, the horse set, the window shown and
 // drawn, in that order; nothing without a selection; the planned mating's
 // ID; a deletion's forgetting; the find options dialog emptying the
@@ -19,6 +19,9 @@
 #include "platform/gui/message_box.h"
 #include "platform/gui/print_dialog.h"
 #include "platform/gui/test_application.h"
+#include "platform/text.h"
+#include "views/eval_sheet/eval_disp_window.h"
+#include "views/eval_sheet/testdata/eval_fakes.h"
 #include "views/frame/testdata/frame_fakes.h"
 #include "views/frame/testdata/mark_fixture.h"
 
@@ -56,7 +59,8 @@ class DisplayCommands : public ::testing::Test {
     main_.Commands = &commands_;
     commands_.Windows.CrossDispF = &pedigreeCommands_;
     commands_.Windows.CrossTblDispF = &crossTableCommands_;
-    ConnectHistoryClearing(findOptions_, pedigree_, crossTable_);
+    commands_.Windows.EvalDispF = &evaluationCommands_;
+    ConnectHistoryClearing(findOptions_, {&pedigree_, &crossTable_, &evaluation_});
     for (views::CrossFrameModel* model : {&pedigree_.Model(), &crossTable_.Model()}) {
       const views::PageRenderer page = [this, model](platform::Canvas&, const platform::PageTransform&) {
         source_.calls.push_back(std::string(model == &pedigree_.Model() ? "draw pedigree " : "draw table ") +
@@ -86,6 +90,9 @@ class DisplayCommands : public ::testing::Test {
   views::TCrossTblDispF crossTable_{settings_, source_, marks_.Path(), messages_};
   FrameWindowCommands pedigreeCommands_{pedigree_};
   FrameWindowCommands crossTableCommands_{crossTable_};
+  views::testing::FakeEvalSources evalSources_{source_};
+  views::TEvalDispF evaluation_{settings_, source_, evalSources_};
+  FrameWindowCommands evaluationCommands_{evaluation_};
   testing::CallLog log_;
   SharedDatabase db_{log_, source_};
   testing::FakeResults results_{log_};
@@ -156,14 +163,46 @@ TEST_F(DisplayCommands, ADeletedHorseLeavesTheHistoryButNotThePage) {
   EXPECT_EQ(crossTable_.Model().HorseId, 900100);
 }
 
-TEST_F(DisplayCommands, ClearingTheHistoriesEmptiesBothBoxes) {
+TEST_F(DisplayCommands, ClearingTheHistoriesEmptiesEveryBox) {
   Select(0, 101);
   main_.RunCommand(&MainCommands::DispCrossBtn1Click);
   main_.RunCommand(&MainCommands::DispCrossTblBtn1Click);
+  main_.RunCommand(&MainCommands::DispEvalBtn1Click);
   ASSERT_EQ(pedigree_.ComboBox1->count(), 1);
+  ASSERT_EQ(evaluation_.ComboBox1->count(), 1);
   findOptions_.Model().ClaerHistBtnClick();
   EXPECT_EQ(pedigree_.ComboBox1->count(), 0);
   EXPECT_EQ(crossTable_.ComboBox1->count(), 0);
+  EXPECT_EQ(evaluation_.ComboBox1->count(), 0);
+}
+
+// The evaluation buttons show the sheet; only the search sheet's, with the
+// letter key held, lifts the birth-year restriction, once, with its
+// notice, and the horse shown then gets its logic evaluation.
+TEST_F(DisplayCommands, TheEvaluationSheetAndTheKeyThatLiftsTheRestriction) {
+  Select(0, 101);  // no birth year: withheld while the restriction holds
+  Select(5, 900100);
+  main_.RunCommand(&MainCommands::DispEvalBtn1Click);
+  EXPECT_TRUE(evaluation_.isVisible());
+  EXPECT_EQ(evaluation_.windowTitle(), QStringLiteral("H101 評価データ - Sorrelbrooke"));
+  EXPECT_EQ(evaluation_.Model().Sheet.Blocked, 1);
+  EXPECT_TRUE(evalSources_.evaluated.empty());
+
+  key_.held = true;
+  main_.RunCommand(&MainCommands::DispEvalBtn4Click);
+  EXPECT_TRUE(settings_.BirthYearRestriction);
+  EXPECT_TRUE(boxes_.shown.empty());
+
+  main_.RunCommand(&MainCommands::DispEvalBtn1Click);
+  EXPECT_FALSE(settings_.BirthYearRestriction);
+  ASSERT_EQ(boxes_.shown.size(), 1u);
+  EXPECT_EQ(boxes_.shown[0].text, platform::Sjis("生年による評価の制限を解除します。"));
+  EXPECT_EQ(evaluation_.Model().Sheet.Blocked, 0);
+  EXPECT_EQ(evalSources_.evaluated, std::vector<int>{101});
+
+  main_.RunCommand(&MainCommands::DispEvalBtn1Click);
+  EXPECT_EQ(boxes_.shown.size(), 1u);
+  EXPECT_EQ(evaluation_.ComboBox1->count(), 2);
 }
 
 // The print button prints the window's own page through the preview's
@@ -173,7 +212,7 @@ TEST_F(DisplayCommands, ThePrintButtonsPrintTheWindowsPage) {
   platform::gui::FakePrinter printer(2480, 3508);
   platform::gui::FakePrintDialog dialog;
   views::TPrintPrvF preview(settings_, printer, dialog);
-  ConnectPrinting(preview, pedigree_, crossTable_);
+  ConnectPrinting(preview, {&pedigree_, &crossTable_});
   std::vector<platform::PageTransform> pages;
   crossTable_.Model().SetPages([&](platform::Canvas&, const platform::PageTransform& page) { pages.push_back(page); });
   Select(0, 101);

@@ -29,6 +29,7 @@
 #include "platform/gui/wait_window.h"
 #include "views/colours/chef_de_race_list.h"
 #include "views/cross_table/cross_table_window.h"
+#include "views/eval_sheet/eval_disp_window.h"
 #include "views/frame/display_source.h"
 #include "views/frame/display_window.h"
 #include "views/frame/mark_list.h"
@@ -80,8 +81,11 @@ int Run(app::MarebookApplication& application, const std::filesystem::path& fold
   views::TCrossDispF CrossDispF(settings, displaySource, markFolder, markMessages);
   // The pedigree window's pages and web page.
   views::PedigreeWindowPages pedigreePages(CrossDispF, settings, displaySource, sdList);
-  app::ConnectHistoryClearing(FindOptionF, CrossDispF, CrossTblDispF);
   views::ConnectCrossTable(CrossTblDispF, settings, displaySource, sdList, CrossDispF.SaveDialog1());
+  views::LateEvalSources evalSources(displaySource, sdList);
+  views::TEvalDispF EvalDispF(settings, displaySource, evalSources, &MainF);
+  const app::DisplayWindows displayWindows = {&CrossDispF, &CrossTblDispF, &EvalDispF};
+  app::ConnectHistoryClearing(FindOptionF, displayWindows);
   app::TAboutF AboutF(&MainF);
   app::TUpDateF UpDateF(app::MakerPageAddress(), &MainF);
   MainF.FindOptionF = &FindOptionF;
@@ -102,21 +106,25 @@ int Run(app::MarebookApplication& application, const std::filesystem::path& fold
   MainF.WaitF = &WaitF;
   CrossDispF.WaitF = &WaitF;
   CrossTblDispF.WaitF = &WaitF;
+  EvalDispF.WaitF = &WaitF;
 
   // The print preview, with its margins dialog; the display windows hand
   // it their pages.
   views::TPrintPrvF PrintPrvF(settings, &MainF);
-  app::ConnectPrinting(PrintPrvF, CrossDispF, CrossTblDispF);
+  app::ConnectPrinting(PrintPrvF, displayWindows);
 
   app::EvalMessageBoxes evalMessages;
   engine::Evaluation evaluation(*DbF, folder, evalMessages);
   app::EvalProgressWindow progress(evaluation.Driver());
+  evalSources.AttachDriver(&evaluation.Driver());
   app::MainCommandSet commands(MainF, settings, *DbF, evaluation.Driver());
   MainF.Commands = &commands.Commands();
   app::FrameWindowCommands pedigreeCommands(CrossDispF);
   app::FrameWindowCommands crossTableCommands(CrossTblDispF);
   commands.Commands().Windows.CrossDispF = &pedigreeCommands;
   commands.Commands().Windows.CrossTblDispF = &crossTableCommands;
+  app::FrameWindowCommands evaluationCommands(EvalDispF);
+  commands.Commands().Windows.EvalDispF = &evaluationCommands;
 
   MainF.EndProgram = [&TitleF] { TitleF.close(); };
   MainF.DeferCloseWhileBusy = [&progress](std::function<void()> close) {

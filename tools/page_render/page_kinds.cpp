@@ -53,7 +53,7 @@ const std::vector<PageKind>& PageKinds() {
       {"pedigree6", views::kPrintPedigree, 690, 468, &MakePedigreePage},
       {"pedigree9", views::kPrintPedigree, 1180, 1790, &MakePedigreePage},
       {"cross-table", views::kPrintCrossTable, 670, 1764, &MakeCrossTablePage},
-      {"eval-sheet", views::kPrintEvalSheet, 670, 964, &MakeTestCardPage},
+      {"eval-sheet", views::kPrintEvalSheet, 670, 964, &MakeEvalSheetPage},
       {"pick-up", views::kPrintPickUp, 742, 1050, &MakeTestCardPage},
   };
   return kinds;

@@ -69,4 +69,7 @@ std::unique_ptr<RenderedPage> MakePedigreePage(PageContext& context, const PageK
 // The cross-horse table of context's horse, with its web page.
 std::unique_ptr<RenderedPage> MakeCrossTablePage(PageContext& context, const PageKind& kind);
 
+// The pages plugged in, each in its own file.
+std::unique_ptr<RenderedPage> MakeEvalSheetPage(PageContext& context, const PageKind& kind);
+
 }  // namespace page_render

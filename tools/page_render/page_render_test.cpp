@@ -14,6 +14,7 @@
 
 #include "platform/gui/test_application.h"
 #include "platform/text.h"
+#include "platform/paradox_table.h"
 #include "tools/page_render/page_kinds.h"
 #include "tools/page_render/render.h"
 #include "tools/sample_data/sample_population.h"
@@ -191,6 +192,42 @@ TEST_F(PageRenderTest, DrawsAndExportsTheCrossHorseTable) {
   EXPECT_EQ(html.rfind("<html>\r\n", 0), 0u);
   EXPECT_NE(html.find(platform::Sjis("<td width=\"20%\" >クロス馬種類 37</td>\r\n")), std::string::npos);
   EXPECT_EQ(html.substr(html.size() - 9), "</body>\r\n");
+}
+
+// A horse of the sample with an official evaluation and turf aptitudes.
+int EvaluatedHorse(const fs::path& folder) {
+  const auto table = platform::paradox::Table::Open(folder, "QPDATA.db");
+  for (std::size_t i = 0; i < table->RowCount(); ++i) {
+    const auto row = table->RowAt(i);
+    if (!row.Text(13).empty() && !row.Text(14).empty() && !row.Text(39 + 4).empty()) return std::stoi(row.Text(0));
+  }
+  return 0;
+}
+
+TEST_F(PageRenderTest, DrawsTheEvaluationSheetOfASampleHorse) {
+  const int id = EvaluatedHorse(*folder_);
+  ASSERT_NE(id, 0);
+  ASSERT_EQ(RenderWith({"--kind", "eval-sheet", "--id", std::to_string(id), "--out", Out("sheet.png").string()}), 0)
+      << errors.str();
+  const QImage sheet(QString::fromStdString(Out("sheet.png").string()));
+  ASSERT_EQ(sheet.size(), QSize(670, 964));
+  auto rgb = [&](int x, int y) { return sheet.pixel(x, y) & 0xFFFFFF; };
+  // The frame, the parents box, the field box and the distance grid.
+  EXPECT_EQ(rgb(10, 400), 0u);
+  EXPECT_EQ(rgb(300, 10), 0u);
+  EXPECT_EQ(rgb(100, 120), 0u);
+  EXPECT_EQ(rgb(20, 650), 0u);
+  EXPECT_EQ(rgb(110, 900), 0u);
+  EXPECT_EQ(rgb(500, 350), 0xFFFFFFu);
+  // The start-up options show the official graph: a red polygon (item
+  // ① alone puts a red pixel above the centre, at a fifth of the radius
+  // or more) inside the octagon.
+  int red = 0;
+  for (int y = 536; y < 737; ++y)
+    for (int x = 75; x < 276; ++x) red += rgb(x, y) == 0xFF0000u;
+  EXPECT_GT(red, 50);
+  // An evaluation sheet has no HTML export.
+  EXPECT_EQ(RenderWith({"--kind", "eval-sheet", "--id", std::to_string(id), "--out", Out("sheet.html").string()}), 1);
 }
 
 TEST_F(PageRenderTest, SaysWhatItCannotDo) {

@@ -114,6 +114,7 @@ void DisplayFrameModel::ComboBox1Change(int index) {
   selection_ = index;
   const int id = History()[static_cast<std::size_t>(index)].object;
   if (id == HorseId) return;
+  const WaitGuard wait(view_, PickWaitTexts());
   source_.BuildPedigree(id);
   SetHorse(id);
   FormShow();

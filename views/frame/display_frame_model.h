@@ -120,6 +120,10 @@ class DisplayFrameModel : public PageSource {
   // The wait window's caption and line for a redraw; an empty caption
   // for none.
   virtual std::pair<std::string, std::string> WaitTexts() const = 0;
+  // The wait window's caption and line around a history pick's whole work
+  // (build, set, draw), for a window whose redraw shows none; an empty
+  // caption for none.
+  virtual std::pair<std::string, std::string> PickWaitTexts() const { return {}; }
   // Draws the page; nothing until a renderer is plugged in.
   virtual void DrawPage(platform::Canvas& canvas, const platform::PageTransform& page) = 0;
   // Runs after every drawing of the page, successful or not.

@@ -189,7 +189,7 @@ void TCrossDispF::FitPage(int width, int height) {
 
 TCrossTblDispF::TCrossTblDispF(platform::gui::AppSettings& settings, DisplaySource& source,
                                std::filesystem::path markFolder, MarkMessages& messages)
-    : DisplayFrameWindow(49, 45, kCrossTableClientWidth, kCrossTableClientHeight),
+    : WidthFittedFrameWindow(49, 45, kCrossTableClientWidth, kCrossTableClientHeight),
       model_(CrossFrameKind::CrossTable, settings, source, *this, std::move(markFolder), messages) {
   setWindowTitle(platform::gui::ToQString(model_.FirstCaption()));
   RunOptionDialog = [this, &settings, &source] {
@@ -197,10 +197,15 @@ TCrossTblDispF::TCrossTblDispF(platform::gui::AppSettings& settings, DisplaySour
                             this);
     dialog.exec();
   };
+}
+
+WidthFittedFrameWindow::WidthFittedFrameWindow(int panelHeight, int buttonHeight, int clientWidth, int clientHeight,
+                                               bool withHtml)
+    : DisplayFrameWindow(panelHeight, buttonHeight, clientWidth, clientHeight, withHtml) {
   ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-void TCrossTblDispF::FitPage(int width, int height) {
+void WidthFittedFrameWindow::FitPage(int width, int height) {
   keptHorizontal_ = ScrollBox1->horizontalScrollBar()->value();
   keptVertical_ = ScrollBox1->verticalScrollBar()->value();
   // The width that shows the whole page across with the vertical bar
@@ -214,14 +219,13 @@ void TCrossTblDispF::FitPage(int width, int height) {
   ScrollBoxResize();
 }
 
-void TCrossTblDispF::ShowPage(const QImage& page) {
+void WidthFittedFrameWindow::ShowPage(const QImage& page) {
   DisplayFrameWindow::ShowPage(page);
   ScrollBox1->horizontalScrollBar()->setValue(keptHorizontal_);
   ScrollBox1->verticalScrollBar()->setValue(keptVertical_);
 }
 
-void TCrossTblDispF::ScrollBoxResize() {
-  // The horizontal bar only while the window is narrower than the page.
+void WidthFittedFrameWindow::ScrollBoxResize() {
   ScrollBox1->setHorizontalScrollBarPolicy(width() == maximumWidth() ? Qt::ScrollBarAlwaysOff
                                                                      : Qt::ScrollBarAsNeeded);
 }

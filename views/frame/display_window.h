@@ -139,9 +139,28 @@ class TCrossDispF final : public DisplayFrameWindow {
   HtmlSaveDialog saveDialog_;
 };
 
-// The cross-horse table window: its width fitted to the page and held,
-// its height free; a redraw keeps the scroll position.
-class TCrossTblDispF final : public DisplayFrameWindow {
+// A frame window whose width is fitted to the page and held, its height
+// free, and whose redraws keep the scroll position: the cross-horse table
+// and the evaluation sheet.
+class WidthFittedFrameWindow : public DisplayFrameWindow {
+  Q_OBJECT
+
+ public:
+  void FitPage(int width, int height) override;
+  void ShowPage(const QImage& page) override;
+
+ protected:
+  WidthFittedFrameWindow(int panelHeight, int buttonHeight, int clientWidth, int clientHeight, bool withHtml = true);
+  // The horizontal bar only while the window is narrower than the page.
+  void ScrollBoxResize() override;
+
+ private:
+  int keptHorizontal_ = 0;
+  int keptVertical_ = 0;
+};
+
+// The cross-horse table window.
+class TCrossTblDispF final : public WidthFittedFrameWindow {
   Q_OBJECT
 
  public:
@@ -150,16 +169,8 @@ class TCrossTblDispF final : public DisplayFrameWindow {
 
   CrossFrameModel& Model() override { return model_; }
 
-  void FitPage(int width, int height) override;
-  void ShowPage(const QImage& page) override;
-
- protected:
-  void ScrollBoxResize() override;
-
  private:
   CrossFrameModel model_;
-  int keptHorizontal_ = 0;
-  int keptVertical_ = 0;
 };
 
 }  // namespace views

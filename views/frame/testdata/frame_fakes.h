@@ -37,11 +37,14 @@ class FakeSource : public DisplaySource {
     rec = {};
     const auto named = names.find(id);
     rec[0] = named != names.end() ? named->second : "H" + std::to_string(id);
+    const auto born = years.find(id);
+    if (born != years.end()) rec[2] = born->second;
   }
   std::string GetNameById(int id) override { return "H" + std::to_string(id); }
   database::TDbF* Database() override { return &folder_.Db(); }
 
   std::map<int, std::string> names;
+  std::map<int, std::string> years;  // slot 2 of a record; none unless set
   std::vector<std::string> calls;
 
  private:
