@@ -26,6 +26,8 @@
 #include "views/frame/display_source.h"
 #include "views/frame/display_window.h"
 #include "views/frame/mark_list.h"
+#include "views/pickup/pick_up_sources.h"
+#include "views/pickup/pick_up_window.h"
 #include "views/print/print_preview.h"
 
 namespace {
@@ -41,6 +43,14 @@ class DbMessageBoxes final : public database::DbNotifier {
   void Beep() override { QApplication::beep(); }
 };
 
+// The chef-de-race list's message, shown once when it cannot be read.
+class ChefDeRaceMessageBoxes final : public views::ChefDeRaceNotifier {
+ public:
+  void ShowMessage(const std::string& text) override {
+    platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Plain, text);
+  }
+};
+
 int Run(app::MarebookApplication& application) {
   platform::gui::InstallFontSubstitutes();
   application.setFont(platform::gui::WindowFont(9));
@@ -53,6 +63,10 @@ int Run(app::MarebookApplication& application) {
   app::TTitleF TitleF;
   app::TMainF MainF(settings, horses, folder);
   app::TFindOptionF FindOptionF(settings, &MainF);
+  // The pick-up list reads the database, the evaluation and the
+  // chef-de-race list through this source, attached once they exist.
+  views::LatePickUpSources pickUpSources;
+  views::TPickUpF PickUpF(settings, pickUpSources);
   // The display windows reach the database through this source, attached
   // once the database form exists.
   views::LateDisplaySource displaySource;
@@ -81,11 +95,13 @@ int Run(app::MarebookApplication& application) {
   MainF.WaitF = &WaitF;
   CrossDispF.WaitF = &WaitF;
   CrossTblDispF.WaitF = &WaitF;
+  PickUpF.WaitF = &WaitF;
 
   // The print preview, with its margins dialog; the display windows hand
   // it their pages.
   views::TPrintPrvF PrintPrvF(settings, &MainF);
   app::ConnectPrinting(PrintPrvF, CrossDispF, CrossTblDispF);
+  app::ConnectPrinting(PrintPrvF, PickUpF);
 
   app::EvalMessageBoxes evalMessages;
   engine::Evaluation evaluation(*DbF, folder, evalMessages);
@@ -96,6 +112,12 @@ int Run(app::MarebookApplication& application) {
   app::FrameWindowCommands crossTableCommands(CrossTblDispF);
   commands.Commands().Windows.CrossDispF = &pedigreeCommands;
   commands.Commands().Windows.CrossTblDispF = &crossTableCommands;
+  ChefDeRaceMessageBoxes chefDeRaceMessages;
+  const views::ChefDeRaceList sdList(folder / views::kChefDeRaceFileName, chefDeRaceMessages);
+  views::DbPickUpSources dbPickUpSources(*DbF, evaluation.Driver(), sdList);
+  pickUpSources.Attach(&dbPickUpSources);
+  app::PickUpListCommands pickUpCommands(PickUpF);
+  commands.Commands().Windows.PickUpF = &pickUpCommands;
 
   MainF.EndProgram = [&TitleF] { TitleF.close(); };
   MainF.DeferCloseWhileBusy = [&progress](std::function<void()> close) {
