@@ -63,4 +63,7 @@ const PageKind* FindPageKind(std::string_view name);
 // The stand-in page: the test card titled with the kind and the horse(s).
 std::unique_ptr<RenderedPage> MakeTestCardPage(PageContext& context, const PageKind& kind);
 
+// The pages plugged in, each in its own file.
+std::unique_ptr<RenderedPage> MakePickUpPage(PageContext& context, const PageKind& kind);
+
 }  // namespace page_render
