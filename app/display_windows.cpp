@@ -1,4 +1,5 @@
-// The display windows' links to the find options dialog and the print preview.
+// The display windows' and the pick-up list's links to the find options
+// dialog and the print preview.
 #include "app/display_windows.h"
 
 #include "app/find_options.h"
@@ -17,6 +18,18 @@ void ConnectPrinting(views::TPrintPrvF& preview, const DisplayWindows& windows) 
     window->PrintPreview = [&preview](views::PrintKind kind) { preview.Preview(kind); };
     window->Print = [&preview](views::PrintKind kind) { preview.Print(kind); };
   }
+}
+
+void ConnectPrinting(views::TPrintPrvF& preview, views::TPickUpF& pickUp) {
+  preview.SetPageSource(views::kPrintPickUp, &pickUp.Model());
+  pickUp.PrintPreview = [&preview] { preview.Preview(views::kPrintPickUp); };
+  pickUp.Print = [&preview] { preview.Print(views::kPrintPickUp); };
+}
+
+void ConnectPrinting(views::TPrintPrvF& preview, views::TPickUpF& pickUp) {
+  preview.SetPageSource(views::kPrintPickUp, &pickUp.Model());
+  pickUp.PrintPreview = [&preview] { preview.Preview(views::kPrintPickUp); };
+  pickUp.Print = [&preview] { preview.Print(views::kPrintPickUp); };
 }
 
 }  // namespace app

@@ -1,13 +1,15 @@
 // The display windows as the main window's commands reach them (show a
 // horse, forget deleted horses), the find options dialog's clearing of the
 // histories reaching their history boxes, and their pages handed to the
-// print preview.
+// print preview; the same for the pick-up list (add horses, show it, forget
+// deleted horses, open a list file).
 #pragma once
 
 #include <vector>
 
 #include "app/main_commands.h"
 #include "views/frame/display_window.h"
+#include "views/pickup/pick_up_window.h"
 #include "views/print/print_preview.h"
 
 namespace app {
@@ -30,6 +32,19 @@ class FrameWindowCommands final : public DisplayWindow {
 // evaluation sheet.
 using DisplayWindows = std::vector<views::DisplayFrameWindow*>;
 
+// The pick-up list window as the commands' PickUpWindow.
+class PickUpListCommands final : public PickUpWindow {
+ public:
+  explicit PickUpListCommands(views::TPickUpF& window) : window_(window) {}
+  void AddPickUpEntry(const std::string& name, int id) override { window_.AddPickUpEntry(name, id); }
+  void Show() override { window_.Show(); }
+  void ForgetHorses(const std::vector<int>& ids) override { window_.ForgetHorses(ids); }
+  void OpenBtnClick() override { window_.OpenBtnClick(); }
+
+ private:
+  views::TPickUpF& window_;
+};
+
 // The boxes mirror the histories entry for entry, so they are emptied with
 // them.
 void ConnectHistoryClearing(TFindOptionF& findOptions, const DisplayWindows& windows);
@@ -37,5 +52,8 @@ void ConnectHistoryClearing(TFindOptionF& findOptions, const DisplayWindows& win
 // The windows' pages become the preview's pages of their kinds, and their
 // preview and print buttons run the preview's.
 void ConnectPrinting(views::TPrintPrvF& preview, const DisplayWindows& windows);
+// The pick-up list's pages are the preview's pages of kind 3, printed page
+// by page.
+void ConnectPrinting(views::TPrintPrvF& preview, views::TPickUpF& pickUp);
 
 }  // namespace app

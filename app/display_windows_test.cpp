@@ -3,12 +3,16 @@
 // drawn, in that order; nothing without a selection; the planned mating's
 // ID; a deletion's forgetting; the find options dialog emptying the
 // windows' history boxes; and their pages printed through the preview.
+// The pick-up list the same way: the selected horses added in row order,
+// a deletion forgotten, its pages printed one by one.
 #include "app/display_windows.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QToolButton>
 
 #include "app/command_fakes.h"
@@ -24,6 +28,7 @@
 #include "views/eval_sheet/testdata/eval_fakes.h"
 #include "views/frame/testdata/frame_fakes.h"
 #include "views/frame/testdata/mark_fixture.h"
+#include "views/pickup/testdata/pick_up_fakes.h"
 
 namespace app {
 namespace {
@@ -61,6 +66,7 @@ class DisplayCommands : public ::testing::Test {
     commands_.Windows.CrossTblDispF = &crossTableCommands_;
     commands_.Windows.EvalDispF = &evaluationCommands_;
     ConnectHistoryClearing(findOptions_, {&pedigree_, &crossTable_, &evaluation_});
+    commands_.Windows.PickUpF = &pickUpCommands_;
     for (views::CrossFrameModel* model : {&pedigree_.Model(), &crossTable_.Model()}) {
       const views::PageRenderer page = [this, model](platform::Canvas&, const platform::PageTransform&) {
         source_.calls.push_back(std::string(model == &pedigree_.Model() ? "draw pedigree " : "draw table ") +
@@ -93,6 +99,9 @@ class DisplayCommands : public ::testing::Test {
   views::testing::FakeEvalSources evalSources_{source_};
   views::TEvalDispF evaluation_{settings_, source_, evalSources_};
   FrameWindowCommands evaluationCommands_{evaluation_};
+  views::testing::FakePickUpSources pickUpSources_;
+  views::TPickUpF pickUp_{settings_, pickUpSources_};
+  PickUpListCommands pickUpCommands_{pickUp_};
   testing::CallLog log_;
   SharedDatabase db_{log_, source_};
   testing::FakeResults results_{log_};
@@ -227,6 +236,53 @@ TEST_F(DisplayCommands, ThePrintButtonsPrintTheWindowsPage) {
 
   EXPECT_TRUE(preview.RenderPreview(views::kPrintCrossTable));
   EXPECT_EQ(pages.size(), 3u);
+}
+
+TEST_F(DisplayCommands, TheSelectedHorsesGoToThePickUpListInRowOrder) {
+  for (int id : {101, 102, 103, 900100}) db_.records[id] = {"H" + std::to_string(id)};
+  SearchSlot& slot = main_.Model().Slots[0];
+  slot.Results = {103, 101, 102};
+  slot.Selection = {1, 3};
+  main_.RunCommand(&MainCommands::AddPickUpBtn1Click);
+  EXPECT_TRUE(pickUp_.isVisible());
+  EXPECT_EQ(pickUp_.Model().Entries(), (platform::StringList{{"H103", 103}, {"H102", 102}}));
+  ASSERT_EQ(pickUp_.PickUpListBox->count(), 2);
+  EXPECT_EQ(pickUp_.PickUpListBox->item(1)->text(), QStringLiteral("H102"));
+
+  // Once more with the rest selected: listed horses are not added again.
+  slot.Selection = {1, 2, 3};
+  main_.RunCommand(&MainCommands::AddPickUpBtn1Click);
+  EXPECT_EQ(pickUp_.Model().Entries(), (platform::StringList{{"H103", 103}, {"H102", 102}, {"H101", 101}}));
+
+  // A deleted user horse and its foal leave the list.
+  pickUp_.AddPickUpEntry("H900100", 900100);
+  pickUp_.AddPickUpEntry("H101 foal", 900101);
+  db_.offspring[900100] = {900101};
+  Select(5, 900100);
+  main_.RunCommand(&MainCommands::DelDataBtnClick);
+  EXPECT_EQ(pickUp_.Model().EntryCount(), 3);
+}
+
+// The list's print button prints every page through the preview's
+// printing and leaves the window on the page it showed.
+TEST_F(DisplayCommands, ThePickUpListPrintsPageByPage) {
+  platform::gui::FakePrinter printer(2480, 3508);
+  platform::gui::FakePrintDialog dialog;
+  views::TPrintPrvF preview(settings_, printer, dialog);
+  ConnectPrinting(preview, pickUp_);
+  for (int id = 1; id <= 15; ++id) pickUp_.AddPickUpEntry("H" + std::to_string(id), id);
+  pickUp_.Show();
+  pickUp_.NextPageBtn->click();
+  pickUp_.PrintBtn->click();
+  EXPECT_EQ(pickUp_.Model().CurrentPage(), 1);
+  EXPECT_EQ(std::count(printer.log.begin(), printer.log.end(), "NewPage"), 1);
+  ASSERT_FALSE(printer.log.empty());
+  EXPECT_EQ(printer.log.back(), "EndDoc");
+  // The second sheet holds the second page's horses.
+  EXPECT_NE(printer.canvas.FindText("H11"), nullptr);
+  EXPECT_NE(printer.canvas.FindText("H15"), nullptr);
+  EXPECT_EQ(printer.canvas.FindText("H10"), nullptr);
+  EXPECT_TRUE(preview.RenderPreview(views::kPrintPickUp));
 }
 
 }  // namespace

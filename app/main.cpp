@@ -34,6 +34,8 @@
 #include "views/frame/display_window.h"
 #include "views/frame/mark_list.h"
 #include "views/pedigree/pedigree_window.h"
+#include "views/pickup/pick_up_sources.h"
+#include "views/pickup/pick_up_window.h"
 #include "views/print/print_preview.h"
 
 namespace {
@@ -49,7 +51,7 @@ class DbMessageBoxes final : public database::DbNotifier {
   void Beep() override { QApplication::beep(); }
 };
 
-// The chef-de-race list's notice, as a message box.
+// The chef-de-race list's message, shown once when it cannot be read.
 class ChefDeRaceMessageBoxes final : public views::ChefDeRaceNotifier {
  public:
   void ShowMessage(const std::string& text) override {
@@ -72,6 +74,10 @@ int Run(app::MarebookApplication& application, const std::filesystem::path& fold
   // for the run by every window that colours by it.
   ChefDeRaceMessageBoxes sdMessages;
   const views::ChefDeRaceList sdList(folder / views::kChefDeRaceFileName, sdMessages);
+  // The pick-up list reads the database, the evaluation and the
+  // chef-de-race list through this source, attached once they exist.
+  views::LatePickUpSources pickUpSources;
+  views::TPickUpF PickUpF(settings, pickUpSources);
   // The display windows reach the database through this source, attached
   // once the database form exists.
   views::LateDisplaySource displaySource;
@@ -107,11 +113,13 @@ int Run(app::MarebookApplication& application, const std::filesystem::path& fold
   CrossDispF.WaitF = &WaitF;
   CrossTblDispF.WaitF = &WaitF;
   EvalDispF.WaitF = &WaitF;
+  PickUpF.WaitF = &WaitF;
 
   // The print preview, with its margins dialog; the display windows hand
   // it their pages.
   views::TPrintPrvF PrintPrvF(settings, &MainF);
   app::ConnectPrinting(PrintPrvF, displayWindows);
+  app::ConnectPrinting(PrintPrvF, PickUpF);
 
   app::EvalMessageBoxes evalMessages;
   engine::Evaluation evaluation(*DbF, folder, evalMessages);
@@ -125,6 +133,10 @@ int Run(app::MarebookApplication& application, const std::filesystem::path& fold
   commands.Commands().Windows.CrossTblDispF = &crossTableCommands;
   app::FrameWindowCommands evaluationCommands(EvalDispF);
   commands.Commands().Windows.EvalDispF = &evaluationCommands;
+  views::DbPickUpSources dbPickUpSources(*DbF, evaluation.Driver(), sdList);
+  pickUpSources.Attach(&dbPickUpSources);
+  app::PickUpListCommands pickUpCommands(PickUpF);
+  commands.Commands().Windows.PickUpF = &pickUpCommands;
 
   MainF.EndProgram = [&TitleF] { TitleF.close(); };
   MainF.DeferCloseWhileBusy = [&progress](std::function<void()> close) {

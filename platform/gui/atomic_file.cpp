@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <system_error>
+
 namespace platform::gui {
 namespace {
 
@@ -60,6 +62,20 @@ bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, std:
     written += static_cast<std::size_t>(n);
   }
   return FlushAndRename(fd, aside, file, error);
+}
+
+SaveOutcome SaveChosenFile(const std::filesystem::path& file, std::string_view bytes, std::size_t writeLimit) {
+  std::error_code error;
+  const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+  const bool folderExists = std::filesystem::is_directory(folder, error);
+  const auto status = std::filesystem::status(file, error);
+  const bool exists = std::filesystem::exists(status);
+  if (!folderExists || file.filename().empty() || (exists && !std::filesystem::is_regular_file(status)) ||
+      (exists && ::access(file.c_str(), W_OK) != 0)) {
+    return SaveOutcome::CannotOpen;
+  }
+  std::string reason;
+  return ReplaceFile(file, bytes, reason, writeLimit) ? SaveOutcome::Saved : SaveOutcome::CannotWrite;
 }
 
 std::filesystem::path MakeAsideFile(const std::filesystem::path& file, std::string& error) {

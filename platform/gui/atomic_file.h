@@ -17,6 +17,17 @@ namespace platform::gui {
 bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, std::string& error,
                  std::size_t writeLimit = std::numeric_limits<std::size_t>::max());
 
+// How saving to a file the user chose went.
+enum class SaveOutcome { Saved, CannotOpen, CannotWrite };
+
+// ReplaceFile for a path from a save dialog, telling apart what opening
+// the file for writing would refuse (a folder that does not exist, a name
+// that is a folder or not a plain file, a file we may not write: each left
+// as it is) from a failure while writing (a full disk), after which the old
+// file is whole.
+SaveOutcome SaveChosenFile(const std::filesystem::path& file, std::string_view bytes,
+                           std::size_t writeLimit = std::numeric_limits<std::size_t>::max());
+
 // For content another writer makes (a printed PDF): a new empty file aside
 // of file, in its folder; empty with a reason when none could be made.
 std::filesystem::path MakeAsideFile(const std::filesystem::path& file, std::string& error);

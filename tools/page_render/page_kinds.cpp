@@ -54,7 +54,7 @@ const std::vector<PageKind>& PageKinds() {
       {"pedigree9", views::kPrintPedigree, 1180, 1790, &MakePedigreePage},
       {"cross-table", views::kPrintCrossTable, 670, 1764, &MakeCrossTablePage},
       {"eval-sheet", views::kPrintEvalSheet, 670, 964, &MakeEvalSheetPage},
-      {"pick-up", views::kPrintPickUp, 742, 1050, &MakeTestCardPage},
+      {"pick-up", views::kPrintPickUp, 742, 1050, &MakePickUpPage},
   };
   return kinds;
 }

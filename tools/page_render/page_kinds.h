@@ -72,4 +72,7 @@ std::unique_ptr<RenderedPage> MakeCrossTablePage(PageContext& context, const Pag
 // The pages plugged in, each in its own file.
 std::unique_ptr<RenderedPage> MakeEvalSheetPage(PageContext& context, const PageKind& kind);
 
+// The pages plugged in, each in its own file.
+std::unique_ptr<RenderedPage> MakePickUpPage(PageContext& context, const PageKind& kind);
+
 }  // namespace page_render

@@ -230,6 +230,31 @@ TEST_F(PageRenderTest, DrawsTheEvaluationSheetOfASampleHorse) {
   EXPECT_EQ(RenderWith({"--kind", "eval-sheet", "--id", std::to_string(id), "--out", Out("sheet.html").string()}), 1);
 }
 
+TEST_F(PageRenderTest, DrawsAPageOfThePickUpList) {
+  ASSERT_EQ(RenderWith({"--kind", "pick-up", "--ids", "100,101,102,103,104,105,106,107,108,109,110,111", "--out",
+                        Out("list.png").string(), "--page", "2"}),
+            0)
+      << errors.str();
+  const QImage page(QString::fromStdString(Out("list.png").string()));
+  ASSERT_EQ(page.size(), QSize(742, 1050));
+  auto inked = [&page](int left, int top, int right, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) count += (page.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    return count;
+  };
+  // The frame of every row, the header's texts.
+  EXPECT_EQ(page.pixel(5, 600) & 0xFFFFFF, 0u);
+  EXPECT_EQ(page.pixel(180, 1000) & 0xFFFFFF, 0u);
+  EXPECT_GT(inked(190, 55, 700, 130), 500);
+  // Horses 110 and 111 in the first two rows (name and parents); the
+  // third row is empty.
+  EXPECT_GT(inked(20, 147, 180, 161), 20);
+  EXPECT_GT(inked(190, 170, 650, 182), 50);
+  EXPECT_GT(inked(20, 237, 180, 251), 20);
+  EXPECT_EQ(inked(20, 327, 180, 341), 0);
+}
+
 TEST_F(PageRenderTest, SaysWhatItCannotDo) {
   // The stand-in pages have no HTML export.
   EXPECT_EQ(RenderWith({"--kind", "eval-sheet", "--id", "100", "--out", Out("x.html").string()}), 1);

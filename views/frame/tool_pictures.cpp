@@ -77,6 +77,26 @@ void DrawClose(QPainter& painter) {
   painter.drawLine(20, 15, 23, 12);
 }
 
+void DrawOpen(QPainter& painter) {
+  painter.setPen(QPen(kInk, 1));
+  painter.setBrush(QColor(230, 190, 90));
+  painter.drawPolygon(QPolygon({QPoint(2, 5), QPoint(9, 5), QPoint(11, 7), QPoint(19, 7), QPoint(19, 20),
+                                QPoint(2, 20)}));
+  Page(painter, QRect(5, 3, 12, 11));
+  painter.setBrush(QColor(245, 210, 120));
+  painter.drawPolygon(QPolygon({QPoint(5, 11), QPoint(23, 11), QPoint(19, 20), QPoint(2, 20)}));
+}
+
+void DrawSave(QPainter& painter) {
+  painter.setPen(QPen(kInk, 1));
+  painter.setBrush(kAccent);
+  painter.drawRoundedRect(QRect(3, 3, 18, 18), 2, 2);
+  Page(painter, QRect(6, 3, 12, 7));
+  painter.setBrush(QColor(200, 200, 200));
+  painter.drawRect(QRect(7, 14, 10, 7));
+  painter.fillRect(QRect(13, 15, 2, 5), kInk);
+}
+
 }  // namespace
 
 QIcon FrameToolIcon(FrameTool tool) {
@@ -90,6 +110,8 @@ QIcon FrameToolIcon(FrameTool tool) {
     case FrameTool::Html: DrawHtml(painter); break;
     case FrameTool::Option: DrawOption(painter); break;
     case FrameTool::Close: DrawClose(painter); break;
+    case FrameTool::Open: DrawOpen(painter); break;
+    case FrameTool::Save: DrawSave(painter); break;
   }
   painter.end();
   return QIcon(picture);

@@ -1,10 +1,6 @@
 // The exported pages' line builder, escaping, frame and writing.
 #include "views/html/html_page.h"
 
-#include <unistd.h>
-
-#include <system_error>
-
 #include "platform/gui/atomic_file.h"
 #include "platform/text.h"
 
@@ -107,21 +103,12 @@ void WriteHtmlPageFoot(HtmlPage& page, const database::HorseRecord& record, int 
 }
 
 std::string SaveHtmlPage(const std::filesystem::path& file, std::string_view bytes, std::size_t writeLimit) {
-  // What opening the file for writing would refuse is told apart from a
-  // failure while writing: the folder must exist, and a file already there
-  // must be one we may write (a read-only page stays as it is).
-  std::error_code error;
-  const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
-  const bool folderExists = std::filesystem::is_directory(folder, error);
-  const auto status = std::filesystem::status(file, error);
-  const bool exists = std::filesystem::exists(status);
-  if (!folderExists || file.filename().empty() || (exists && !std::filesystem::is_regular_file(status)) ||
-      (exists && ::access(file.c_str(), W_OK) != 0)) {
-    return platform::Sjis(kCannotOpenHtmlFile);
+  switch (platform::gui::SaveChosenFile(file, bytes, writeLimit)) {
+    case platform::gui::SaveOutcome::Saved: return {};
+    case platform::gui::SaveOutcome::CannotOpen: return platform::Sjis(kCannotOpenHtmlFile);
+    case platform::gui::SaveOutcome::CannotWrite: break;
   }
-  std::string reason;
-  if (!platform::gui::ReplaceFile(file, bytes, reason, writeLimit)) return platform::Sjis(kCannotWriteHtmlFile);
-  return {};
+  return platform::Sjis(kCannotWriteHtmlFile);
 }
 
 }  // namespace views

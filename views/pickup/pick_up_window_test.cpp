@@ -1,0 +1,145 @@
+// The pick-up window's controls over its model, headless: the caption, the
+// list box keeping its selection while entries move, the page buttons and
+// the scroll position over a redraw, the tool buttons' hooks, and the title
+// dialog and the notice.
+#include "views/pickup/pick_up_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include "platform/gui/qt_text.h"
+#include "platform/gui/test_application.h"
+#include "platform/text.h"
+#include "views/pickup/testdata/pick_up_fakes.h"
+
+namespace views {
+namespace {
+
+using platform::Sjis;
+
+class PickUpWindowTest : public ::testing::Test {
+ protected:
+  static QString Line(const QListWidget* list, int row) { return list->item(row)->text(); }
+
+  QApplication& application = platform::gui::TestApplication();  // before any widget
+  platform::gui::AppSettings settings = [] {
+    platform::gui::AppSettings startup;
+    startup.SetStartupValues();
+    return startup;
+  }();
+  testing::FakePickUpSources sources;
+  TPickUpF window{settings, sources};
+};
+
+TEST_F(PickUpWindowTest, ShowsAnEmptyListUnderItsCaption) {
+  EXPECT_EQ(window.windowTitle(), QString::fromUtf8("ピックアップリスト -  Sorrelbrooke"));
+  EXPECT_FALSE(window.isVisible());
+  window.Show();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.PageLabel->text(), QStringLiteral(" 1/ 1"));
+  EXPECT_EQ(window.Image1->pixmap().size(), QSize(kPickUpPageWidth, kPickUpPageHeight));
+  for (QPushButton* button : {window.NextPageBtn, window.PrvPageBtn, window.DeleteBtn, window.UpBtn, window.DownBtn}) {
+    EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+  }
+  window.QuitBtn->click();
+  EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(PickUpWindowTest, TheSelectionFollowsAnEntryMovedUp) {
+  for (int id : {1, 2, 3}) window.AddPickUpEntry(Sjis("馬") + std::to_string(id), id);
+  window.Show();
+  ASSERT_EQ(window.PickUpListBox->count(), 3);
+  window.PickUpListBox->setCurrentRow(2);  // the user's click
+  EXPECT_TRUE(window.UpBtn->isEnabled());
+  EXPECT_FALSE(window.DownBtn->isEnabled());
+  window.UpBtn->click();
+  EXPECT_EQ(Line(window.PickUpListBox, 1), QString::fromUtf8("馬3"));
+  EXPECT_EQ(window.PickUpListBox->currentRow(), 1);
+  window.UpBtn->click();
+  EXPECT_EQ(Line(window.PickUpListBox, 0), QString::fromUtf8("馬3"));
+  EXPECT_EQ(window.PickUpListBox->currentRow(), 0);
+  EXPECT_FALSE(window.UpBtn->isEnabled());
+  window.DeleteBtn->click();
+  EXPECT_EQ(window.PickUpListBox->count(), 2);
+  EXPECT_EQ(window.PickUpListBox->currentRow(), 0);
+  EXPECT_EQ(Line(window.PickUpListBox, 0), QString::fromUtf8("馬1"));
+}
+
+TEST_F(PickUpWindowTest, PagingKeepsTheScrollPosition) {
+  for (int id = 1; id <= 15; ++id) window.AddPickUpEntry("H" + std::to_string(id), id);
+  window.Show();
+  window.resize(600, 400);
+  QApplication::processEvents();
+  window.ScrollBox1->verticalScrollBar()->setValue(300);
+  ASSERT_EQ(window.ScrollBox1->verticalScrollBar()->value(), 300);
+  window.NextPageBtn->click();
+  EXPECT_EQ(window.PageLabel->text(), QStringLiteral(" 2/ 2"));
+  EXPECT_EQ(window.ScrollBox1->verticalScrollBar()->value(), 300);
+  EXPECT_FALSE(window.NextPageBtn->isEnabled());
+  EXPECT_TRUE(window.PrvPageBtn->isEnabled());
+}
+
+TEST_F(PickUpWindowTest, PreviewAndPrintGoToThePrintPreview) {
+  std::vector<std::string> calls;
+  window.PrintPreview = [&calls] { calls.push_back("preview"); };
+  window.Print = [&calls] { calls.push_back("print"); };
+  window.PrintPreveiwBtn->click();
+  window.PrintBtn->click();
+  EXPECT_EQ(calls, (std::vector<std::string>{"preview", "print"}));
+}
+
+TEST_F(PickUpWindowTest, TheFileDialogsAskForSplFiles) {
+  for (QFileDialog* dialog : {&window.OpenDialog3(), &window.SaveDialog1()}) {
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("spl"));
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QString::fromUtf8("SPL ﾌｧｲﾙ (*.spl)")});
+  }
+  EXPECT_EQ(window.OpenDialog3().fileMode(), QFileDialog::ExistingFile);
+  EXPECT_EQ(window.SaveDialog1().acceptMode(), QFileDialog::AcceptSave);
+}
+
+TEST_F(PickUpWindowTest, EnterInTheTitleBoxStoresTheTitleAndCancelKeepsIt) {
+  std::string title = Sjis("旧");
+  {
+    TPickUpTitleF dialog(title);
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("ピックアップリストタイトル入力 - Sorrelbrooke"));
+    dialog.show();
+    EXPECT_EQ(dialog.Edit1->text(), QString::fromUtf8("旧"));
+    dialog.Edit1->setText(QString::fromUtf8("新しい題"));
+    dialog.CancelBtn->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  }
+  EXPECT_EQ(title, Sjis("旧"));
+  {
+    // Longer than the label's limit: stored as typed.
+    const QString longTitle = QString(200, QChar(0x3042));
+    TPickUpTitleF dialog(title);
+    dialog.show();
+    dialog.Edit1->setText(longTitle);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(dialog.Edit1, &enter);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(title, platform::gui::FromQString(longTitle));
+  }
+}
+
+TEST_F(PickUpWindowTest, TheNoticeShowsTheDroppedEntry) {
+  TPickUpAskF& notice = window.PickUpAskF();
+  EXPECT_EQ(notice.windowTitle(), QString::fromUtf8("開く - Sorrelbrooke"));
+  notice.SetLine(DroppedEntryLine(Sjis("サクラ")));
+  EXPECT_EQ(notice.Label1->text(), QString(26, ' ') + QString::fromUtf8("\"サクラ\""));
+  EXPECT_EQ(notice.Label2->text(), QString::fromUtf8("該当する馬のデータが見つかりませんでした。"));
+  EXPECT_EQ(notice.Label3->text(), QString::fromUtf8("データを詰めて表示します。"));
+}
+
+}  // namespace
+}  // namespace views
