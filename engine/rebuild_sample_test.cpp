@@ -1,16 +1,20 @@
-// The rebuild over a real sample database and the sample rules: the files
-// are the same whatever the number of workers and agree with evaluating
-// each horse the way the windows do, and an interrupt leaves the horses
-// counted. Its workers share the form's tables, which is what the thread
-// sanitizer run of the test command watches.
+// The rebuild over real databases and real rules: the files are the same
+// whatever the number of workers and agree with evaluating each horse the
+// way the windows do, and an interrupt leaves the horses counted. The
+// workers share the form's tables; the smaller database's tests are what
+// the thread sanitizer run of the test command watches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <random>
 
 #include "engine/eval_data_fakes.h"
 #include "engine/eval_driver_backend.h"
+#include "engine/testdata/pedigree_folder.h"
+#include "engine/testdata/rule_writer.h"
 #include "tools/sample_data/sample_population.h"
 #include "tools/sample_data/sample_tables.h"
 #include "tools/sample_rules/sample_rules.h"
@@ -147,15 +151,76 @@ TEST_F(RebuildSampleTest, OneTwoAndSevenWorkersWriteTheSameFilesAsTheWindowsWoul
   EXPECT_TRUE(notifier.shown.empty());
 }
 
+// A smaller bred database, cheap enough for the thread sanitizer: horses
+// whose parents come from the hundred before them, so pedigrees run
+// deep and cross often, and user horses with a gap between them. The rules
+// are the sample rules, and rules that read a data item and show a list of
+// names, so the workers search the tables at the same time.
+class RebuildThreadsTest : public ::testing::TestWithParam<bool> {
+ protected:
+  static std::vector<std::array<int, 3>> Bred() {
+    std::vector<std::array<int, 3>> horses;
+    std::mt19937 random(5);
+    for (int id = 1; id <= 200; ++id) {
+      if (id <= 40) {
+        horses.push_back({id, 0, 0});
+        continue;
+      }
+      // Sires have odd IDs, dams even ones, from the 100 horses before.
+      auto parent = [&](int parity) {
+        int candidate = std::uniform_int_distribution<int>(std::max(1, id - 100), id - 1)(random);
+        if (candidate % 2 != parity) candidate = candidate > 1 ? candidate - 1 : candidate + 1;
+        return candidate;
+      };
+      horses.push_back({id, parent(1), parent(0)});
+    }
+    for (int id : {900100, 900101, 900104}) horses.push_back({id, 151 + id % 7 * 2, 180 + id % 5 * 2});
+    return horses;
+  }
+
+  static std::string NamesAndDataRules() {
+    auto root = ruletest::Root();
+    root.ValType = 1;
+    root.Child(ruletest::Rule("speed", "速度", 2).Add("速度", 2, 2).Add("速度", 2, 11, "SPEED(DB0)").Add("速度", 2, 1));
+    root.Child(ruletest::Rule("names", "評価１の評価印", 1).Add("評価１の評価印", 1, 2).Add("評価１の評価印", 1, 1));
+    root.Child(ruletest::Rule("grade", "評価ランク", 0).Add("評価ランク", 0, 13, "速度").Add("評価ランク", 0, 1));
+    return ruletest::WriteRuleFile(root);
+  }
+
+  RebuildThreadsTest() {
+    WriteBytes(program.Path() / "Rule.kb", GetParam() ? sample_rules::SampleRuleFile() : NamesAndDataRules());
+    WriteBytes(program.Path() / "EVAL_DATA.dat", "");
+    WriteBytes(program.Path() / "EVAL_DATA2.dat", "");
+  }
+
+  Files RebuildWith(int workers, RebuildObserver& observer) {
+    evaluation.Driver().SetRebuildWorkers(workers);
+    evaluation.Driver().Rebuild(false, observer);
+    evaluation.Driver().Rebuild(true, observer);
+    return {ReadBytes(program.Path() / "EVAL_DATA.dat"), ReadBytes(program.Path() / "EVAL_DATA2.dat")};
+  }
+
+  ruletest::PedigreeFolder pedigrees{Bred()};
+  TempFolder program;
+  RecordingNotifier notifier;
+  Evaluation evaluation{pedigrees.Db(), program.Path(), notifier};
+};
+
 // Interrupted after the count showed k horses, the file holds the first k
 // records of the whole file, as one worker interrupted there leaves it.
-TEST_F(RebuildSampleTest, AnInterruptAtARandomHorseKeepsTheHorsesCounted) {
+TEST_P(RebuildThreadsTest, SevenWorkersWriteWhatOneDoesAndAnInterruptKeepsTheHorsesCounted) {
   Steps steps;
-  const std::string whole = RebuildWith(7, steps).main;
-  const int total = static_cast<int>(whole.size() / EvalRecordSize);
+  const Files one = RebuildWith(1, steps);
+  ASSERT_EQ(one.main.size(), 200 * EvalRecordSize);
+  ASSERT_EQ(one.user.size(), 105 * EvalRecordSize);
+  const Files seven = RebuildWith(7, steps);
+  EXPECT_EQ(seven.main, one.main);
+  EXPECT_EQ(seven.user, one.user);
+  EXPECT_TRUE(steps.notices.empty());
+
   std::mt19937 random(::testing::UnitTest::GetInstance()->random_seed());
   for (int workers : {2, 7}) {
-    const int stopAt = std::uniform_int_distribution<int>(0, total - 2)(random);
+    const int stopAt = std::uniform_int_distribution<int>(0, 198)(random);
     evaluation.Driver().SetRebuildWorkers(workers);
     Steps interrupting;
     interrupting.afterHorse = [&](int done) {
@@ -164,10 +229,15 @@ TEST_F(RebuildSampleTest, AnInterruptAtARandomHorseKeepsTheHorsesCounted) {
     evaluation.Driver().Rebuild(false, interrupting);
     const std::size_t counted = static_cast<std::size_t>(stopAt) + 1;
     EXPECT_EQ(interrupting.count, static_cast<int>(counted));
-    EXPECT_EQ(ReadBytes(Folder() / "EVAL_DATA.dat"), whole.substr(0, counted * EvalRecordSize))
+    EXPECT_EQ(ReadBytes(program.Path() / "EVAL_DATA.dat"), one.main.substr(0, counted * EvalRecordSize))
         << workers << " workers, stopped at " << stopAt;
   }
+  EXPECT_TRUE(notifier.shown.empty());
+  EXPECT_TRUE(pedigrees.messages.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Rules, RebuildThreadsTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "SampleRules" : "NamesAndDataItems"; });
 
 }  // namespace
 }  // namespace engine
