@@ -14,7 +14,13 @@ namespace database {
 
 TCrossTbl::TCrossTbl(const TDbF& db, std::string idText) : TCrossTbl(db.GetPedigreeCache(), std::move(idText)) {}
 
-TCrossTbl::TCrossTbl(const PedigreeCache& cache, std::string idText) : IdText(std::move(idText)) {
+TCrossTbl::TCrossTbl(const PedigreeCache& cache, std::string idText) {
+  Entries.assign(MaxEntries, PedigreeEntry{});
+  Read(cache, std::move(idText));
+}
+
+void TCrossTbl::Read(const PedigreeCache& cache, std::string idText) {
+  IdText = std::move(idText);
   ReadCache(cache);
   CrossEntryCount = EntryCount;
 
@@ -58,14 +64,20 @@ void TCrossTbl::ReadCache(const PedigreeCache& cache) {
   // Another build between a horse's build and its analysis would hand it a
   // stranger's crosses.
   assert(!cache.Built || platform::ParseIntOr(IdText, cache.BuiltId) == cache.BuiltId);
-  // The grids are still all zero.
-  Entries.assign(MaxEntries, PedigreeEntry{});
+  // Slots past the entries stay zero, as in a new table: those a horse
+  // read before used are cleared. Rows 10 and 11 of the ancestors and the
+  // cells past 2^g of each row are never written, so they are zero still.
+  std::fill_n(Entries.begin(), std::clamp<int>(EntryCount, 0, MaxEntries), PedigreeEntry{});
   if (!cache.Built) {
     // Nothing built yet: an analysis without crosses or ancestors.
     EntryCount = 0;
     FirstGapCrossNo = 1;
     MainCount = 0;
     CrossNoEnd = 1;
+    for (int g = 1; g <= CrossGenerations; ++g) {
+      std::fill_n(Ancestors[g].begin(), PowersOfTwo[g], 0);
+      std::fill_n(CrossNos[g].begin(), PowersOfTwo[g], 0);
+    }
     return;
   }
   const int count = std::min<int>(cache.Count, CrossPositions);

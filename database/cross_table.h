@@ -4,7 +4,8 @@
 //
 // It is made right after a pedigree builder (the database form's, or a
 // rebuild worker's own) has built the same horse's pedigree, from that
-// pedigree cache, and never changes afterwards. The
+// pedigree cache, and does not change afterwards; only a rebuild's worker
+// reads horse after horse into the one table it owns (Read). The
 // pages and the rule engine read its fields directly. The rule engine calls
 // an entry index a key; keys 0 to MainCount - 1 are main-cross occurrences.
 #pragma once
@@ -49,6 +50,10 @@ class TCrossTbl {
   // build the analysis has no crosses and empty grids. Debug builds check
   // that idText names the horse built last.
   TCrossTbl(const PedigreeCache& cache, std::string idText);
+  // Reads another horse into this table, which then holds what a new table
+  // made from cache would: a worker that analyses many horses keeps one
+  // table rather than making and freeing a large one for each.
+  void Read(const PedigreeCache& cache, std::string idText);
 
   TCrossTbl(const TCrossTbl&) = delete;
   TCrossTbl& operator=(const TCrossTbl&) = delete;

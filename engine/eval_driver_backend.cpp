@@ -35,21 +35,24 @@ namespace {
 // engine of its own.
 class EngineEvalWorker final : public EvalWorker {
  public:
-  EngineEvalWorker(const database::TDbF& db, const HorseData& data) : builder_(db), engine_(data) {}
+  EngineEvalWorker(const database::TDbF& db, const HorseData& data)
+      : builder_(db), crossTbl_(builder_.Cache(), ""), engine_(data) {}
 
   bool Load(std::string_view ruleBytes) { return engine_.LoadBytes(ruleBytes) == RuleEngine::Status::Ready; }
 
   int Run(int horseId, ResultSlots& slots) override {
     builder_.Build(horseId);
     const std::string idText = platform::IdText(horseId);
-    // The cross analysis is large; it lives on the heap for the one run.
-    auto crossTbl = std::make_unique<database::TCrossTbl>(builder_.Cache(), idText);
-    engine_.Evaluate(*crossTbl, idText, "", slots);
+    // One cross analysis, read again for each horse: making and freeing its
+    // few hundred kilobytes per horse costs page faults on every thread.
+    crossTbl_.Read(builder_.Cache(), idText);
+    engine_.Evaluate(crossTbl_, idText, "", slots);
     return builder_.NegativeOccurrences();
   }
 
  private:
   database::PedigreeBuilder builder_;
+  database::TCrossTbl crossTbl_;
   RuleEngine engine_;
 };
 
