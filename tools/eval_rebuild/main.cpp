@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
       std::printf("%s: %d horses in %.1f s", userHorses ? "EVAL_DATA2.dat" : "EVAL_DATA.dat", counter.horses,
                   seconds);
       if (counter.horses > 0) std::printf(" (%.1f us a horse)", seconds * 1e6 / counter.horses);
-      std::printf(", %d workers\n", driver.RebuildWorkersUsed());
+      const int used = driver.RebuildWorkersUsed();
+      std::printf(", %d worker%s\n", used, used == 1 ? "" : "s");
     }
   } catch (const std::exception& error) {
     std::cerr << "eval_rebuild: " << error.what() << '\n';
