@@ -14,6 +14,7 @@
 // single horses' times on one worker, over every tenth horse.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -147,6 +148,14 @@ class SampleRebuild {
   bool ownRules_ = false;
 };
 
+// Processor time of the whole process so far, every thread's.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // Argument: the workers; 0 for the program's default, every core.
 void BM_RebuildShippedFile(benchmark::State& state) {
   auto sample = SampleRebuild::Open(state);
@@ -156,13 +165,20 @@ void BM_RebuildShippedFile(benchmark::State& state) {
   evaluation.Driver().SetRebuildWorkers(workers > 0 ? workers : DefaultRebuildWorkers());
   CountingObserver observer;
   double seconds = 0;
+  double cpuSeconds = 0;
   for (auto _ : state) {
+    const double cpuStart = ProcessCpuSeconds();
     auto start = std::chrono::steady_clock::now();
     evaluation.Driver().Rebuild(false, observer);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpuSeconds = ProcessCpuSeconds() - cpuStart;
     state.SetIterationTime(seconds);
   }
   state.counters["workers_used"] = evaluation.Driver().RebuildWorkersUsed();
+  // On a busy machine the wall time says little: the processor time and
+  // the cores it kept busy on average show what the workers got.
+  state.counters["cpu_s"] = cpuSeconds;
+  state.counters["cores_busy"] = seconds > 0 ? cpuSeconds / seconds : 0.0;
   state.counters["horses"] = observer.horses;
   state.counters["total_s"] = seconds;
   state.counters["us_per_horse"] = observer.horses > 0 ? seconds * 1e6 / observer.horses : 0.0;
