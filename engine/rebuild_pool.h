@@ -34,8 +34,11 @@ class RebuildPool {
     int Beeps = 0;          // warning beeps its pedigree build asked for
   };
 
-  // Horses a worker may run ahead of the results handed out.
-  static constexpr std::size_t WindowPerWorker = 64;
+  // Horses a worker may run ahead of the results handed out: enough that
+  // the workers need not wait while a busy machine keeps the caller's
+  // thread from taking results for a while, few enough that an interrupt
+  // throws away only a fraction of a second's work.
+  static constexpr std::size_t WindowPerWorker = 256;
 
   // workers must not be empty. When the system gives fewer threads than
   // workers, the threads it gives share the work.
