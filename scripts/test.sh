@@ -14,7 +14,10 @@ cmake -S "$root" -B "$sanitized_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMAREBOO
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build "$sanitized_dir" --parallel "$(nproc)" --target engine_tests
-(cd "$sanitized_dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -L '^engine_tests$')
+# The rebuild of the sample's thousands of horses runs no rule that the
+# small bred database's rebuild does not, at many times the cost here.
+(cd "$sanitized_dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -L '^engine_tests$' \
+  -E '^RebuildSampleTest\.')
 
 threaded_dir=$build_dir-thread
 cmake -S "$root" -B "$threaded_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAREBOOK_BUILD_TESTS=ON \
