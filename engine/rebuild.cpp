@@ -109,9 +109,9 @@ void TEvalF::SetRebuildWorkers(int workers) { rebuildWorkers_ = std::clamp(worke
 
 void TEvalF::RebuildFile(bool userHorses, RebuildObserver& observer) {
   const std::filesystem::path file = userHorses ? files_.UserPath() : files_.MainPath();
+  rebuildWorkersUsed_ = 0;
   // The rules come first, so a rule file that cannot be used leaves the
   // data file as it was.
-  rebuildWorkersUsed_ = 0;
   std::string failure;
   if (!RulesReady(failure)) {
     if (!failure.empty()) observer.Notify(failure);
