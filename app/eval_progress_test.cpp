@@ -52,6 +52,10 @@ class EvalProgressTest : public ::testing::Test {
     WriteBytes(folder.Path() / "Rule.kb", "good");
     WriteBytes(folder.Path() / "EVAL_DATA.dat", "old");
     WriteBytes(folder.Path() / "EVAL_DATA2.dat", "old");
+    // The fake rules below act on the window from inside a horse's run,
+    // which only the rebuild's calling thread may do: one worker, which
+    // runs there.
+    driver.SetRebuildWorkers(1);
   }
   std::string Text(QLabel* label) { return platform::gui::FromQString(label->text()); }
 
@@ -119,6 +123,23 @@ TEST_F(EvalProgressTest, InterruptButtonAndCloseBoxStopOnlyTheRunningRebuild) {
     EXPECT_EQ(boxes.shown[0].text, Sjis("中断しました。"));
     EXPECT_FALSE(window.isVisible());
   }
+}
+
+// With several workers the window is still drawn and answered from its own
+// thread: a click that waits in the event queue is seen at the first horse.
+TEST_F(EvalProgressTest, TheInterruptButtonStopsARebuildOnSeveralWorkers) {
+  horses.shipped.clear();
+  for (int id = 1; id <= 500; ++id) horses.shipped.push_back(id);
+  driver.SetRebuildWorkers(4);
+  window.show();
+  QTimer::singleShot(0, &window, [this] { window.Button1->click(); });
+  window.Timer1Timer();
+  EXPECT_EQ(ReadBytes(folder.Path() / "EVAL_DATA.dat").size(), 20u);
+  EXPECT_EQ(ReadBytes(folder.Path() / "EVAL_DATA2.dat").size(), 101 * engine::EvalRecordSize);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, Sjis("中断しました。"));
+  EXPECT_EQ(Text(window.Label1), Sjis("評価中 (1/1)"));
+  EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(EvalProgressTest, RebuildMessagesAreShownInBoxes) {

@@ -2,14 +2,26 @@
 // their ranking, read from the pedigree cache of the horse built last.
 #include "database/cross_table.h"
 
+#include <algorithm>
+#include <cassert>
 #include <utility>
 
 #include "database/db_form.h"
+#include "database/pedigree_builder.h"
+#include "platform/text.h"
 
 namespace database {
 
-TCrossTbl::TCrossTbl(const TDbF& db, std::string idText) : IdText(std::move(idText)) {
-  db.ReadPedigreeCache(*this, IdText);
+TCrossTbl::TCrossTbl(const TDbF& db, std::string idText) : TCrossTbl(db.GetPedigreeCache(), std::move(idText)) {}
+
+TCrossTbl::TCrossTbl(const PedigreeCache& cache, std::string idText) {
+  Entries.assign(MaxEntries, PedigreeEntry{});
+  Read(cache, std::move(idText));
+}
+
+void TCrossTbl::Read(const PedigreeCache& cache, std::string idText) {
+  IdText = std::move(idText);
+  ReadCache(cache);
   CrossEntryCount = EntryCount;
 
   // One entry for every other position of generations 1 to 11.
@@ -45,6 +57,45 @@ TCrossTbl::TCrossTbl(const TDbF& db, std::string idText) : IdText(std::move(idTe
     if (e.Generation >= 1 && e.Generation <= 9 && e.Position >= 0 && e.Position < PowersOfTwo[e.Generation]) {
       mainEntryAt_[e.Generation][e.Position] = static_cast<std::int16_t>(i);
     }
+  }
+}
+
+void TCrossTbl::ReadCache(const PedigreeCache& cache) {
+  // Another build between a horse's build and its analysis would hand it a
+  // stranger's crosses.
+  assert(!cache.Built || platform::ParseIntOr(IdText, cache.BuiltId) == cache.BuiltId);
+  // Slots past the entries stay zero, as in a new table: those a horse
+  // read before used are cleared. Rows 10 and 11 of the ancestors and the
+  // cells past 2^g of each row are never written, so they are zero still.
+  std::fill_n(Entries.begin(), std::clamp<int>(EntryCount, 0, MaxEntries), PedigreeEntry{});
+  if (!cache.Built) {
+    // Nothing built yet: an analysis without crosses or ancestors.
+    EntryCount = 0;
+    FirstGapCrossNo = 1;
+    MainCount = 0;
+    CrossNoEnd = 1;
+    for (int g = 1; g <= CrossGenerations; ++g) {
+      std::fill_n(Ancestors[g].begin(), PowersOfTwo[g], 0);
+      std::fill_n(CrossNos[g].begin(), PowersOfTwo[g], 0);
+    }
+    return;
+  }
+  const int count = std::min<int>(cache.Count, CrossPositions);
+  std::copy_n(cache.Occurrences.begin(), count, Entries.begin());
+  EntryCount = count;
+  FirstGapCrossNo = cache.FirstGapCrossNo;
+  MainCount = count;
+  for (int i = 0; i < count; ++i) {
+    if (Entries[static_cast<std::size_t>(i)].CrossNo >= FirstGapCrossNo) {
+      MainCount = i;
+      break;
+    }
+  }
+  CrossNoEnd = count > 0 ? Entries[static_cast<std::size_t>(count - 1)].CrossNo + 1 : FirstGapCrossNo;
+  for (int g = 1; g <= CrossGenerations; ++g) {
+    const int positions = 1 << g;
+    std::copy_n(cache.Ancestors[g].begin(), positions, Ancestors[g].begin());
+    std::copy_n(cache.CrossNos[g].begin(), positions, CrossNos[g].begin());
   }
 }
 

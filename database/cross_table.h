@@ -2,8 +2,10 @@
 // pedigree entries, the ancestor and cross-number grids of generations 1 to
 // 9, and the influence degree and ranking of the pedigree's four blocks.
 //
-// It is made right after the database form has built the same horse's
-// pedigree, from that pedigree cache, and never changes afterwards. The
+// It is made right after a pedigree builder (the database form's, or a
+// rebuild worker's own) has built the same horse's pedigree, from that
+// pedigree cache, and does not change afterwards; only a rebuild's worker
+// reads horse after horse into the one table it owns (Read). The
 // pages and the rule engine read its fields directly. The rule engine calls
 // an entry index a key; keys 0 to MainCount - 1 are main-cross occurrences.
 #pragma once
@@ -34,6 +36,7 @@ inline constexpr int BlockOf(int generation, int position) {
 }
 
 class TDbF;
+struct PedigreeCache;
 
 class TCrossTbl {
  public:
@@ -43,6 +46,14 @@ class TCrossTbl {
   // Reads the pedigree cache of db, which must hold the pedigree of the
   // horse idText names, built just before.
   TCrossTbl(const TDbF& db, std::string idText);
+  // The same from a builder's cache (PedigreeBuilder::Cache). Before any
+  // build the analysis has no crosses and empty grids. Debug builds check
+  // that idText names the horse built last.
+  TCrossTbl(const PedigreeCache& cache, std::string idText);
+  // Reads another horse into this table, which then holds what a new table
+  // made from cache would: a worker that analyses many horses keeps one
+  // table rather than making and freeing a large one for each.
+  void Read(const PedigreeCache& cache, std::string idText);
 
   TCrossTbl(const TCrossTbl&) = delete;
   TCrossTbl& operator=(const TCrossTbl&) = delete;
@@ -65,6 +76,8 @@ class TCrossTbl {
   std::array<std::array<std::int32_t, 512>, 10> CrossNos{};    // rows 1 to 9 filled
 
  private:
+  void ReadCache(const PedigreeCache& cache);
+
   // Main-entry index of each (g, p) of generations 1 to 9, -1 when none;
   // filled once so the engine's many FindMainEntry calls cost nothing.
   std::array<std::array<std::int16_t, 512>, 10> mainEntryAt_{};

@@ -11,7 +11,9 @@
 // boxes and tests record. No Qt here.
 //
 // Not reentrant: the pedigree cache holds the horse built last, so nothing
-// may build another pedigree between a build and its TCrossTbl.
+// may build another pedigree between a build and its TCrossTbl. The reading
+// operations may run on several threads at once (a rebuild's workers, each
+// with a PedigreeBuilder of its own) while nothing writes to the form.
 #pragma once
 
 #include <array>
@@ -28,6 +30,7 @@
 #include "database/cross_numbering.h"
 #include "database/cross_table.h"
 #include "database/horse_id.h"
+#include "database/pedigree_builder.h"
 #include "platform/paradox_table.h"
 
 namespace database {
@@ -61,19 +64,6 @@ class DbNotifier {
 class DatabaseOpenError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-};
-
-// The pedigree of the horse built last, in the form the cross analysis
-// reads: the cross occurrences ordered by cross number, generation and
-// position, and the ancestor and cross-number grids of generations 1 to 9.
-struct PedigreeCache {
-  bool Built = false;  // false until the first build
-  int BuiltId = 0;     // the horse built last
-  std::int32_t Count = 0;
-  std::int32_t FirstGapCrossNo = 1;
-  std::vector<PedigreeEntry> Occurrences;  // Count items
-  PositionGrid Ancestors{};                // rows 1 to 9
-  PositionGrid CrossNos{};                 // rows 1 to 9
 };
 
 class TDbF {
@@ -187,18 +177,17 @@ class TDbF {
   // ---- pedigree ----------------------------------------------------------
 
   // Builds the pedigree of id (shipped, user horse or planned mating) to
-  // eleven generations, numbers its crosses and keeps it in the cache.
+  // eleven generations, numbers its crosses and keeps it in the form's
+  // pedigree cache, which a TCrossTbl made with the form reads. Beeps once
+  // for each cross occurrence whose ancestor ID is negative.
   void BuildPedigree(int id);
-  // The same, step by step as the cross rules are written, with a table
-  // look-up per position: the reference that checks and benchmarks compare
-  // BuildPedigree against. Gives the same cache.
+  // The same, step by step as the cross rules are written: the reference
+  // that checks and benchmarks compare BuildPedigree against.
   void BuildPedigreePlain(int id);
-  // Fills the cache fields of a TCrossTbl under construction (its grids
-  // still zero), as its constructor calls it. Before any build it gets no
-  // crosses and empty grids. Debug builds check that idText names the
-  // horse built last.
-  void ReadPedigreeCache(TCrossTbl& table, std::string_view idText) const;
-  const PedigreeCache& GetPedigreeCache() const { return cache_; }
+  const PedigreeCache& GetPedigreeCache() const { return builder_.Cache(); }
+  // The warning beep, times over (the rebuild sounds its workers' beeps
+  // through here, on the window's thread).
+  void Beep(int times);
   // Sire and dam of a horse as the pedigree builder sees them: planned
   // mating, else "PAR.db", else "PAR2.db"; {0, 0} when none.
   std::pair<int, int> ParentsOf(int id) const;
@@ -255,16 +244,17 @@ class TDbF {
   std::string NameOfPlannedMating(int id) const;
   std::optional<ParentRow> FindParentRow(std::string_view key) const;
   std::string PlainName(int id) const;
+  // Parents of every position, from the index or from the tables; what a
+  // PedigreeBuilder builds from.
+  friend class PedigreeBuilder;
   void FillAncestorsFromIndex(AncestorGrid& ancestors, int id) const;
   void FillAncestorsFromTables(AncestorGrid& ancestors, int id) const;
-  void StoreCache(int id, const PedigreeGrids& grids, int firstGapCrossNo);
   void ReportWriteFailure(const platform::paradox::TableError& error);
 
   DbNotifier& notifier_;
   ParentColumns parColumns_;
   ParentColumns par2Columns_;
   std::vector<std::int32_t> virtualMatings_;
-  PedigreeCache cache_;
 
   // Parents of every horse of the parent tables by ID, kept current by the
   // user-horse writes: IDs 0 to 999999 in a flat array, any other ID a
@@ -273,9 +263,8 @@ class TDbF {
   std::vector<ParentSource> parentSource_;
   std::unordered_map<int, ParentLink> otherParents_;
   std::vector<int> userIndexed_;  // IDs the index took from "PAR2.db"
-  PedigreeGrids grids_;           // working grids of one build
-  CrossNumbering numbering_;      // scratch of the fast cross numbering
-  std::vector<std::int32_t> occurrenceStart_;  // scratch of StoreCache
+  // The windows' builder and its pedigree cache: the horse built last.
+  PedigreeBuilder builder_{*this};
 };
 
 }  // namespace database

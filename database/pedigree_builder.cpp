@@ -1,13 +1,13 @@
 // The pedigree builder: a horse's ancestors to eleven generations, its
-// crosses numbered, and the result kept as the form's pedigree cache, from
-// which the next TCrossTbl reads.
+// crosses numbered, and the result kept as a pedigree cache, from which the
+// next TCrossTbl reads; see pedigree_builder.h.
 //
-// BuildPedigree takes parents from the in-memory index; BuildPedigreePlain
-// looks every position up in the tables and numbers crosses step by step.
-// Both give the same cache: the plain one is the yardstick of checks and
+// Build takes parents from the form's in-memory index; BuildPlain looks
+// every position up in the tables and numbers crosses step by step. Both
+// give the same cache: the plain one is the yardstick of checks and
 // benchmarks.
-#include <algorithm>
-#include <cassert>
+#include "database/pedigree_builder.h"
+
 #include <tuple>
 
 #include "database/db_form.h"
@@ -55,22 +55,22 @@ void TDbF::FillAncestorsFromTables(AncestorGrid& ancestors, int id) const {
   }
 }
 
-void TDbF::BuildPedigree(int id) {
-  FillAncestorsFromIndex(grids_.ancestors, id);
-  const int firstGapCrossNo = numbering_.Number(grids_);
-  StoreCache(id, grids_, firstGapCrossNo);
+void PedigreeBuilder::Build(int id) {
+  db_.FillAncestorsFromIndex(grids_.ancestors, id);
+  StoreCache(id, numbering_.Number(grids_));
 }
 
-void TDbF::BuildPedigreePlain(int id) {
-  FillAncestorsFromTables(grids_.ancestors, id);
-  const int firstGapCrossNo = NumberCrossesPlain(grids_);
-  StoreCache(id, grids_, firstGapCrossNo);
+void PedigreeBuilder::BuildPlain(int id) {
+  db_.FillAncestorsFromTables(grids_.ancestors, id);
+  StoreCache(id, NumberCrossesPlain(grids_));
 }
 
-void TDbF::StoreCache(int id, const PedigreeGrids& grids, int firstGapCrossNo) {
+void PedigreeBuilder::StoreCache(int id, int firstGapCrossNo) {
+  const PedigreeGrids& grids = grids_;
   cache_.Built = true;
   cache_.BuiltId = id;
   cache_.FirstGapCrossNo = firstGapCrossNo;
+  negativeOccurrences_ = 0;
   // Occurrences by cross number, each cross in generation, position order:
   // count per number, then place in one more pass over the grid.
   std::vector<std::int32_t>& start = occurrenceStart_;
@@ -95,9 +95,9 @@ void TDbF::StoreCache(int id, const PedigreeGrids& grids, int firstGapCrossNo) {
     for (int p = 0; p < positions; ++p) {
       const std::int32_t k = grids.crosses[g][p];
       if (k <= 0 || k > CrossPositions) continue;
-      // A parent field holding a negative number: sound the warning, but
-      // keep the occurrence.
-      if (grids.ancestors[g][p] < 0) notifier_.Beep();
+      // A parent field holding a negative number: counted for the warning,
+      // but the occurrence is kept.
+      if (grids.ancestors[g][p] < 0) ++negativeOccurrences_;
       cache_.Occurrences[static_cast<std::size_t>(start[static_cast<std::size_t>(k)]++)] = {
           k, g, p, 0, grids.ancestors[g][p]};
     }
@@ -105,39 +105,20 @@ void TDbF::StoreCache(int id, const PedigreeGrids& grids, int firstGapCrossNo) {
   cache_.Count = count;
 }
 
-void TDbF::ReadPedigreeCache(TCrossTbl& table, std::string_view idText) const {
-  // Another build between a horse's build and its analysis would hand it a
-  // stranger's crosses.
-  assert(!cache_.Built || platform::ParseIntOr(idText, cache_.BuiltId) == cache_.BuiltId);
-  (void)idText;
-  // The table is under construction: its grids are still all zero.
-  table.Entries.assign(TCrossTbl::MaxEntries, PedigreeEntry{});
-  if (!cache_.Built) {
-    // Nothing built yet: an analysis without crosses or ancestors.
-    table.EntryCount = 0;
-    table.FirstGapCrossNo = 1;
-    table.MainCount = 0;
-    table.CrossNoEnd = 1;
-    return;
-  }
-  const int count = std::min<int>(cache_.Count, CrossPositions);
-  std::copy_n(cache_.Occurrences.begin(), count, table.Entries.begin());
-  table.EntryCount = count;
-  table.FirstGapCrossNo = cache_.FirstGapCrossNo;
-  table.MainCount = count;
-  for (int i = 0; i < count; ++i) {
-    if (table.Entries[static_cast<std::size_t>(i)].CrossNo >= table.FirstGapCrossNo) {
-      table.MainCount = i;
-      break;
-    }
-  }
-  table.CrossNoEnd = count > 0 ? table.Entries[static_cast<std::size_t>(count - 1)].CrossNo + 1
-                               : table.FirstGapCrossNo;
-  for (int g = 1; g <= CrossGenerations; ++g) {
-    const int positions = 1 << g;
-    std::copy_n(cache_.Ancestors[g].begin(), positions, table.Ancestors[g].begin());
-    std::copy_n(cache_.CrossNos[g].begin(), positions, table.CrossNos[g].begin());
-  }
+// ---- the form's own builder, which the windows use ---------------------------
+
+void TDbF::BuildPedigree(int id) {
+  builder_.Build(id);
+  Beep(builder_.NegativeOccurrences());
+}
+
+void TDbF::BuildPedigreePlain(int id) {
+  builder_.BuildPlain(id);
+  Beep(builder_.NegativeOccurrences());
+}
+
+void TDbF::Beep(int times) {
+  for (; times > 0; --times) notifier_.Beep();
 }
 
 }  // namespace database

@@ -5,11 +5,14 @@
 
 #include "database/cross_table.h"
 #include "database/db_form.h"
+#include "database/pedigree_builder.h"
 #include "database/testdata/fixture_folder.h"
+#include "platform/text.h"
 
 namespace database {
 namespace {
 
+using platform::IdText;
 using testing::FixtureFolder;
 using testing::RecordingNotifier;
 using ::testing::ElementsAre;
@@ -314,6 +317,55 @@ TEST_F(PedigreeTest, CrossTableBeforeAnyBuildIsEmpty) {
   for (const auto& row : table.Ancestors) {
     for (int id : row) ASSERT_EQ(id, 0);
   }
+}
+
+void ExpectSameTable(const TCrossTbl& read, const TCrossTbl& fresh, int id) {
+  EXPECT_EQ(read.IdText, fresh.IdText) << id;
+  EXPECT_EQ(read.EntryCount, fresh.EntryCount) << id;
+  EXPECT_EQ(read.MainCount, fresh.MainCount) << id;
+  EXPECT_EQ(read.CrossEntryCount, fresh.CrossEntryCount) << id;
+  EXPECT_EQ(read.CrossNoEnd, fresh.CrossNoEnd) << id;
+  EXPECT_EQ(read.FirstGapCrossNo, fresh.FirstGapCrossNo) << id;
+  ASSERT_EQ(read.Entries.size(), fresh.Entries.size()) << id;
+  for (std::size_t i = 0; i < fresh.Entries.size(); ++i) {
+    const PedigreeEntry& a = read.Entries[i];
+    const PedigreeEntry& b = fresh.Entries[i];
+    ASSERT_TRUE(a.CrossNo == b.CrossNo && a.Generation == b.Generation && a.Position == b.Position &&
+                a.Flag == b.Flag && a.HorseId == b.HorseId)
+        << id << " entry " << i;
+  }
+  EXPECT_EQ(read.Influence, fresh.Influence) << id;
+  EXPECT_EQ(read.BlockRank, fresh.BlockRank) << id;
+  EXPECT_EQ(read.Ancestors, fresh.Ancestors) << id;
+  EXPECT_EQ(read.CrossNos, fresh.CrossNos) << id;
+  for (int g = 1; g <= 9; ++g) {
+    for (int p = 0; p < (1 << g); ++p) ASSERT_EQ(read.FindMainEntry(g, p), fresh.FindMainEntry(g, p)) << id;
+  }
+}
+
+// A rebuild's worker builds with a builder of its own and reads horse after
+// horse into one table: each read gives what a new table of the form's
+// build gives (fewer entries after more, nothing built after something),
+// and the form's own pedigree is left as it was.
+TEST_F(PedigreeTest, AWorkersBuilderAndReusedTableGiveWhatTheFormGives) {
+  Open(std::string(kSameSireOfBothParents) + "200: 5 6\n5: 8 9\n8: 7 30\n9: 7 31\n7: 40 41\n6: 32 33\n33: 5 34\n"
+                                             "400: 12 13\n");
+  PedigreeBuilder worker(*db);
+  TCrossTbl reused(worker.Cache(), "");
+  db->BuildPedigree(400);
+  for (int id : {200, 100, 400, 555, 200}) {
+    worker.Build(id);
+    reused.Read(worker.Cache(), IdText(id));
+    EXPECT_EQ(db->GetPedigreeCache().BuiltId, 400);
+    db->BuildPedigree(id);
+    ExpectSameTable(reused, TCrossTbl(*db, IdText(id)), id);
+    db->BuildPedigree(400);
+  }
+  EXPECT_EQ(worker.NegativeOccurrences(), 0);
+
+  PedigreeBuilder unbuilt(*db);
+  reused.Read(unbuilt.Cache(), "000100");
+  ExpectSameTable(reused, TCrossTbl(unbuilt.Cache(), "000100"), 0);
 }
 
 TEST_F(PedigreeTest, DeepGenerationsCarryNoHorses) {

@@ -12,7 +12,10 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <mutex>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/eval_driver.h"
@@ -82,6 +85,12 @@ class FakeHorses : public EvalHorses {
     builtLast = id;
     builds.push_back(id);
   }
+  int beeps = 0;
+  std::thread::id beepedOn;  // the thread the last beeps were sounded on
+  void Beep(int times) override {
+    beeps += times;
+    if (times > 0) beepedOn = std::this_thread::get_id();
+  }
 
  private:
   bool Known(int id) const {
@@ -94,6 +103,11 @@ class FakeHorses : public EvalHorses {
 // Rules read from a "Rule.kb" whose text says how they fare: "good", or
 // "broken" (a compile error); a missing file cannot be read. A run gives
 // FakeResultRecord of the horse, unless results names another answer.
+//
+// The driver's own runs are counted in runs and ranFor; a rebuild's workers
+// count theirs in workerRuns and workerRanFor (in the order they ran), may
+// run on several threads at once, and read results, beepsFor and failFor
+// only, which a test sets before the rebuild.
 class FakeRules : public EvalRules {
  public:
   int loads = 0;
@@ -102,7 +116,19 @@ class FakeRules : public EvalRules {
   std::vector<int> pedigreeAtRun;  // what the database had built then
   const FakeHorses* horses = nullptr;
   std::map<int, ResultSlots> results;
-  std::function<void(int)> duringRun;  // called inside each run
+  std::function<void(int)> duringRun;  // called inside each run, a worker's too
+  std::map<int, int> beepsFor;         // warning beeps of a horse's pedigree
+  int failFor = 0;                     // a worker throws for this horse
+  int workersMade = 0;
+
+  std::size_t WorkerRuns() const {
+    std::lock_guard lock(workerMutex_);
+    return workerRanFor_.size();
+  }
+  std::vector<int> WorkerRanFor() const {
+    std::lock_guard lock(workerMutex_);
+    return workerRanFor_;
+  }
 
   Load LoadFile(const std::filesystem::path& ruleFile) override {
     ++loads;
@@ -125,6 +151,35 @@ class FakeRules : public EvalRules {
     ranFor.push_back(horseId);
     EXPECT_EQ(idText, platform::IdText(horseId));
     if (horses) pedigreeAtRun.push_back(horses->PedigreeHorse());
+    Answer(horseId, result);
+  }
+
+  std::unique_ptr<EvalWorker> MakeWorker() override {
+    if (!ready_) return nullptr;
+    ++workersMade;
+    return std::make_unique<Worker>(*this);
+  }
+
+ private:
+  class Worker : public EvalWorker {
+   public:
+    explicit Worker(FakeRules& rules) : rules_(rules) {}
+    int Run(int horseId, ResultSlots& result) override {
+      {
+        std::lock_guard lock(rules_.workerMutex_);
+        rules_.workerRanFor_.push_back(horseId);
+      }
+      if (horseId == rules_.failFor) throw std::runtime_error("worker failed");
+      rules_.Answer(horseId, result);
+      auto beeps = rules_.beepsFor.find(horseId);
+      return beeps == rules_.beepsFor.end() ? 0 : beeps->second;
+    }
+
+   private:
+    FakeRules& rules_;
+  };
+
+  void Answer(int horseId, ResultSlots& result) const {
     if (duringRun) duringRun(horseId);
     auto given = results.find(horseId);
     if (given != results.end()) {
@@ -137,8 +192,9 @@ class FakeRules : public EvalRules {
     result[LeadingHorseSlot] = platform::IdText(record.LeadingId);
   }
 
- private:
   bool ready_ = false;
+  mutable std::mutex workerMutex_;
+  std::vector<int> workerRanFor_;
 };
 
 class RecordingNotifier : public EvalNotifier {

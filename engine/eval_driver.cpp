@@ -112,7 +112,7 @@ bool TEvalF::RulesReady(std::string& failure) {
   if (load == EvalRules::Load::Ready && rules_.Ready()) return true;
   rules_.Release();
   rulesFailed_ = true;
-  failure = platform::Sjis(load == EvalRules::Load::CompileFailed ? kRulesCannotCompile : kRulesCannotRead);
+  failure = load == EvalRules::Load::CompileFailed ? RulesCannotCompile() : platform::Sjis(kRulesCannotRead);
   return false;
 }
 
@@ -126,6 +126,8 @@ void TEvalF::RunRules(int horseId, std::string_view name, ResultSlots& out) {
   rules_.Run(horseId, CurrentId, name, out);
   ++ruleRuns_;
 }
+
+std::string TEvalF::RulesCannotCompile() { return platform::Sjis(kRulesCannotCompile); }
 
 void TEvalF::RememberResult(int horseId, const ResultSlots& out) {
   if (cache_.size() >= CacheCapacity) cache_.pop_front();

@@ -10,15 +10,19 @@
 // messages through EvalNotifier. No window here: the program's progress
 // window sits on top of Rebuild's observer.
 //
-// One user-interface thread. A message box opened by an evaluation runs a
-// nested event loop, and a repaint inside it may ask for another
-// evaluation; such a nested call, and any call during a rebuild, gets 30
-// empty texts and is not cached.
+// One user-interface thread calls the driver. A message box opened by an
+// evaluation runs a nested event loop, and a repaint inside it may ask for
+// another evaluation; such a nested call, and any call during a rebuild,
+// gets 30 empty texts and is not cached. Only the rebuild uses more
+// threads: its workers (EvalWorker, rebuild_pool.h) evaluate horses side by
+// side, while the calling thread writes their results in order and is the
+// only one that talks to the observer.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,6 +47,24 @@ class EvalHorses {
   // The horse whose pedigree the database built last; 0 before any build.
   virtual int PedigreeHorse() const = 0;
   virtual void BuildPedigree(int id) = 0;
+  // The database's warning beep, times over: the pedigree builds of a
+  // rebuild's workers ask for theirs through the driver, which sounds them
+  // on its own thread. Silent unless overridden.
+  virtual void Beep(int times) { (void)times; }
+};
+
+// One evaluator of a rebuild. It owns everything the evaluation of a horse
+// changes (a pedigree builder and its cache, the cross analysis, a rule
+// tree and an engine state) and only reads what it shares with the others
+// (the tables), so each may run on a thread of its own.
+class EvalWorker {
+ public:
+  virtual ~EvalWorker() = default;
+  // Builds the pedigree of horseId and runs the rules over it as the
+  // rebuild does (the log's horse line without a name), filling slots;
+  // slot 2 holds the leading-influence horse as a six-digit ID. Returns how
+  // many warning beeps the pedigree build asked for.
+  virtual int Run(int horseId, ResultSlots& slots) = 0;
 };
 
 // What the driver needs of the rules.
@@ -59,6 +81,9 @@ class EvalRules {
   // driver has made sure it is this one) and fills slots; slot 2 holds the
   // leading-influence horse as a six-digit ID.
   virtual void Run(int horseId, std::string_view idText, std::string_view name, ResultSlots& slots) = 0;
+  // A worker for a rebuild, with the rules loaded last and state of its
+  // own; it gives the same results as Run. Never null while Ready().
+  virtual std::unique_ptr<EvalWorker> MakeWorker() = 0;
 };
 
 class EvalNotifier {
@@ -99,12 +124,24 @@ class TEvalF {
   void ForgetCachedResults(const std::vector<int>& horseIds);
 
   // Rewrites "EVAL_DATA2.dat" (userHorses) or "EVAL_DATA.dat" from the
-  // rules for every horse of the user's or the shipped table. An
-  // interrupted rebuild keeps the records written so far.
+  // rules for every horse of the user's or the shipped table, evaluating
+  // on RebuildWorkers() workers and writing in the horses' order, so the
+  // file is the same for any number of workers. An interrupted rebuild
+  // keeps the records written so far: the horses the progress counted.
   void Rebuild(bool userHorses, RebuildObserver& observer);
-  // Asks the running rebuild to stop after the horse it is on.
+  // Asks the running rebuild to stop after the horse it is writing; its
+  // workers finish the horse each is on and are gone when Rebuild returns.
   void RequestInterrupt() { Interrupted = true; }
   bool IsRebuilding() const { return rebuilding_; }
+
+  // How many workers a rebuild uses: DefaultRebuildWorkers() unless set;
+  // held within 1 to MostRebuildWorkers. With one, the rebuild runs on the
+  // calling thread alone.
+  void SetRebuildWorkers(int workers);
+  int RebuildWorkers() const { return rebuildWorkers_; }
+  // The threads the last rebuild evaluated on (no more than its horses);
+  // 0 when it ended before evaluating.
+  int RebuildWorkersUsed() const { return rebuildWorkersUsed_; }
 
   // Drops the rule tree (the main window does at close); while a rebuild
   // runs, the tree goes when it ends.
@@ -133,6 +170,7 @@ class TEvalF {
 
   bool OpenFiles();
   bool RulesReady(std::string& failure);
+  static std::string RulesCannotCompile();  // "ルールの初期化に失敗しました。"
   void RebuildFile(bool userHorses, RebuildObserver& observer);
   static bool AppendRecord(EvalDataOutput& output, bool userHorses, const EvalDataRecord& record,
                            std::size_t& written);
@@ -160,6 +198,8 @@ class TEvalF {
   bool rulesFailed_ = false;
   bool releaseAfterRebuild_ = false;
   std::vector<int> clearsAfterRebuild_;
+  int rebuildWorkers_ = DefaultRebuildWorkers();
+  int rebuildWorkersUsed_ = 0;
   std::int64_t ruleRuns_ = 0;
 };
 

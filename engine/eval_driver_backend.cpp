@@ -2,6 +2,10 @@
 // eval_driver_backend.h.
 #include "engine/eval_driver_backend.h"
 
+#include "database/pedigree_builder.h"
+#include "engine/rule_file.h"
+#include "platform/text.h"
+
 namespace engine {
 
 std::vector<int> DatabaseEvalHorses::AllIds(bool userHorses) const {
@@ -23,9 +27,42 @@ int DatabaseEvalHorses::PedigreeHorse() const {
 
 void DatabaseEvalHorses::BuildPedigree(int id) { db_.BuildPedigree(id); }
 
+void DatabaseEvalHorses::Beep(int times) { db_.Beep(times); }
+
+namespace {
+
+// A rebuild's worker over the database form: a pedigree builder and a rule
+// engine of its own.
+class EngineEvalWorker final : public EvalWorker {
+ public:
+  EngineEvalWorker(const database::TDbF& db, const HorseData& data)
+      : builder_(db), crossTbl_(builder_.Cache(), ""), engine_(data) {}
+
+  bool Load(std::string_view ruleBytes) { return engine_.LoadBytes(ruleBytes) == RuleEngine::Status::Ready; }
+
+  int Run(int horseId, ResultSlots& slots) override {
+    builder_.Build(horseId);
+    const std::string idText = platform::IdText(horseId);
+    // One cross analysis, read again for each horse: making and freeing its
+    // few hundred kilobytes per horse costs page faults on every thread.
+    crossTbl_.Read(builder_.Cache(), idText);
+    engine_.Evaluate(crossTbl_, idText, "", slots);
+    return builder_.NegativeOccurrences();
+  }
+
+ private:
+  database::PedigreeBuilder builder_;
+  database::TCrossTbl crossTbl_;
+  RuleEngine engine_;
+};
+
+}  // namespace
+
 EvalRules::Load EngineEvalRules::LoadFile(const std::filesystem::path& ruleFile) {
   engine_ = std::make_unique<RuleEngine>(data_);
-  switch (engine_->LoadFile(ruleFile)) {
+  std::optional<std::string> bytes = ReadRuleFileBytes(ruleFile);
+  ruleBytes_ = bytes.value_or(std::string());
+  switch (bytes ? engine_->LoadBytes(ruleBytes_) : RuleEngine::Status::CannotOpen) {
     case RuleEngine::Status::Ready:
       return Load::Ready;
     case RuleEngine::Status::CompileFailed:
@@ -43,7 +80,19 @@ EvalRules::Load EngineEvalRules::LoadFile(const std::filesystem::path& ruleFile)
 
 bool EngineEvalRules::Ready() const { return engine_ != nullptr && engine_->Ready(); }
 
-void EngineEvalRules::Release() { engine_.reset(); }
+void EngineEvalRules::Release() {
+  engine_.reset();
+  ruleBytes_.clear();
+}
+
+std::unique_ptr<EvalWorker> EngineEvalRules::MakeWorker() {
+  if (!Ready()) return nullptr;
+  auto worker = std::make_unique<EngineEvalWorker>(db_, data_);
+  // The same bytes compiled once already, so this cannot fail but for
+  // memory.
+  if (!worker->Load(ruleBytes_)) return nullptr;
+  return worker;
+}
 
 void EngineEvalRules::Run(int, std::string_view idText, std::string_view name, ResultSlots& slots) {
   if (!Ready()) return;

@@ -29,13 +29,16 @@ class DatabaseEvalHorses final : public EvalHorses {
   std::string NameByIdText(std::string_view idText) const override;
   int PedigreeHorse() const override;
   void BuildPedigree(int id) override;
+  void Beep(int times) override;
 
  private:
   database::TDbF& db_;
 };
 
 // The rule engine as the driver sees it. Each load starts a fresh engine,
-// so a release drops everything the last tree held.
+// so a release drops everything the last tree held. A rebuild's workers
+// compile the bytes of the file loaded last into engines of their own and
+// build pedigrees with builders of their own, only reading the form.
 class EngineEvalRules final : public EvalRules {
  public:
   EngineEvalRules(const database::TDbF& db, const HorseData& data) : db_(db), data_(data) {}
@@ -44,6 +47,7 @@ class EngineEvalRules final : public EvalRules {
   bool Ready() const override;
   void Release() override;
   void Run(int horseId, std::string_view idText, std::string_view name, ResultSlots& slots) override;
+  std::unique_ptr<EvalWorker> MakeWorker() override;
 
   // The engine of the tree loaded last; null when none.
   RuleEngine* Engine() { return engine_.get(); }
@@ -52,6 +56,7 @@ class EngineEvalRules final : public EvalRules {
   const database::TDbF& db_;
   const HorseData& data_;
   std::unique_ptr<RuleEngine> engine_;
+  std::string ruleBytes_;  // of the file loaded last
 };
 
 // Everything an evaluation needs, for the whole run.

@@ -2,10 +2,16 @@
 // and its start-up marker; see rebuild.h and eval_driver.h.
 #include "engine/rebuild.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <system_error>
+#include <thread>
 
 #include "engine/eval_driver.h"
+#include "engine/rebuild_pool.h"
 #include "platform/text.h"
 
 namespace engine {
@@ -35,6 +41,21 @@ RebuildProgressTexts MakeRebuildProgressTexts(int done, int total, std::int64_t 
   texts.TimeLine = "Time=" + std::to_string(elapsedMs) + "ms AveTime = " + std::to_string(elapsedMs / (done + 1)) + "ms";
   texts.Bar = total > 0 ? static_cast<int>(static_cast<std::int64_t>(done) * 100 / total) : 0;
   return texts;
+}
+
+int DefaultRebuildWorkers() {
+  if (const char* text = std::getenv(RebuildWorkersVariable)) {
+    const int workers = platform::ParseIntOr(text, 0);
+    if (workers >= 1) return std::min(workers, MostRebuildWorkers);
+  }
+  // The cores this process may use, which a container or a task set can
+  // make fewer than the machine has.
+  int cores = 0;
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = CPU_COUNT(&allowed);
+  if (cores <= 0) cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores, 1, MostRebuildWorkers);
 }
 
 std::string RebuildMarkerName() { return platform::Sjis(kMarkerName); }
@@ -84,13 +105,31 @@ bool TEvalF::AppendRecord(EvalDataOutput& output, bool userHorses, const EvalDat
   return output.Write(bytes);
 }
 
+void TEvalF::SetRebuildWorkers(int workers) { rebuildWorkers_ = std::clamp(workers, 1, MostRebuildWorkers); }
+
 void TEvalF::RebuildFile(bool userHorses, RebuildObserver& observer) {
   const std::filesystem::path file = userHorses ? files_.UserPath() : files_.MainPath();
+  rebuildWorkersUsed_ = 0;
   // The rules come first, so a rule file that cannot be used leaves the
   // data file as it was.
   std::string failure;
   if (!RulesReady(failure)) {
     if (!failure.empty()) observer.Notify(failure);
+    return;
+  }
+  std::vector<int> ids = horses_.AllIds(userHorses);
+  const int total = static_cast<int>(ids.size());
+  const auto start = std::chrono::steady_clock::now();
+  // Each worker compiles the rules again, into a tree of its own.
+  std::vector<std::unique_ptr<EvalWorker>> workers;
+  const int wanted = std::clamp(total, 1, rebuildWorkers_);
+  while (static_cast<int>(workers.size()) < wanted) {
+    auto worker = rules_.MakeWorker();
+    if (!worker) break;
+    workers.push_back(std::move(worker));
+  }
+  if (workers.empty()) {
+    observer.Notify(RulesCannotCompile());
     return;
   }
   // The file is replaced under the driver's open copy; it is read again
@@ -101,27 +140,30 @@ void TEvalF::RebuildFile(bool userHorses, RebuildObserver& observer) {
     observer.Notify(CannotOpenForWriting(file));
     return;
   }
-  std::vector<int> ids = horses_.AllIds(userHorses);
-  const int total = static_cast<int>(ids.size());
   Interrupted = false;
-  const auto start = std::chrono::steady_clock::now();
+  RebuildPool pool(std::move(workers), std::move(ids));
+  rebuildWorkersUsed_ = static_cast<int>(pool.ThreadsUsed());
   std::size_t written = 0;  // records in the file so far
-  ResultSlots slots;
   for (int i = 0; i < total; ++i) {
+    // The workers are stopped before any message box, so none runs on
+    // while it is open.
     if (Interrupted) {
+      pool.Stop();
       observer.Notify(InterruptedNotice());
       break;
     }
-    const int horseId = ids[static_cast<std::size_t>(i)];
-    horses_.BuildPedigree(horseId);
-    RunRules(horseId, "", slots);
-    if (!AppendRecord(*output, userHorses, EvalDataRecord::FromSlots(horseId, slots), written)) {
+    const RebuildPool::Result result = pool.Next();
+    ++ruleRuns_;
+    horses_.Beep(result.Beeps);
+    if (!AppendRecord(*output, userHorses, result.Record, written)) {
+      pool.Stop();
       observer.Notify(CannotWrite(file));
       Interrupted = false;
       return;
     }
     observer.Progress(i, total, MillisecondsSince(start));
   }
+  pool.Stop();
   Interrupted = false;
   if (!output->Commit()) observer.Notify(CannotWrite(file));
 }

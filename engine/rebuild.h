@@ -34,6 +34,14 @@ struct RebuildProgressTexts {
 };
 RebuildProgressTexts MakeRebuildProgressTexts(int done, int total, std::int64_t elapsedMs);
 
+// The number of workers a rebuild uses unless told otherwise: the value of
+// the environment variable MAREBOOK_REBUILD_WORKERS when it is a whole
+// number from 1 (for a user who wants the machine kept free), else the
+// processor cores the program may run on; at most MostRebuildWorkers.
+inline constexpr int MostRebuildWorkers = 64;
+inline constexpr const char* RebuildWorkersVariable = "MAREBOOK_REBUILD_WORKERS";
+int DefaultRebuildWorkers();
+
 // The file whose presence in the current folder offers the rebuild at
 // start-up, and the question asked then (CP932).
 std::string RebuildMarkerName();

@@ -1,22 +1,29 @@
 // Speed of the stored evaluations: a look-up in "EVAL_DATA.dat" of the size
-// the shipped database gives, and a whole rebuild of it over a sample
-// database with a sample rule set.
+// the shipped database gives, a whole rebuild of it over a sample database
+// with a sample rule set, on one worker and on every core, and what one
+// horse costs.
 //
 // The rebuild needs a sample program folder (tools/sample_data), best with
 // the sample rules in it (tools/sample_rules); without a "Rule.kb" there it
 // runs a small rule set of its own:
 //   make_sample_data --output /tmp/sample --horses 300000
 //   make_sample_rules --output /tmp/sample
-//   MAREBOOK_SAMPLE_DIR=/tmp/sample engine_benchmarks --benchmark_filter=Rebuild
-// It reports the total time and the time per horse as counters.
+//   MAREBOOK_SAMPLE_DIR=/tmp/sample engine_benchmarks --benchmark_filter='Rebuild|OneHorse'
+// The rebuild reports its total time, the time per horse and the workers
+// it used as counters; BM_OneHorse the median and the 90th percentile of
+// single horses' times on one worker, over every tenth horse.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
+#include <vector>
 
 #include "engine/eval_data.h"
 #include "engine/eval_driver_backend.h"
@@ -92,44 +99,125 @@ class CountingObserver : public RebuildObserver {
   void Notify(const std::string& text) override { std::fprintf(stderr, "%s\n", platform::Cp932ToUtf8(text).c_str()); }
 };
 
+// A work folder with the sample's rules (or the built-in ones) and empty
+// stored evaluations, and the sample's database opened; null with the
+// benchmark skipped when no sample is named.
+class SampleRebuild {
+ public:
+  static std::unique_ptr<SampleRebuild> Open(benchmark::State& state) {
+    const char* sample = std::getenv("MAREBOOK_SAMPLE_DIR");
+    if (sample == nullptr || !std::filesystem::exists(std::filesystem::path(sample) / "PAR.db")) {
+      state.SkipWithError("set MAREBOOK_SAMPLE_DIR to a sample program folder");
+      return nullptr;
+    }
+    auto rebuild = std::unique_ptr<SampleRebuild>(new SampleRebuild(sample));
+    state.SetLabel(rebuild->ownRules_ ? "built-in rules" : "sample rules");
+    return rebuild;
+  }
+  ~SampleRebuild() {
+    std::error_code ignored;
+    std::filesystem::remove_all(work_, ignored);
+  }
+  SampleRebuild(const SampleRebuild&) = delete;
+  SampleRebuild& operator=(const SampleRebuild&) = delete;
+
+  const std::filesystem::path& Work() const { return work_; }
+  database::TDbF& Db() { return db_; }
+  QuietNotifier& Notifier() { return notifier_; }
+
+ private:
+  static std::filesystem::path MakeWork() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "marebook-rebuild-XXXXXX").string();
+    return ::mkdtemp(pattern.data());
+  }
+  explicit SampleRebuild(const std::filesystem::path& sample) : work_(MakeWork()), db_(sample, notifier_) {
+    const std::filesystem::path sampleRules = sample / "Rule.kb";
+    ownRules_ = !std::filesystem::exists(sampleRules);
+    if (ownRules_) {
+      std::ofstream(work_ / "Rule.kb", std::ios::binary) << SampleRules();
+    } else {
+      std::filesystem::copy_file(sampleRules, work_ / "Rule.kb");
+    }
+    std::ofstream(work_ / "EVAL_DATA.dat", std::ios::binary);
+    std::ofstream(work_ / "EVAL_DATA2.dat", std::ios::binary);
+  }
+
+  std::filesystem::path work_;
+  QuietNotifier notifier_;
+  database::TDbF db_;
+  bool ownRules_ = false;
+};
+
+// Processor time of the whole process so far, every thread's.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Argument: the workers; 0 for the program's default, every core.
 void BM_RebuildShippedFile(benchmark::State& state) {
-  const char* sample = std::getenv("MAREBOOK_SAMPLE_DIR");
-  if (sample == nullptr || !std::filesystem::exists(std::filesystem::path(sample) / "PAR.db")) {
-    state.SkipWithError("set MAREBOOK_SAMPLE_DIR to a sample program folder");
-    return;
-  }
-  std::string pattern = (std::filesystem::temp_directory_path() / "marebook-rebuild-XXXXXX").string();
-  std::filesystem::path work = ::mkdtemp(pattern.data());
-  const std::filesystem::path sampleRules = std::filesystem::path(sample) / "Rule.kb";
-  const bool ownRules = !std::filesystem::exists(sampleRules);
-  state.SetLabel(ownRules ? "built-in rules" : "sample rules");
-  if (ownRules) {
-    std::ofstream(work / "Rule.kb", std::ios::binary) << SampleRules();
-  } else {
-    std::filesystem::copy_file(sampleRules, work / "Rule.kb");
-  }
-  {
-    std::ofstream(work / "EVAL_DATA.dat", std::ios::binary);
-    std::ofstream(work / "EVAL_DATA2.dat", std::ios::binary);
-  }
-  QuietNotifier notifier;
-  database::TDbF db(sample, notifier);
-  Evaluation evaluation(db, work, notifier);
+  auto sample = SampleRebuild::Open(state);
+  if (!sample) return;
+  Evaluation evaluation(sample->Db(), sample->Work(), sample->Notifier());
+  const int workers = static_cast<int>(state.range(0));
+  evaluation.Driver().SetRebuildWorkers(workers > 0 ? workers : DefaultRebuildWorkers());
   CountingObserver observer;
   double seconds = 0;
+  double cpuSeconds = 0;
   for (auto _ : state) {
+    const double cpuStart = ProcessCpuSeconds();
     auto start = std::chrono::steady_clock::now();
     evaluation.Driver().Rebuild(false, observer);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpuSeconds = ProcessCpuSeconds() - cpuStart;
     state.SetIterationTime(seconds);
   }
+  state.counters["workers_used"] = evaluation.Driver().RebuildWorkersUsed();
+  // On a busy machine the wall time says little: the processor time and
+  // the cores it kept busy on average show what the workers got.
+  state.counters["cpu_s"] = cpuSeconds;
+  state.counters["cores_busy"] = seconds > 0 ? cpuSeconds / seconds : 0.0;
   state.counters["horses"] = observer.horses;
   state.counters["total_s"] = seconds;
-  state.counters["ms_per_horse"] = observer.horses > 0 ? seconds * 1000.0 / observer.horses : 0.0;
-  state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(work / "EVAL_DATA.dat"));
-  std::filesystem::remove_all(work);
+  state.counters["us_per_horse"] = observer.horses > 0 ? seconds * 1e6 / observer.horses : 0.0;
+  state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(sample->Work() / "EVAL_DATA.dat"));
 }
-BENCHMARK(BM_RebuildShippedFile)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_RebuildShippedFile)->ArgName("workers")->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// One horse on one worker, as the rebuild runs it: pedigree, cross
+// analysis and rules.
+void BM_OneHorse(benchmark::State& state) {
+  auto sample = SampleRebuild::Open(state);
+  if (!sample) return;
+  DbHorseData data(sample->Db());
+  EngineEvalRules rules(sample->Db(), data);
+  if (rules.LoadFile(sample->Work() / "Rule.kb") != EvalRules::Load::Ready) {
+    state.SkipWithError("the rules cannot be used");
+    return;
+  }
+  std::unique_ptr<EvalWorker> worker = rules.MakeWorker();
+  std::vector<int> ids;
+  sample->Db().GetAllIds(ids, false);
+  std::vector<double> micros;
+  ResultSlots slots;
+  for (auto _ : state) {
+    micros.clear();
+    for (std::size_t i = 0; i < ids.size(); i += 10) {
+      const auto start = std::chrono::steady_clock::now();
+      worker->Run(ids[i], slots);
+      micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  std::sort(micros.begin(), micros.end());
+  auto at = [&](double share) { return micros.empty() ? 0.0 : micros[static_cast<std::size_t>(share * (micros.size() - 1))]; };
+  state.counters["horses"] = static_cast<double>(micros.size());
+  state.counters["median_us"] = at(0.5);
+  state.counters["p90_us"] = at(0.9);
+  state.counters["max_us"] = at(1.0);
+}
+BENCHMARK(BM_OneHorse)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace engine

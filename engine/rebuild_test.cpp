@@ -4,9 +4,16 @@
 #include "engine/rebuild.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <thread>
 
 #include "engine/eval_data_fakes.h"
 #include "engine/eval_driver.h"
+#include "engine/rebuild_pool.h"
 
 namespace engine {
 namespace {
@@ -69,10 +76,17 @@ class RebuildTest : public ::testing::Test {
 };
 
 TEST_F(RebuildTest, WritesEveryShippedHorseInAscendingOrder) {
+  driver.SetRebuildWorkers(7);
   driver.Rebuild(false, observer);
   EXPECT_EQ(ReadBytes(Main()), Expected({7, 12, 30}));
-  EXPECT_EQ(rules.ranFor, (std::vector<int>{7, 12, 30}));
-  EXPECT_EQ(rules.pedigreeAtRun, (std::vector<int>{7, 12, 30}));
+  std::vector<int> ran = rules.WorkerRanFor();
+  std::sort(ran.begin(), ran.end());
+  EXPECT_EQ(ran, (std::vector<int>{7, 12, 30}));
+  EXPECT_EQ(rules.workersMade, 3);  // no more workers than horses
+  // The workers build pedigrees of their own: the one the windows see is
+  // left alone.
+  EXPECT_TRUE(horses.builds.empty());
+  EXPECT_EQ(rules.runs, 0);
   ASSERT_EQ(observer.steps.size(), 3u);
   EXPECT_EQ(observer.steps[2].done, 2);
   EXPECT_EQ(observer.steps[2].total, 3);
@@ -93,7 +107,9 @@ TEST_F(RebuildTest, WritesUserHorsesAtTheirIndexes) {
   ResultSlots out;
   driver.Evaluate(900103, out);
   EXPECT_EQ(out[0], std::to_string(FakeResultRecord(900103).Grade));
-  EXPECT_EQ(rules.runs, 2);
+  EXPECT_EQ(rules.WorkerRuns(), 2u);
+  EXPECT_EQ(rules.runs, 0);
+  EXPECT_EQ(driver.RuleRuns(), 2);
 }
 
 TEST_F(RebuildTest, EmptySlotsStillGiveARecord) {
@@ -182,7 +198,7 @@ TEST_F(RebuildTest, TheRestOfTheDriverWaitsWhileARebuildRuns) {
   observer.afterHorse = [&](int done) {
     if (done != 0) return;
     EXPECT_TRUE(driver.IsRebuilding());
-    ranBefore = rules.runs;
+    ranBefore = rules.runs;  // the window's own runs
     during.fill("junk");
     driver.Evaluate(12, during);
     driver.ClearUserResult(900103);  // a horse deleted meanwhile
@@ -208,7 +224,145 @@ TEST_F(RebuildTest, TheRestOfTheDriverWaitsWhileARebuildRuns) {
   ResultSlots after;
   driver.Evaluate(12, after);
   EXPECT_EQ(after[0], std::to_string(FakeResultRecord(12).Grade));
-  EXPECT_EQ(ranBefore, 1);
+  EXPECT_EQ(ranBefore, 0);
+  EXPECT_EQ(rules.runs, 1);
+}
+
+// Many horses whose runs take uneven times, so that workers finish out of
+// order; IDs with gaps, user horses with gaps between their indexes.
+class RebuildWorkersTest : public RebuildTest {
+ protected:
+  RebuildWorkersTest() {
+    horses.shipped.clear();
+    horses.user.clear();
+    for (int id = 3; id < 4000; id += 7) horses.shipped.push_back(id);
+    for (int id = 900100; id < 900400; id += 3 + id % 5) horses.user.push_back(id);
+    rules.duringRun = [](int horseId) {
+      // A few horses take much longer than the rest.
+      std::this_thread::sleep_for(std::chrono::microseconds(horseId % 13 == 0 ? 300 : horseId % 5));
+    };
+    rules.beepsFor = {{10, 2}, {2726, 1}, {900100, 3}};
+  }
+
+  struct Rebuilt {
+    std::string main, user;
+  };
+  Rebuilt RebuildWith(int workers) {
+    driver.SetRebuildWorkers(workers);
+    const auto caller = std::this_thread::get_id();
+    RecordingObserver progress;
+    progress.afterHorse = [&](int) { EXPECT_EQ(std::this_thread::get_id(), caller); };
+    driver.Rebuild(false, progress);
+    driver.Rebuild(true, progress);
+    EXPECT_TRUE(progress.notices.empty()) << workers;
+    // The count goes up one horse at a time, in order, for both files.
+    const std::size_t shipped = horses.shipped.size();
+    EXPECT_EQ(progress.steps.size(), shipped + horses.user.size()) << workers;
+    for (std::size_t i = 0; i < progress.steps.size(); ++i) {
+      const std::size_t done = i < shipped ? i : i - shipped;
+      EXPECT_EQ(progress.steps[i].done, static_cast<int>(done)) << workers;
+    }
+    return {ReadBytes(Main()), ReadBytes(User())};
+  }
+};
+
+TEST_F(RebuildWorkersTest, AnyNumberOfWorkersWritesTheSameFiles) {
+  const Rebuilt one = RebuildWith(1);
+  ASSERT_EQ(one.main.size(), horses.shipped.size() * EvalRecordSize);
+  EXPECT_EQ(one.main.substr(0, EvalRecordSize), Expected({3}));
+  EXPECT_EQ(one.user.size(), (horses.user.back() - 900000 + 1) * EvalRecordSize);
+  EXPECT_EQ(horses.beeps, 6);
+  for (int workers : {2, 7}) {
+    const Rebuilt many = RebuildWith(workers);
+    EXPECT_EQ(many.main, one.main) << workers;
+    EXPECT_EQ(many.user, one.user) << workers;
+  }
+  // Every beep sounded, on the calling thread.
+  EXPECT_EQ(horses.beeps, 18);
+  EXPECT_EQ(horses.beepedOn, std::this_thread::get_id());
+  EXPECT_EQ(rules.runs, 0);
+}
+
+// Interrupted after the count showed k horses, the file holds exactly those
+// k records, as a one-worker rebuild interrupted at the same count leaves
+// it, and no worker runs on once the rebuild has returned.
+TEST_F(RebuildWorkersTest, AnInterruptKeepsTheHorsesCountedAndStopsEveryWorker) {
+  const std::string full = RebuildWith(1).main;
+  std::mt19937 random(19);
+  for (int workers : {1, 2, 7}) {
+    for (int round = 0; round < 3; ++round) {
+      const int stopAt = std::uniform_int_distribution<int>(0, static_cast<int>(horses.shipped.size()) - 2)(random);
+      driver.SetRebuildWorkers(workers);
+      RecordingObserver interrupting;
+      interrupting.afterHorse = [&](int done) {
+        if (done == stopAt) driver.RequestInterrupt();
+      };
+      const std::size_t ranBefore = rules.WorkerRuns();
+      driver.Rebuild(false, interrupting);
+      const std::size_t ranDuring = rules.WorkerRuns() - ranBefore;
+      const std::size_t counted = static_cast<std::size_t>(stopAt) + 1;
+      EXPECT_EQ(ReadBytes(Main()), full.substr(0, counted * EvalRecordSize)) << workers << " " << stopAt;
+      EXPECT_EQ(interrupting.notices, std::vector<std::string>{Sjis("中断しました。")});
+      EXPECT_EQ(interrupting.steps.size(), counted);
+      // Each worker ran at most its window ahead of the count.
+      EXPECT_GE(ranDuring, counted);
+      EXPECT_LE(ranDuring, counted + static_cast<std::size_t>(workers) * RebuildPool::WindowPerWorker);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      EXPECT_EQ(rules.WorkerRuns() - ranBefore, ranDuring) << "a worker ran on";
+    }
+  }
+}
+
+// A worker that fails (a damaged table, no memory) fails the rebuild where
+// one worker would have: at that horse, with the file left as it was.
+TEST_F(RebuildWorkersTest, AWorkersFailureReachesTheCallerAtItsHorse) {
+  const std::string before = ReadBytes(Main());
+  rules.failFor = horses.shipped[40];
+  for (int workers : {1, 7}) {
+    driver.SetRebuildWorkers(workers);
+    RecordingObserver progress;
+    EXPECT_THROW(driver.Rebuild(false, progress), std::runtime_error);
+    EXPECT_EQ(progress.steps.size(), 40u) << workers;
+    EXPECT_FALSE(driver.IsRebuilding());
+    EXPECT_EQ(ReadBytes(Main()), before);
+  }
+  // The next rebuild runs as usual.
+  rules.failFor = 0;
+  driver.Rebuild(false, observer);
+  EXPECT_EQ(ReadBytes(Main()).size(), horses.shipped.size() * EvalRecordSize);
+}
+
+TEST(RebuildWorkerCountTest, TheEnvironmentCanAskForFewerWorkers) {
+  const char* saved = std::getenv(RebuildWorkersVariable);
+  const std::string savedValue = saved ? saved : "";
+  ::unsetenv(RebuildWorkersVariable);
+  const int cores = DefaultRebuildWorkers();
+  EXPECT_GE(cores, 1);
+  struct Case {
+    const char* value;
+    int workers;
+  };
+  for (const Case& c : {Case{"1", 1}, Case{"3", 3}, Case{" 2 ", 2}, Case{"1000", MostRebuildWorkers},
+                        Case{"0", cores}, Case{"-4", cores}, Case{"many", cores}, Case{"", cores}}) {
+    ::setenv(RebuildWorkersVariable, c.value, 1);
+    EXPECT_EQ(DefaultRebuildWorkers(), c.workers) << c.value;
+  }
+  if (saved) {
+    ::setenv(RebuildWorkersVariable, savedValue.c_str(), 1);
+  } else {
+    ::unsetenv(RebuildWorkersVariable);
+  }
+
+  TempFolder folder;
+  FakeHorses horses;
+  FakeRules rules;
+  RecordingNotifier notifier;
+  TEvalF driver(folder.Path(), horses, rules, notifier);
+  EXPECT_EQ(driver.RebuildWorkers(), DefaultRebuildWorkers());
+  for (auto [asked, used] : {std::pair{0, 1}, std::pair{-3, 1}, std::pair{5, 5}, std::pair{500, MostRebuildWorkers}}) {
+    driver.SetRebuildWorkers(asked);
+    EXPECT_EQ(driver.RebuildWorkers(), used) << asked;
+  }
 }
 
 TEST(RebuildProgressTextsTest, CountLineTimeLineAndBar) {

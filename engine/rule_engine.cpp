@@ -2,9 +2,6 @@
 // horse. See rule_engine.h.
 #include "engine/rule_engine.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "engine/engine_state.h"
 #include "engine/predicate_vocabulary.h"
 #include "engine/rule_file.h"
@@ -157,17 +154,12 @@ RuleEngine::RuleEngine(const HorseData& data) : state_(std::make_unique<EngineSt
 RuleEngine::~RuleEngine() = default;
 
 RuleEngine::Status RuleEngine::LoadFile(const std::filesystem::path& ruleFile) {
-  std::ifstream in(ruleFile, std::ios::binary);
-  if (!in) {
+  const std::optional<std::string> bytes = ReadRuleFileBytes(ruleFile);
+  if (!bytes) {
     state_->Root.reset();
     return state_->Status = Status::CannotOpen;
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    state_->Root.reset();
-    return state_->Status = Status::CannotOpen;
-  }
-  return LoadBytes(bytes);
+  return LoadBytes(*bytes);
 }
 
 RuleEngine::Status RuleEngine::LoadBytes(std::string_view bytes) {

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace engine {
 namespace {
@@ -140,6 +142,14 @@ std::unique_ptr<TRule> ReadRuleTree(std::string_view bytes) {
   std::string tag;
   if (!ReadNode(in, *root, tag, 0)) return nullptr;
   return root;
+}
+
+std::optional<std::string> ReadRuleFileBytes(const std::filesystem::path& ruleFile) {
+  std::ifstream in(ruleFile, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
 }
 
 }  // namespace engine

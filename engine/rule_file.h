@@ -4,7 +4,9 @@
 // older files are migrated while reading, by the root's version tag.
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,5 +28,8 @@ inline constexpr int MaxRuleDepth = 256;
 // empty or truncated file, or a length, count, value type or depth that no
 // rule file holds. Bytes after the root's record are not read.
 std::unique_ptr<TRule> ReadRuleTree(std::string_view bytes);
+
+// The whole rule file's bytes; none when it cannot be opened or read.
+std::optional<std::string> ReadRuleFileBytes(const std::filesystem::path& ruleFile);
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // "を全て表示": a variable's value written to the result log and, for the
 // nine result variables, into its result slot.
 #include <cstdio>
+#include <vector>
 
 #include "engine/engine_state.h"
 #include "engine/handlers.h"
@@ -117,19 +118,23 @@ class Formatter {
   EngineState& s_;
 };
 
-const std::string& Cp932(std::string_view utf8, std::string& cache) {
-  if (cache.empty()) cache = platform::Utf8ToCp932(utf8);
-  return cache;
-}
-
-// The slot a variable name fills; -1 for none.
+// The slot a variable name fills; -1 for none. The names are converted
+// once, as one static: engines on several threads (a rebuild's workers) ask
+// at the same time.
 int SlotOf(const std::string& varName) {
-  static std::string names[std::size(kSlotNames)];
-  for (std::size_t i = 0; i < std::size(kSlotNames); ++i) {
-    if (varName == Cp932(kSlotNames[i].Name, names[i])) return kSlotNames[i].Slot;
+  struct Named {
+    std::string Name;  // CP932
+    int Slot;
+  };
+  static const std::vector<Named> names = [] {
+    std::vector<Named> converted;
+    for (const SlotName& slot : kSlotNames) converted.push_back({platform::Utf8ToCp932(slot.Name), slot.Slot});
+    converted.push_back({platform::Utf8ToCp932(kLeadingHorseName), kLeadingHorseSlot});
+    return converted;
+  }();
+  for (const Named& named : names) {
+    if (varName == named.Name) return named.Slot;
   }
-  static std::string leading;
-  if (varName == Cp932(kLeadingHorseName, leading)) return kLeadingHorseSlot;
   return -1;
 }
 

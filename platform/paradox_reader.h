@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,8 +68,10 @@ struct TableFile {
 
   // Key search order, built on the first Find: empty when the records are
   // already in ascending key-text order, else record indexes in that order
-  // (with the key texts of non-alpha keys alongside).
-  mutable bool searchReady = false;
+  // (with the key texts of non-alpha keys alongside). Several threads may
+  // search one table at once (a rebuild's workers), so it is built under a
+  // once-flag.
+  mutable std::once_flag searchOnce;
   mutable std::vector<std::uint32_t> searchOrder;
   mutable std::vector<std::string> searchKeys;
 

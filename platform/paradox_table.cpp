@@ -139,7 +139,10 @@ Row Table::RowAt(std::size_t index) const {
 
 void Table::Impl::PrepareSearch() const {
   const TableFile& table = *file;
-  if (table.searchReady) return;
+  std::call_once(table.searchOnce, [&table] { PrepareSearchOrder(table); });
+}
+
+void Table::Impl::PrepareSearchOrder(const TableFile& table) {
   const std::size_t count = table.records.size();
   const Field& key = table.layout.fields.front();
   if (key.type == FieldType::Alpha) {
@@ -164,7 +167,6 @@ void Table::Impl::PrepareSearch() const {
     std::stable_sort(table.searchOrder.begin(), table.searchOrder.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return table.searchKeys[a] < table.searchKeys[b]; });
   }
-  table.searchReady = true;
 }
 
 std::optional<Row> Table::Find(std::string_view key) const {

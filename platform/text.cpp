@@ -136,15 +136,17 @@ std::string TextDecoder::operator()(std::string_view text) {
   return converter_->Convert(text, "\xEF\xBF\xBD", [](std::string_view) { return std::size_t{1}; });
 }
 
+// An iconv handle keeps conversion state and must not serve two threads at
+// once: each thread that converts (the window's, a rebuild's workers) gets a
+// converter of its own, opened on its first use.
 std::string Cp932ToUtf8(std::string_view cp932) {
-  // Only the user-interface thread converts; one converter serves the run.
-  static IconvConverter converter("UTF-8", "CP932");
+  thread_local IconvConverter converter("UTF-8", "CP932");
   return converter.Convert(cp932, "\xEF\xBF\xBD",
                            [](std::string_view rest) { return CharLength(rest, 0); });
 }
 
 std::string Utf8ToCp932(std::string_view utf8) {
-  static IconvConverter converter("CP932", "UTF-8");
+  thread_local IconvConverter converter("CP932", "UTF-8");
   return converter.Convert(utf8, "?", Utf8SequenceLength);
 }
 

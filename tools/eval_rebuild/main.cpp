@@ -1,0 +1,95 @@
+// eval_rebuild FOLDER [--workers N]
+//
+// Rebuilds the stored evaluations of a program folder without a window:
+// "EVAL_DATA.dat" from every horse of "PAR.db", then "EVAL_DATA2.dat" from
+// every horse of "PAR2.db", with the folder's "Rule.kb", exactly as the
+// program's rebuild writes them. Prints for each file the horses written,
+// the time taken and the workers used:
+//
+//   EVAL_DATA.dat: 300000 horses in 24.8 s (82.7 us a horse), 8 workers
+//
+// N defaults to what the program uses (MAREBOOK_REBUILD_WORKERS, else the
+// processor cores). Messages the program would show in a box go to
+// standard error; any of them makes the exit status 1.
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "database/db_form.h"
+#include "engine/eval_driver_backend.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr const char* kUsage = "usage: eval_rebuild FOLDER [--workers N]\n";
+
+class Messages : public database::DbNotifier, public engine::EvalNotifier {
+ public:
+  void ShowMessage(const std::string& text) override {
+    std::cerr << "eval_rebuild: " << platform::Cp932ToUtf8(text) << '\n';
+    failed = true;
+  }
+  bool failed = false;
+};
+
+class Counter : public engine::RebuildObserver {
+ public:
+  explicit Counter(Messages& messages) : messages_(messages) {}
+  void Progress(int done, int, std::int64_t) override { horses = done + 1; }
+  void Notify(const std::string& text) override { messages_.ShowMessage(text); }
+  int horses = 0;
+
+ private:
+  Messages& messages_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string folder;
+  int workers = engine::DefaultRebuildWorkers();
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--workers" && i + 1 < argc) {
+      workers = platform::ParseIntOr(argv[++i], 0);
+      if (workers < 1 || workers > engine::MostRebuildWorkers) {
+        std::cerr << "eval_rebuild: --workers takes 1 to " << engine::MostRebuildWorkers << '\n' << kUsage;
+        return 2;
+      }
+    } else if (folder.empty() && !argument.starts_with("--")) {
+      folder = argument;
+    } else {
+      std::cerr << kUsage;
+      return 2;
+    }
+  }
+  if (folder.empty()) {
+    std::cerr << kUsage;
+    return 2;
+  }
+
+  Messages messages;
+  try {
+    database::TDbF db(folder, messages);
+    engine::Evaluation evaluation(db, folder, messages);
+    engine::TEvalF& driver = evaluation.Driver();
+    driver.SetRebuildWorkers(workers);
+    for (bool userHorses : {false, true}) {
+      Counter counter(messages);
+      const auto start = std::chrono::steady_clock::now();
+      driver.Rebuild(userHorses, counter);
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      std::printf("%s: %d horses in %.1f s", userHorses ? "EVAL_DATA2.dat" : "EVAL_DATA.dat", counter.horses,
+                  seconds);
+      if (counter.horses > 0) std::printf(" (%.1f us a horse)", seconds * 1e6 / counter.horses);
+      const int used = driver.RebuildWorkersUsed();
+      std::printf(", %d worker%s\n", used, used == 1 ? "" : "s");
+    }
+  } catch (const std::exception& error) {
+    std::cerr << "eval_rebuild: " << error.what() << '\n';
+    return 1;
+  }
+  return messages.failed ? 1 : 0;
+}
