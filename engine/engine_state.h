@@ -13,6 +13,7 @@
 #include "engine/result_log.h"
 #include "engine/rule.h"
 #include "engine/rule_engine.h"
+#include "engine/value_access.h"
 
 namespace engine {
 
@@ -72,6 +73,22 @@ struct EngineState : database::SubjectKeys {
   std::optional<ListOperand> ResolveListOperand();
 
   RuleValue& SubjectValue() { return Context.SubjectVar->Value; }
+};
+
+// IsSelected for the many keys of one action: the selection is read once,
+// so each key is a look-up. Actions never change the selection.
+class SelectedSet {
+ public:
+  explicit SelectedSet(const EngineState& s) : all_(!s.Context.KeySelection) {
+    if (!all_) {
+      for (int key : *s.Context.KeySelection) held_.Add(key);
+    }
+  }
+  bool operator()(int key) const { return all_ || held_.Holds(key); }
+
+ private:
+  bool all_;
+  KeySet held_;
 };
 
 int CompareAscending(float a, float b);

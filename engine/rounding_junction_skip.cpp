@@ -46,16 +46,7 @@ void RoundValues(EngineState& s, Rounding mode) {
       value.Number = RoundNumber(value.Number, param.Scalar ? param.Number : 0.0f, mode);
       break;
     case ValNumberPerKey:
-      for (auto& pair : value.Pairs) {
-        if (!s.IsSelected(pair.Key)) continue;
-        if (param.Scalar) {
-          pair.Number = RoundNumber(pair.Number, param.Number, mode);
-        } else if (param.Var->ValType == ValNumberPerKey) {
-          if (const auto* other = PairOf(param.Var->Value.Pairs, pair.Key)) {
-            pair.Number = RoundNumber(pair.Number, other->Number, mode);
-          }
-        }
-      }
+      UpdateNumbers(s, value.Pairs, param, [&](float& n, float digits) { n = RoundNumber(n, digits, mode); });
       break;
     case ValNumberPerPair:
       UpdateInnerNumbers(s, value.PairLists, param, [&](float& n, float digits) { n = RoundNumber(n, digits, mode); });
@@ -91,17 +82,20 @@ void SetJoinedGeneration(EngineState& s) {
       break;
     default: return;
   }
-  auto junction = [&](int key) {
-    return static_cast<float>(s.CrossF.GetJunctionGeneration(*s.CrossTbl, key, &listed));
-  };
+  // The operand is read once; each key is then a look-up, however long
+  // the operand (a nested one holds every key many times over).
+  database::JunctionGenerations junctions(*s.CrossTbl);
+  junctions.SetListed(&listed);
+  auto junction = [&](int key) { return static_cast<float>(junctions.Of(key)); };
+  const SelectedSet selected(s);
   RuleValue& value = s.SubjectValue();
   if (type == ValNumberPerKey) {
     for (auto& pair : value.Pairs) {
-      if (s.IsSelected(pair.Key)) pair.Number = junction(pair.Key);
+      if (selected(pair.Key)) pair.Number = junction(pair.Key);
     }
   } else {
     for (auto& outer : value.PairLists) {
-      if (!s.IsSelected(outer.Key)) continue;
+      if (!selected(outer.Key)) continue;
       for (auto& inner : outer.Pairs) inner.Number = junction(inner.Key);
     }
   }
