@@ -10,10 +10,12 @@
 //   MAREBOOK_SAMPLE_DIR=/tmp/sample engine_benchmarks --benchmark_filter='Worst'
 //
 // Finding the horse reads every pedigree once; MAREBOOK_WORST_HORSE=ID names
-// it instead. Each case reports the time of one action call.
+// it instead. Each case reports the time of one action call, and the rule
+// file the time of one horse, both as the CPU time of the running thread,
+// which a machine busy with other work disturbs less than the clock.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +37,13 @@
 
 namespace engine {
 namespace {
+
+// CPU seconds the calling thread has used.
+double ThreadSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 class QuietDb : public database::DbNotifier {
  public:
@@ -177,9 +186,9 @@ void RunCase(benchmark::State& state, const Case& c) {
     s.Context.AllKeyCount = tbl.EntryCount;
     s.Context.ParamIsLiteral = clause.ParamIsLiteral;
     s.Context.Current = &clause;
-    const auto begin = std::chrono::steady_clock::now();
+    const double begin = ThreadSeconds();
     c.Run(s);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const double seconds = ThreadSeconds() - begin;
     benchmark::DoNotOptimize(subject.Value);
     state.SetIterationTime(seconds);
     slowest = std::max(slowest, seconds);
@@ -339,9 +348,9 @@ void BM_WorstFiftyRules(benchmark::State& state) {
   const std::string idText = platform::IdText(horse.id);
   for (auto _ : state) {
     ResultSlots slots;
-    const auto begin = std::chrono::steady_clock::now();
+    const double begin = ThreadSeconds();
     rules.Evaluate(*horse.tbl, idText, "", slots);
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+    state.SetIterationTime(ThreadSeconds() - begin);
     benchmark::DoNotOptimize(slots);
   }
 }

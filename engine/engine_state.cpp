@@ -132,14 +132,18 @@ std::optional<ListOperand> EngineState::ResolveListOperand() {
   } else {
     ListOperand operand;
     operand.ValType = clause->ParamVar->ValType;
-    operand.Value = clause->ParamVar->Value;
+    if (clause->ParamVar == Context.SubjectVar) {
+      operand.Own = clause->ParamVar->Value;
+    } else {
+      operand.Variable = &clause->ParamVar->Value;
+    }
     return operand;
   }
   // A horse: the keys of every entry it occupies. A number beyond any ID
   // names no horse of the pedigree.
   ListOperand operand;
   if (horseId && *horseId != -1 && CrossTbl != nullptr) {
-    if (const auto* keys = CrossF.SelectRelated(*CrossTbl, -1, *horseId)) operand.Value.Keys = *keys;
+    if (const auto* keys = CrossF.SelectRelated(*CrossTbl, -1, *horseId)) operand.Own.Keys = *keys;
   }
   return operand;
 }

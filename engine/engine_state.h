@@ -32,11 +32,15 @@ struct ClauseContext {
   int SubjectValType = ValNoSubject;
 };
 
-// A list parameter resolved for one handler: a copy, so a handler may
-// change its subject even when the operand is that very subject.
+// A list parameter resolved for one handler. Another variable's list is
+// read in place; the handler's own subject is copied, so that the handler
+// may change its subject even when the operand is that very subject.
 struct ListOperand {
   int ValType = ValKeys;  // a horse's entries act as a key list
-  RuleValue Value;
+  RuleValue Own;          // a horse's entries, or the copied subject
+  const RuleValue* Variable = nullptr;
+
+  const RuleValue& Value() const { return Variable != nullptr ? *Variable : Own; }
 };
 
 struct EngineState : database::SubjectKeys {

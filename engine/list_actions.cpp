@@ -1,6 +1,7 @@
 // Actions on a subject list's keys: clear, add and remove the selected
 // keys or the entries related to them, keep the first pair of each number,
 // and drop the pairs with odd numbers.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -170,8 +171,12 @@ void ListAdd(EngineState& s) {
   KeySet held;
   // Appends every main key that a sub-list lacks.
   auto fill = [&](auto& list, auto keyOf, auto make) {
-    held.Reset();
-    for (const auto& element : list) held.Add(keyOf(element));
+    if (list.empty()) {
+      list.reserve(static_cast<std::size_t>(std::max(mainKeys, 0)));
+      for (int j = 0; j < mainKeys; ++j) list.push_back(make(j));
+      return;
+    }
+    held.Assign(list, keyOf);
     for (int j = 0; j < mainKeys; ++j) {
       if (!held.Holds(j)) list.push_back(make(j));
     }

@@ -12,48 +12,59 @@
 namespace engine {
 namespace {
 
-// The operand in two shapes: flat keys with their numbers (0.0 for a key
-// list), or nested pairs (p, Q) with Q's keys and numbers.
-struct Operand {
-  bool Nested = false;
-  PairList Flat;
-  std::vector<KeyPairList> Pairs;
+// The operand, read where it lies, in two shapes: flat keys with their
+// numbers (0.0 for a key list), or nested pairs (p, Q) with Q's keys and
+// numbers (0.0 for a key list).
+class Operand {
+ public:
+  explicit Operand(const ListOperand& operand) : type_(operand.ValType), value_(operand.Value()) {}
 
-  KeyList FlatKeys() const { return KeysOfPairs(Flat); }
-  KeyList FlattenedKeys() const {
-    KeyList keys;
-    for (const auto& pair : Pairs) {
-      for (const auto& inner : pair.Pairs) keys.push_back(inner.Key);
+  bool Nested() const { return type_ == ValKeysPerKey || type_ == ValNumberPerPair; }
+  // Calls f(key, number) for each flat key.
+  template <typename F>
+  void EachFlat(F f) const {
+    if (type_ == ValKeys) {
+      for (int key : value_.Keys) f(key, 0.0f);
+    } else {
+      for (const auto& pair : value_.Pairs) f(pair.Key, pair.Number);
     }
+  }
+  std::size_t PairCount() const { return type_ == ValKeysPerKey ? value_.KeyLists.size() : value_.PairLists.size(); }
+  int PairKey(std::size_t i) const { return type_ == ValKeysPerKey ? value_.KeyLists[i].Key : value_.PairLists[i].Key; }
+  // Calls f(key, number) for each key of pair i's Q.
+  template <typename F>
+  void EachInner(std::size_t i, F f) const {
+    if (type_ == ValKeysPerKey) {
+      for (int key : value_.KeyLists[i].Keys) f(key, 0.0f);
+    } else {
+      for (const auto& pair : value_.PairLists[i].Pairs) f(pair.Key, pair.Number);
+    }
+  }
+  // Where each key's first operand pair lies.
+  KeyPositions PairPositions() const {
+    KeyPositions positions;
+    for (std::size_t i = 0; i < PairCount(); ++i) positions.Append(PairKey(i));
+    return positions;
+  }
+  // The flat keys, or every key of every Q.
+  KeyList AllKeys() const {
+    KeyList keys;
+    if (!Nested()) EachFlat([&](int key, float) { keys.push_back(key); });
+    for (std::size_t i = 0; Nested() && i < PairCount(); ++i) EachInner(i, [&](int key, float) { keys.push_back(key); });
     return keys;
   }
+
+ private:
+  int type_;
+  const RuleValue& value_;
 };
 
-std::optional<Operand> ReadOperand(EngineState& s) {
+// The clause's list operand; none when a number names no horse (or the
+// parameter is no list).
+std::optional<ListOperand> ResolveOperand(EngineState& s) {
   std::optional<ListOperand> resolved = s.ResolveListOperand();
-  if (!resolved) return std::nullopt;
-  Operand operand;
-  const RuleValue& value = resolved->Value;
-  switch (resolved->ValType) {
-    case ValKeys:
-      for (int key : value.Keys) operand.Flat.push_back({key, 0.0f});
-      break;
-    case ValNumberPerKey: operand.Flat = value.Pairs; break;
-    case ValKeysPerKey:
-      operand.Nested = true;
-      for (const auto& pair : value.KeyLists) {
-        KeyPairList nested{pair.Key, {}};
-        for (int key : pair.Keys) nested.Pairs.push_back({key, 0.0f});
-        operand.Pairs.push_back(std::move(nested));
-      }
-      break;
-    case ValNumberPerPair:
-      operand.Nested = true;
-      operand.Pairs = value.PairLists;
-      break;
-    default: return std::nullopt;
-  }
-  return operand;
+  if (!resolved || resolved->ValType < ValKeys || resolved->ValType > ValNumberPerPair) return std::nullopt;
+  return resolved;
 }
 
 bool IsEntry(const EngineState& s, int key) {
@@ -135,14 +146,15 @@ const auto kKeyOfKey = [](int key) { return key; };
 const auto kKeyOfPair = [](const KeyNumber& pair) { return pair.Key; };
 
 void KeepList(EngineState& s, bool withAncestors) {
-  const std::optional<Operand> operand = ReadOperand(s);
-  if (!operand) return;
+  const std::optional<ListOperand> resolved = ResolveOperand(s);
+  if (!resolved) return;
+  const Operand operand(*resolved);
   RuleValue& value = s.SubjectValue();
   const int type = s.Context.SubjectValType;
   DroppedPositions droppedPositions;
   DroppedPositions* dropped = withAncestors ? &droppedPositions : nullptr;
   if (type == ValKeys || type == ValNumberPerKey) {
-    const KeySet kept(operand->Nested ? operand->FlattenedKeys() : operand->FlatKeys(), KeyOfKey);
+    const KeySet kept(operand.AllKeys(), KeyOfKey);
     if (type == ValKeys) {
       Keep(s, value.Keys, kept, dropped, kKeyOfKey);
     } else {
@@ -154,14 +166,15 @@ void KeepList(EngineState& s, bool withAncestors) {
   // keeps the keys of its own pair for the sub-list's key and drops the
   // sub-list when it has none.
   const SelectedSet selected(s);
-  const KeySet flatKept(operand->Nested ? KeyList{} : operand->FlatKeys(), KeyOfKey);
-  const KeyPositions operandPairs(operand->Pairs, KeyOfPair<KeyPairList>);
+  const KeySet flatKept(operand.Nested() ? KeyList{} : operand.AllKeys(), KeyOfKey);
+  const KeyPositions operandPairs = operand.PairPositions();
   KeySet pairKept;
   auto keptFor = [&](int k) -> const KeySet* {
-    if (!operand->Nested) return &flatKept;
+    if (!operand.Nested()) return &flatKept;
     const int at = operandPairs.First(k);
     if (at == -1) return nullptr;
-    pairKept.Assign(operand->Pairs[static_cast<std::size_t>(at)].Pairs, KeyOfPair<KeyNumber>);
+    pairKept.Reset();
+    operand.EachInner(static_cast<std::size_t>(at), [&](int key, float) { pairKept.Add(key); });
     return &pairKept;
   };
   auto keepIn = [&](auto& outers, auto innerOf, auto keyOf) {
@@ -184,31 +197,34 @@ void KeepList(EngineState& s, bool withAncestors) {
 }  // namespace
 
 void ListAddList(EngineState& s) {
-  const std::optional<Operand> operand = ReadOperand(s);
-  if (!operand) return;
+  const std::optional<ListOperand> resolved = ResolveOperand(s);
+  if (!resolved) return;
+  const Operand operand(*resolved);
   RuleValue& value = s.SubjectValue();
   const int type = s.Context.SubjectValType;
   const SelectedSet selected(s);
   // Membership in the list being extended, kept beside it as it grows: the
   // operand may be thousands of keys.
   KeySet held;
-  auto add = [&](auto& list, int key, auto make) {
-    if (!held.Holds(key)) list.push_back(make(key)), held.Add(key);
+  auto addKey = [&](KeyList& keys, int key) {
+    if (!held.Holds(key)) keys.push_back(key), held.Add(key);
   };
-  auto makeKey = [](int key) { return key; };
-  if (!operand->Nested) {
+  auto addPair = [&](PairList& pairs, int key, float number) {
+    if (!held.Holds(key)) pairs.push_back({key, number}), held.Add(key);
+  };
+  if (!operand.Nested()) {
     switch (type) {
       case ValKeys:
         held.Assign(value.Keys, KeyOfKey);
-        for (const auto& o : operand->Flat) {
-          if (selected(o.Key)) add(value.Keys, o.Key, makeKey);
-        }
+        operand.EachFlat([&](int key, float) {
+          if (selected(key)) addKey(value.Keys, key);
+        });
         break;
       case ValNumberPerKey:
         held.Assign(value.Pairs, KeyOfPair<KeyNumber>);
-        for (const auto& o : operand->Flat) {
-          if (selected(o.Key)) add(value.Pairs, o.Key, [&](int key) { return KeyNumber{key, o.Number}; });
-        }
+        operand.EachFlat([&](int key, float number) {
+          if (selected(key)) addPair(value.Pairs, key, number);
+        });
         break;
       // Every selected key's sub-list takes the whole operand.
       case ValKeysPerKey: {
@@ -216,7 +232,7 @@ void ListAddList(EngineState& s) {
         for (int k : s.SelectedKeys()) {
           KeyList& keys = PairFor(value.KeyLists, pairs, k).Keys;
           held.Assign(keys, KeyOfKey);
-          for (const auto& o : operand->Flat) add(keys, o.Key, makeKey);
+          operand.EachFlat([&](int key, float) { addKey(keys, key); });
         }
         break;
       }
@@ -225,7 +241,7 @@ void ListAddList(EngineState& s) {
         for (int k : s.SelectedKeys()) {
           PairList& inner = PairFor(value.PairLists, pairs, k).Pairs;
           held.Assign(inner, KeyOfPair<KeyNumber>);
-          for (const auto& o : operand->Flat) add(inner, o.Key, [&](int key) { return KeyNumber{key, o.Number}; });
+          operand.EachFlat([&](int key, float number) { addPair(inner, key, number); });
         }
         break;
       }
@@ -240,27 +256,24 @@ void ListAddList(EngineState& s) {
   }
   const KeyPositions keyLists(value.KeyLists, KeyOfPair<KeyKeyList>);
   const KeyPositions pairLists(value.PairLists, KeyOfPair<KeyPairList>);
-  for (const auto& [p, q] : operand->Pairs) {
+  for (std::size_t i = 0; i < operand.PairCount(); ++i) {
+    const int p = operand.PairKey(i);
     if (!selected(p)) continue;
     switch (type) {
-      case ValKeys:
-        for (const auto& inner : q) add(value.Keys, inner.Key, makeKey);
-        break;
-      case ValNumberPerKey:
-        for (const auto& inner : q) add(value.Pairs, inner.Key, [](int key) { return KeyNumber{key, 0.0f}; });
-        break;
+      case ValKeys: operand.EachInner(i, [&](int key, float) { addKey(value.Keys, key); }); break;
+      case ValNumberPerKey: operand.EachInner(i, [&](int key, float) { addPair(value.Pairs, key, 0.0f); }); break;
       case ValKeysPerKey:
         if (const int at = keyLists.First(p); at != -1) {
           KeyList& keys = value.KeyLists[static_cast<std::size_t>(at)].Keys;
           held.Assign(keys, KeyOfKey);
-          for (const auto& inner : q) add(keys, inner.Key, makeKey);
+          operand.EachInner(i, [&](int key, float) { addKey(keys, key); });
         }
         break;
       case ValNumberPerPair:
         if (const int at = pairLists.First(p); at != -1) {
           PairList& pairs = value.PairLists[static_cast<std::size_t>(at)].Pairs;
           held.Assign(pairs, KeyOfPair<KeyNumber>);
-          for (const auto& inner : q) add(pairs, inner.Key, [&](int key) { return KeyNumber{key, inner.Number}; });
+          operand.EachInner(i, [&](int key, float number) { addPair(pairs, key, number); });
         }
         break;
       default: break;
@@ -269,22 +282,24 @@ void ListAddList(EngineState& s) {
 }
 
 void ListRemoveList(EngineState& s) {
-  const std::optional<Operand> operand = ReadOperand(s);
-  if (!operand) return;
+  const std::optional<ListOperand> resolved = ResolveOperand(s);
+  if (!resolved) return;
+  const Operand operand(*resolved);
   RuleValue& value = s.SubjectValue();
   const int type = s.Context.SubjectValType;
   const SelectedSet selected(s);
   // "The first occurrence of each key" removed for a list of keys: for
   // every key, as many of its first occurrences as the list names it.
   KeyCounts removed;
+  auto count = [&](int key, float) { removed.Add(key); };
   if (type == ValKeys || type == ValNumberPerKey) {
-    if (!operand->Nested) {
-      for (const auto& o : operand->Flat) {
-        if (selected(o.Key)) removed.Add(o.Key);
-      }
+    if (!operand.Nested()) {
+      operand.EachFlat([&](int key, float) {
+        if (selected(key)) removed.Add(key);
+      });
     } else {
-      for (const auto& [p, q] : operand->Pairs) {
-        if (selected(p)) removed.AddAll(q, KeyOfPair<KeyNumber>);
+      for (std::size_t i = 0; i < operand.PairCount(); ++i) {
+        if (selected(operand.PairKey(i))) operand.EachInner(i, count);
       }
     }
     if (type == ValKeys) {
@@ -297,15 +312,15 @@ void ListRemoveList(EngineState& s) {
   // Every selected sub-list loses the operand's keys (a flat operand's, or
   // those of the operand's own pair for its key; a sub-list the nested
   // operand has no pair for stays, even when empty) and goes when empty.
-  const KeyPositions operandPairs(operand->Pairs, KeyOfPair<KeyPairList>);
+  const KeyPositions operandPairs = operand.PairPositions();
   auto removeIn = [&](auto& outers, auto innerOf, auto keyOf) {
     std::erase_if(outers, [&](auto& pair) {
       if (!selected(pair.Key)) return false;
       removed.Reset();
-      if (!operand->Nested) {
-        removed.AddAll(operand->Flat, KeyOfPair<KeyNumber>);
+      if (!operand.Nested()) {
+        operand.EachFlat(count);
       } else if (const int at = operandPairs.First(pair.Key); at != -1) {
-        removed.AddAll(operand->Pairs[static_cast<std::size_t>(at)].Pairs, KeyOfPair<KeyNumber>);
+        operand.EachInner(static_cast<std::size_t>(at), count);
       } else {
         return false;
       }

@@ -68,7 +68,7 @@ void SetJoinedGeneration(EngineState& s) {
   if (!operand) return;
   // The operand's keys: its elements, its pairs' keys, or every inner key.
   KeyList listed;
-  const RuleValue& op = operand->Value;
+  const RuleValue& op = operand->Value();
   switch (operand->ValType) {
     case ValKeys: listed = op.Keys; break;
     case ValNumberPerKey: listed = KeysOfPairs(op.Pairs); break;

@@ -34,32 +34,29 @@ class BloodOfKeys {
 
   explicit BloodOfKeys(const EngineState& s) : s_(s) {}
 
-  // The slot of the key's cross number: 0 stands for a key that is no entry.
-  int CrossSlot(int key) { return Known(key).Cross; }
-  // The slots a key's blood joins a group through: none for a key that is
-  // no entry or lies at no pedigree position.
-  const KinSlotList& KinSlots(int key) { return Known(key).Kin; }
-  int SlotCount() const { return static_cast<int>(nextSlot_); }
-
- private:
   struct Blood {
     int Cross = 0;
     KinSlotList Kin{kNoSlot, kNoSlot, kNoSlot, kNoSlot};
   };
-
-  int SlotOf(int crossNo) {
-    int& slot = slots_.At(crossNo);
-    if (slot == kNoSlot) slot = nextSlot_++;
-    return slot;
-  }
-
-  const Blood& Known(int key) {
+  // The slot of the key's cross number (a key that is no entry counts as
+  // cross number 0), and the slots its blood joins a group through: none
+  // for a key that is no entry or lies at no pedigree position. The
+  // reference holds until the next key never met before.
+  const Blood& Of(int key) {
     int& at = known_.At(key);
     if (at == -1) {
       at = static_cast<int>(blood_.size());
       blood_.push_back(Work(key));
     }
     return blood_[static_cast<std::size_t>(at)];
+  }
+  int SlotCount() const { return static_cast<int>(nextSlot_); }
+
+ private:
+  int SlotOf(int crossNo) {
+    int& slot = slots_.At(crossNo);
+    if (slot == kNoSlot) slot = nextSlot_++;
+    return slot;
   }
 
   Blood Work(int key) {
@@ -112,7 +109,7 @@ void GroupBySameBlood(BloodOfKeys& blood, const KeyList& keys, Groups& groups) {
   groups.Order.clear();
   std::vector<int> first(static_cast<std::size_t>(blood.SlotCount()), -1);
   for (std::size_t i = 0; i < n; ++i) {
-    const int slot = blood.CrossSlot(keys[i]);
+    const int slot = blood.Of(keys[i]).Cross;
     if (static_cast<std::size_t>(slot) >= first.size()) first.resize(static_cast<std::size_t>(slot) + 1, -1);
     int& start = first[static_cast<std::size_t>(slot)];
     if (start == -1) {
@@ -143,12 +140,14 @@ class SameBloodAndParentGroups {
     const int n = static_cast<int>(keys.size());
     groups.Joined.assign(static_cast<std::size_t>(n), -1);
     groups.Order.clear();
-    for (int key : keys) blood.KinSlots(key);  // gives every slot its number
+    for (int key : keys) blood.Of(key);  // every key known, every slot numbered
+    of_.clear();
+    for (int key : keys) of_.push_back(&blood.Of(key));
     const std::size_t slots = static_cast<std::size_t>(blood.SlotCount());
     // Each cross number's list: positions ascending, in one array.
     begin_.assign(slots + 1, 0);
-    for (int key : keys) {
-      for (int slot : blood.KinSlots(key)) {
+    for (const auto* element : of_) {
+      for (int slot : element->Kin) {
         if (slot != BloodOfKeys::kNoSlot) ++begin_[static_cast<std::size_t>(slot) + 1];
       }
     }
@@ -157,7 +156,7 @@ class SameBloodAndParentGroups {
     std::vector<int> fill = low_;
     members_.assign(static_cast<std::size_t>(begin_[slots]), 0);
     for (int i = 0; i < n; ++i) {
-      for (int slot : blood.KinSlots(keys[static_cast<std::size_t>(i)])) {
+      for (int slot : of_[static_cast<std::size_t>(i)]->Kin) {
         if (slot != BloodOfKeys::kNoSlot) members_[static_cast<std::size_t>(fill[static_cast<std::size_t>(slot)]++)] = i;
       }
     }
@@ -169,7 +168,7 @@ class SameBloodAndParentGroups {
       if (state_[static_cast<std::size_t>(i)] != kWaiting) continue;
       state_[static_cast<std::size_t>(i)] = kFirst;
       entered_.clear();
-      Enter(blood.CrossSlot(keys[static_cast<std::size_t>(i)]), n);
+      Enter(of_[static_cast<std::size_t>(i)]->Cross, n);
       // The marked elements, highest first; each one that joins may bring
       // in its cross number, which marks more below it.
       for (int j = HighestMarked(n); j > i; j = HighestMarked(j)) {
@@ -177,7 +176,7 @@ class SameBloodAndParentGroups {
         state_[static_cast<std::size_t>(j)] = kJoined;
         groups.Joined[static_cast<std::size_t>(j)] = i;
         groups.Order.push_back(j);
-        Enter(blood.CrossSlot(keys[static_cast<std::size_t>(j)]), j);
+        Enter(of_[static_cast<std::size_t>(j)]->Cross, j);
       }
       for (int slot : entered_) inSet_[static_cast<std::size_t>(slot)] = 0;
     }
@@ -214,6 +213,7 @@ class SameBloodAndParentGroups {
     return word * 64 + 63 - std::countl_zero(bits);
   }
 
+  std::vector<const BloodOfKeys::Blood*> of_;
   std::vector<int> begin_, low_, members_;
   std::vector<char> state_, inSet_;
   std::vector<std::uint64_t> marked_;

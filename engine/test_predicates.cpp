@@ -200,7 +200,7 @@ void IfInList(EngineState& s) {
   KeyList kept;
   if (operand) {
     const RuleValue& value = s.SubjectValue();
-    const RuleValue& op = operand->Value;
+    const RuleValue& op = operand->Value();
     const bool nested = operand->ValType == ValKeysPerKey || operand->ValType == ValNumberPerPair;
     const SelectedSet selected(s);
     // The inner keys of operand pair i, and where each key's first

@@ -231,7 +231,7 @@ inline void IfInList(EngineState& s) {
   KeyList kept;
   if (operand) {
     const RuleValue& value = s.SubjectValue();
-    const RuleValue& op = operand->Value;
+    const RuleValue& op = operand->Value();
     const bool nested = operand->ValType == ValKeysPerKey || operand->ValType == ValNumberPerPair;
     // The inner keys of each operand pair.
     std::vector<std::pair<int, KeyList>> opPairs;
@@ -539,7 +539,7 @@ inline std::optional<Operand> ReadOperand(EngineState& s) {
   std::optional<ListOperand> resolved = s.ResolveListOperand();
   if (!resolved) return std::nullopt;
   Operand operand;
-  const RuleValue& value = resolved->Value;
+  const RuleValue& value = resolved->Value();
   switch (resolved->ValType) {
     case ValKeys:
       for (int key : value.Keys) operand.Flat.push_back({key, 0.0f});
@@ -1160,7 +1160,7 @@ inline void SetJoinedGeneration(EngineState& s) {
   if (!operand) return;
   // The operand's keys: its elements, its pairs' keys, or every inner key.
   KeyList listed;
-  const RuleValue& op = operand->Value;
+  const RuleValue& op = operand->Value();
   switch (operand->ValType) {
     case ValKeys: listed = op.Keys; break;
     case ValNumberPerKey: listed = KeysOfPairs(op.Pairs); break;
