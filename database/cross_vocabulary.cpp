@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <functional>
 #include <numeric>
-#include <set>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -150,9 +151,24 @@ class MainByCross {
     std::iota(order_.begin(), order_.end(), 0);
     auto byCross = [&](int a, int b) { return tbl_.Entries[a].CrossNo < tbl_.Entries[b].CrossNo; };
     if (!std::is_sorted(order_.begin(), order_.end(), byCross)) std::stable_sort(order_.begin(), order_.end(), byCross);
+    // Where each cross number's range begins, by number, when the numbers
+    // are the small ones the builder hands out.
+    const int highest = order_.empty() ? -1 : tbl_.Entries[order_.back()].CrossNo;
+    const int lowest = order_.empty() ? 0 : tbl_.Entries[order_.front()].CrossNo;
+    if (lowest >= 0 && highest < kDirectLimit) {
+      start_.assign(static_cast<std::size_t>(highest) + 1, 0);
+      end_.assign(start_.size(), 0);
+      for (std::size_t i = order_.size(); i-- > 0;) start_[static_cast<std::size_t>(CrossAt(i))] = static_cast<int>(i);
+      for (std::size_t i = 0; i < order_.size(); ++i) end_[static_cast<std::size_t>(CrossAt(i))] = static_cast<int>(i) + 1;
+    }
   }
   // The main entries with the cross number, in entry order.
   std::span<const int> Of(int crossNo) const {
+    if (!start_.empty() || order_.empty()) {
+      if (crossNo < 0 || crossNo >= static_cast<int>(start_.size())) return {};
+      const auto c = static_cast<std::size_t>(crossNo);
+      return {order_.data() + start_[c], order_.data() + end_[c]};
+    }
     const auto range = std::ranges::equal_range(order_, crossNo, std::less<>{},
                                                 [&](int entry) { return tbl_.Entries[entry].CrossNo; });
     return {range.begin(), range.end()};
@@ -162,8 +178,41 @@ class MainByCross {
   int GroupOf(std::span<const int> group) const { return static_cast<int>(group.data() - order_.data()); }
 
  private:
+  static constexpr int kDirectLimit = 8192;
+  int CrossAt(std::size_t i) const { return tbl_.Entries[order_[i]].CrossNo; }
+
   const TCrossTbl& tbl_;
   std::vector<int> order_;
+  std::vector<int> start_, end_;  // by cross number: its range (empty for a number no main entry has)
+};
+
+// EnclosingCross for many entries: the main entry nearest the horse on the
+// way from each position of generations 1 to 9 towards it, its own
+// position included, found once for all positions; an entry's enclosing
+// cross is then the cross number of that entry for the position below it.
+// Entries off the pedigree's positions take the walk itself.
+class EnclosingCrosses {
+ public:
+  explicit EnclosingCrosses(const TCrossTbl& tbl) : tbl_(tbl) {
+    nearest_[1] = -1;
+    for (int i = 2; i < kCrossGridSlots; ++i) {
+      const int g = std::bit_width(static_cast<unsigned>(i)) - 1;
+      const int below = nearest_[static_cast<std::size_t>(i / 2)];
+      nearest_[static_cast<std::size_t>(i)] = below != -1 ? below : MainAt(tbl, g, i - PowersOfTwo[g]);
+    }
+  }
+  int Of(int e, int start) const {
+    const PedigreeEntry& entry = tbl_.Entries[e];
+    if (!ValidPosition(entry)) return EnclosingCross(tbl_, e, start);
+    if (entry.Generation == 1) return start;
+    const int g = std::min(entry.Generation - 1, 9);
+    const int m = nearest_[static_cast<std::size_t>(PositionIndex(g, entry.Position >> (entry.Generation - g)))];
+    return m != -1 ? tbl_.Entries[m].CrossNo : start;
+  }
+
+ private:
+  const TCrossTbl& tbl_;
+  std::array<int, kCrossGridSlots> nearest_{};
 };
 
 }  // namespace
@@ -281,9 +330,10 @@ ConditionTest::ConditionTest(const TCrossTbl& tbl, int condIndex) : tbl_(tbl), m
     case 3: {
       // The enclosing crosses of each cross number's main entries.
       std::vector<std::pair<int, int>> forms;  // (cross number, enclosing cross)
+      const EnclosingCrosses enclosing(tbl);
       for (int j = 0; j < mainCount_; ++j) {
         const PedigreeEntry& entry = tbl.Entries[j];
-        if (ValidPosition(entry)) forms.emplace_back(entry.CrossNo, EnclosingCross(tbl, j, entry.CrossNo));
+        if (ValidPosition(entry)) forms.emplace_back(entry.CrossNo, enclosing.Of(j, entry.CrossNo));
       }
       std::sort(forms.begin(), forms.end());
       for (std::size_t i = 0; i < forms.size(); ++i) {
@@ -460,35 +510,56 @@ const KeyList* TCrossF::SelectRelated(const TCrossTbl& tbl, int itemIndex, int x
       if (subject == nullptr) break;
       KeyList keys;
       subject->Collect(x, keys);
+      if (keys.empty()) break;
       // Keys of one cross number (and for 19 of one enclosing cross) all
-      // select the same entries: each such kind is taken in once.
+      // select the same entries: each such kind is taken in once, and no
+      // entry belongs to two kinds.
       const MainByCross byCross(tbl, mainCount);
-      std::vector<char> held(static_cast<std::size_t>(mainCount), 0), done(held.size(), 0);
-      std::set<std::pair<int, int>> formsDone;
+      std::vector<char> done(static_cast<std::size_t>(mainCount), 0);
+      // For 19, a cross number's main entries at pedigree positions are
+      // ordered by enclosing cross, then entry, when its first key comes;
+      // they lie where the cross's range lies in byCross's order.
+      std::optional<EnclosingCrosses> enclosing;
+      std::vector<int> byForm, formOf, formsCounted;
+      if (relation == 19) {
+        enclosing.emplace(tbl);
+        byForm.assign(done.size(), 0);
+        formOf.assign(done.size(), 0);
+        formsCounted.assign(done.size(), -1);
+      }
+      std::vector<std::pair<int, int>> members;  // (enclosing cross, entry)
       for (int key : keys) {
         if (!IsEntry(tbl, key)) continue;
         const int c = tbl.Entries[key].CrossNo;
         const auto group = byCross.Of(c);
         if (group.empty()) continue;
+        const auto at = static_cast<std::size_t>(byCross.GroupOf(group));
         if (relation == 18) {
-          if (done[byCross.GroupOf(group)]) continue;
-          done[byCross.GroupOf(group)] = 1;
-          for (int j : group) {
-            if (!held[j]) held[j] = 1, ResultList.push_back(j);
-          }
+          if (done[at]) continue;
+          done[at] = 1;
+          ResultList.insert(ResultList.end(), group.begin(), group.end());
           continue;
         }
         // The same form: entries whose enclosing cross, counted from c,
         // is the key's.
         if (!ValidPosition(tbl.Entries[key])) continue;
-        const int form = EnclosingCross(tbl, key, c);
-        if (!formsDone.emplace(c, form).second) continue;
-        for (int j : group) {
-          if (!held[j] && ValidPosition(tbl.Entries[j]) && EnclosingCross(tbl, j, c) == form) {
-            held[j] = 1;
-            ResultList.push_back(j);
+        if (formsCounted[at] == -1) {
+          members.clear();
+          for (int j : group) {
+            if (ValidPosition(tbl.Entries[j])) members.emplace_back(enclosing->Of(j, c), j);
           }
+          std::sort(members.begin(), members.end());
+          for (std::size_t i = 0; i < members.size(); ++i) {
+            formOf[at + i] = members[i].first;
+            byForm[at + i] = members[i].second;
+          }
+          formsCounted[at] = static_cast<int>(members.size());
         }
+        const auto first = formOf.begin() + static_cast<std::ptrdiff_t>(at);
+        const auto [from, to] = std::equal_range(first, first + formsCounted[at], enclosing->Of(key, c));
+        if (from == to || done[static_cast<std::size_t>(from - formOf.begin())]) continue;
+        done[static_cast<std::size_t>(from - formOf.begin())] = 1;
+        ResultList.insert(ResultList.end(), byForm.begin() + (from - formOf.begin()), byForm.begin() + (to - formOf.begin()));
       }
       break;
     }
