@@ -8,7 +8,6 @@
 #include <functional>
 #include <optional>
 #include <type_traits>
-#include <unordered_set>
 
 #include "engine/engine_state.h"
 #include "engine/handlers.h"
@@ -17,12 +16,47 @@
 namespace engine {
 namespace {
 
+// Odd when the number truncated toward zero is. Floats of 2^24 and more are
+// even whole numbers, so below that an integer answers.
 bool IsOdd(float number) {
-  const double truncated = std::trunc(static_cast<double>(number));
-  return std::isfinite(truncated) && std::fmod(truncated, 2.0) != 0.0;
+  if (!(std::fabs(number) < 16777216.0f)) return false;  // large, infinite or not a number
+  return static_cast<std::int32_t>(number) % 2 != 0;
 }
 
-std::uint32_t BitsOf(float number) { return std::bit_cast<std::uint32_t>(number); }
+// The numbers met so far, by their bits: an open-addressed table, since a
+// nested list can hold hundreds of thousands of different numbers.
+class SeenNumbers {
+ public:
+  // True when the number had not been met before.
+  bool Add(float number) {
+    if (2 * (count_ + 1) > slots_.size()) Grow();
+    const std::uint64_t entry = std::uint64_t{std::bit_cast<std::uint32_t>(number)} | kUsed;
+    for (std::size_t at = Hash(entry);; at = (at + 1) & (slots_.size() - 1)) {
+      if (slots_[at] == entry) return false;
+      if (slots_[at] == 0) {
+        slots_[at] = entry;
+        ++count_;
+        return true;
+      }
+    }
+  }
+
+ private:
+  static constexpr std::uint64_t kUsed = std::uint64_t{1} << 32;
+  std::size_t Hash(std::uint64_t entry) const {
+    return static_cast<std::size_t>((entry * 0x9E3779B97F4A7C15ULL) >> 20) & (slots_.size() - 1);
+  }
+  void Grow() {
+    std::vector<std::uint64_t> old = std::move(slots_);
+    slots_.assign(std::max<std::size_t>(64, 2 * old.size()), 0);
+    count_ = 0;
+    for (std::uint64_t entry : old) {
+      if (entry != 0) Add(std::bit_cast<float>(static_cast<std::uint32_t>(entry)));
+    }
+  }
+  std::vector<std::uint64_t> slots_;
+  std::size_t count_ = 0;
+};
 
 // The related sets of one item action's keys. A relation is asked again
 // only when its answer can differ from the last one: the relations of
@@ -335,8 +369,8 @@ void ListRemoveRelated(EngineState& s) {
 void ListKeepFirstOfEachValue(EngineState& s) {
   RuleValue& value = s.SubjectValue();
   // Numbers are the same only bit for bit: 0.0 and -0.0 are two values.
-  std::unordered_set<std::uint32_t> seen;
-  auto firstTime = [&](float number) { return seen.insert(BitsOf(number)).second; };
+  SeenNumbers seen;
+  auto firstTime = [&](float number) { return seen.Add(number); };
   if (s.Context.SubjectValType == ValNumberPerKey) {
     std::erase_if(value.Pairs, [&](const KeyNumber& pair) { return !firstTime(pair.Number); });
   } else if (s.Context.SubjectValType == ValNumberPerPair) {

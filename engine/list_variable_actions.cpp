@@ -47,12 +47,7 @@ class Operand {
     return positions;
   }
   // The flat keys, or every key of every Q.
-  KeyList AllKeys() const {
-    KeyList keys;
-    if (!Nested()) EachFlat([&](int key, float) { keys.push_back(key); });
-    for (std::size_t i = 0; Nested() && i < PairCount(); ++i) EachInner(i, [&](int key, float) { keys.push_back(key); });
-    return keys;
-  }
+  KeyList AllKeys() const { return AllKeysOf(value_, type_); }
 
  private:
   int type_;
@@ -226,22 +221,36 @@ void ListAddList(EngineState& s) {
           if (selected(key)) addPair(value.Pairs, key, number);
         });
         break;
-      // Every selected key's sub-list takes the whole operand.
+      // Every selected key's sub-list takes the whole operand: the operand
+      // less its repeated keys is what an empty sub-list becomes, and what
+      // any other sub-list takes in.
       case ValKeysPerKey: {
+        KeyList distinct;
+        operand.EachFlat([&](int key, float) { addKey(distinct, key); });
         KeyPositions pairs(value.KeyLists, KeyOfPair<KeyKeyList>);
         for (int k : s.SelectedKeys()) {
           KeyList& keys = PairFor(value.KeyLists, pairs, k).Keys;
+          if (keys.empty()) {
+            keys = distinct;
+            continue;
+          }
           held.Assign(keys, KeyOfKey);
-          operand.EachFlat([&](int key, float) { addKey(keys, key); });
+          for (int key : distinct) addKey(keys, key);
         }
         break;
       }
       case ValNumberPerPair: {
+        PairList distinct;
+        operand.EachFlat([&](int key, float number) { addPair(distinct, key, number); });
         KeyPositions pairs(value.PairLists, KeyOfPair<KeyPairList>);
         for (int k : s.SelectedKeys()) {
           PairList& inner = PairFor(value.PairLists, pairs, k).Pairs;
+          if (inner.empty()) {
+            inner = distinct;
+            continue;
+          }
           held.Assign(inner, KeyOfPair<KeyNumber>);
-          operand.EachFlat([&](int key, float number) { addPair(inner, key, number); });
+          for (const auto& pair : distinct) addPair(inner, pair.Key, pair.Number);
         }
         break;
       }
@@ -309,22 +318,24 @@ void ListRemoveList(EngineState& s) {
     }
     return;
   }
-  // Every selected sub-list loses the operand's keys (a flat operand's, or
-  // those of the operand's own pair for its key; a sub-list the nested
-  // operand has no pair for stays, even when empty) and goes when empty.
+  // Every selected sub-list loses the operand's keys (a flat operand's,
+  // counted once, or those of the operand's own pair for its key; a
+  // sub-list the nested operand has no pair for stays, even when empty)
+  // and goes when empty.
   const KeyPositions operandPairs = operand.PairPositions();
+  if (!operand.Nested()) operand.EachFlat(count);
   auto removeIn = [&](auto& outers, auto innerOf, auto keyOf) {
     std::erase_if(outers, [&](auto& pair) {
       if (!selected(pair.Key)) return false;
-      removed.Reset();
-      if (!operand.Nested()) {
-        operand.EachFlat(count);
-      } else if (const int at = operandPairs.First(pair.Key); at != -1) {
-        operand.EachInner(static_cast<std::size_t>(at), count);
-      } else {
-        return false;
-      }
       auto& inner = innerOf(pair);
+      if (!operand.Nested()) {
+        RemoveCountedOnce(inner, removed, keyOf);
+        return inner.empty();
+      }
+      const int at = operandPairs.First(pair.Key);
+      if (at == -1) return false;
+      removed.Reset();
+      operand.EachInner(static_cast<std::size_t>(at), count);
       RemoveCounted(inner, removed, keyOf);
       return inner.empty();
     });

@@ -1,5 +1,7 @@
-// Small look-ups the actions share: the pair of a key (the first pair
-// whose key it is) and membership of a key in a list.
+// The look-ups the actions share, so that no action searches a list for
+// each of many keys: a value per key (membership, counts), where each key's
+// first element lies in a list (the pair of a key is its first pair), and
+// removing the first occurrences of many keys in one walk.
 #pragma once
 
 #include <algorithm>
@@ -9,38 +11,6 @@
 #include "engine/rule_value.h"
 
 namespace engine {
-
-inline bool HoldsKey(const KeyList& keys, int key) {
-  return std::find(keys.begin(), keys.end(), key) != keys.end();
-}
-
-// The first pair with the key, or null. Works for every pair list kind.
-template <typename Pairs>
-auto* PairOf(Pairs& pairs, int key) {
-  auto found = std::find_if(pairs.begin(), pairs.end(), [&](const auto& pair) { return pair.Key == key; });
-  return found == pairs.end() ? nullptr : &*found;
-}
-
-template <typename Pairs>
-bool HasPair(const Pairs& pairs, int key) {
-  return std::any_of(pairs.begin(), pairs.end(), [&](const auto& pair) { return pair.Key == key; });
-}
-
-// Removes the first occurrence of key; false when there is none.
-inline bool RemoveFirst(KeyList& keys, int key) {
-  auto found = std::find(keys.begin(), keys.end(), key);
-  if (found == keys.end()) return false;
-  keys.erase(found);
-  return true;
-}
-
-template <typename Pairs>
-bool RemovePairOf(Pairs& pairs, int key) {
-  auto found = std::find_if(pairs.begin(), pairs.end(), [&](const auto& pair) { return pair.Key == key; });
-  if (found == pairs.end()) return false;
-  pairs.erase(found);
-  return true;
-}
 
 // A value per key. Keys are entry indexes, below a few thousand, so a
 // flat table answers at once; any other number goes to a hash map. Reset
@@ -120,6 +90,7 @@ class KeyCounts {
     for (const auto& element : list) ++counts_.At(keyOf(element));
   }
   void Add(int key) { ++counts_.At(key); }
+  int Count(int key) const { return counts_.Get(key); }
   // Takes one from key's count; false when it is spent.
   bool Take(int key) {
     if (counts_.Get(key) == 0) return false;
@@ -137,6 +108,19 @@ class KeyCounts {
 template <typename List, typename KeyOf>
 void RemoveCounted(List& list, KeyCounts& counts, KeyOf keyOf) {
   std::erase_if(list, [&](const auto& element) { return counts.Take(keyOf(element)); });
+}
+
+// The same, leaving counts as they were, for one list of keys removed from
+// many lists in turn.
+template <typename List, typename KeyOf>
+void RemoveCountedOnce(List& list, const KeyCounts& counts, KeyOf keyOf) {
+  KeyTable<int> taken;
+  std::erase_if(list, [&](const auto& element) {
+    const int key = keyOf(element);
+    if (taken.Get(key) >= counts.Count(key)) return false;
+    ++taken.At(key);
+    return true;
+  });
 }
 
 // Where each key's elements lie in a list, in order, so that the pair of a

@@ -57,28 +57,21 @@ std::vector<float> NumbersOf(const TRule& list) {
   return numbers;
 }
 
-// Every key a list variable names: its keys, its pairs' keys, or all
-// inner keys of the nested kinds.
-KeyList AllKeysOf(const TRule& list) {
-  KeyList keys;
-  switch (list.ValType) {
-    case ValKeys: keys = list.Value.Keys; break;
-    case ValNumberPerKey: keys = KeysOfPairs(list.Value.Pairs); break;
-    case ValKeysPerKey:
-      for (const auto& outer : list.Value.KeyLists) keys.insert(keys.end(), outer.Keys.begin(), outer.Keys.end());
-      break;
-    case ValNumberPerPair:
-      for (const auto& outer : list.Value.PairLists) {
-        for (const auto& inner : outer.Pairs) keys.push_back(inner.Key);
-      }
-      break;
-    default: break;
-  }
-  return keys;
-}
-
 // Keys, pairs, or all inner keys or pairs of the nested kinds.
-std::size_t CountOf(const TRule& list) { return AllKeysOf(list).size(); }
+std::size_t CountOf(const TRule& list) {
+  std::size_t count = 0;
+  switch (list.ValType) {
+    case ValKeys: return list.Value.Keys.size();
+    case ValNumberPerKey: return list.Value.Pairs.size();
+    case ValKeysPerKey:
+      for (const auto& outer : list.Value.KeyLists) count += outer.Keys.size();
+      return count;
+    case ValNumberPerPair:
+      for (const auto& outer : list.Value.PairLists) count += outer.Pairs.size();
+      return count;
+    default: return 0;
+  }
+}
 
 // Sums in double precision, stored as a 32-bit float.
 double SumOf(const std::vector<float>& numbers) {
@@ -103,7 +96,7 @@ void SetMeasure(EngineState& s, Measure measure) {
       case Measure::Count: return static_cast<float>(CountOf(*list));
       case Measure::Sum: return static_cast<float>(SumOf(NumbersOf(*list)));
       case Measure::Average: return MeanOf(NumbersOf(*list));
-      case Measure::BlockKinds: return static_cast<float>(s.CrossF.CountBlockKinds(*s.CrossTbl, AllKeysOf(*list)));
+      case Measure::BlockKinds: return static_cast<float>(s.CrossF.CountBlockKinds(*s.CrossTbl, AllKeysOf(list->Value, list->ValType)));
     }
     return 0.0f;
   };
