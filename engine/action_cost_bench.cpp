@@ -32,6 +32,7 @@
 #include "engine/handlers.h"
 #include "engine/predicate_vocabulary.h"
 #include "engine/rule_engine.h"
+#include "engine/testdata/clause_context.h"
 #include "engine/testdata/rule_writer.h"
 #include "platform/text.h"
 
@@ -149,7 +150,6 @@ void RunCase(benchmark::State& state, const Case& c) {
   }
   const database::TCrossTbl& tbl = *horse.tbl;
   EngineState s(*horse.data);
-  s.CrossTbl = &tbl;
   s.CurrentHorseId = platform::IdText(horse.id);
   TRule subject(nullptr), param(nullptr);
   Clause clause;
@@ -175,25 +175,18 @@ void RunCase(benchmark::State& state, const Case& c) {
     Fill(value, c.SubjectType, tbl);
     return value;
   }();
-  double slowest = 0.0;
+  double first = -1.0;
   for (auto _ : state) {
     subject.Value = start;
-    s.Context = ClauseContext{};
-    if (c.SelectEveryEntry) s.Context.KeySelection = EveryEntry(tbl);
-    s.Context.SubjectVar = &subject;
-    s.Context.SubjectValType = c.SubjectType;
-    s.Context.MainKeyCount = tbl.MainCount;
-    s.Context.AllKeyCount = tbl.EntryCount;
-    s.Context.ParamIsLiteral = clause.ParamIsLiteral;
-    s.Context.Current = &clause;
+    ruletest::SetClause(s, tbl, subject, clause, c.SelectEveryEntry ? std::optional(EveryEntry(tbl)) : std::nullopt);
     const double begin = ThreadSeconds();
     c.Run(s);
     const double seconds = ThreadSeconds() - begin;
     benchmark::DoNotOptimize(subject.Value);
     state.SetIterationTime(seconds);
-    slowest = std::max(slowest, seconds);
+    if (first < 0.0) first = seconds;
   }
-  state.counters["slowest_ms"] = slowest * 1000.0;
+  state.counters["first_ms"] = first * 1000.0;
 }
 
 struct Family {
@@ -346,20 +339,28 @@ void BM_WorstFiftyRules(benchmark::State& state) {
     return;
   }
   const std::string idText = platform::IdText(horse.id);
+  // The first horse also pays for the memory the lists first take.
+  double first = -1.0;
   for (auto _ : state) {
     ResultSlots slots;
     const double begin = ThreadSeconds();
     rules.Evaluate(*horse.tbl, idText, "", slots);
-    state.SetIterationTime(ThreadSeconds() - begin);
+    const double seconds = ThreadSeconds() - begin;
+    state.SetIterationTime(seconds);
+    if (first < 0.0) first = seconds;
     benchmark::DoNotOptimize(slots);
   }
+  state.counters["first_ms"] = first * 1000.0;
 }
-BENCHMARK(BM_WorstFiftyRules)->Name("Worst/FiftyRules")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorstFiftyRules)->Name("Worst/FiftyRules")->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 [[maybe_unused]] const bool kRegistered = [] {
   for (const Case& c : Cases()) {
+    // A few calls each: setting up the largest subject costs more than
+    // many an action on it.
     benchmark::RegisterBenchmark(c.Name.c_str(), [c](benchmark::State& state) { RunCase(state, c); })
         ->UseManualTime()
+        ->Iterations(5)
         ->Unit(benchmark::kMillisecond);
   }
   return true;

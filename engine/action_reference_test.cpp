@@ -17,6 +17,7 @@
 #include "engine/engine_state.h"
 #include "engine/handlers.h"
 #include "engine/predicate_vocabulary.h"
+#include "engine/testdata/clause_context.h"
 #include "engine/testdata/pedigree_folder.h"
 #include "engine/testdata/reference_handlers.h"
 #include "platform/text.h"
@@ -78,7 +79,6 @@ struct Outcome {
 
 Outcome Run(Handler handler, const ClauseState& setup, const database::TCrossTbl& tbl, const HorseData& data) {
   EngineState s(data);
-  s.CrossTbl = &tbl;
   s.CurrentHorseId = platform::IdText(900123);
   TRule subject(nullptr), param(nullptr);
   subject.ValType = static_cast<std::uint8_t>(setup.SubjectType);
@@ -95,13 +95,7 @@ Outcome Run(Handler handler, const ClauseState& setup, const database::TCrossTbl
     clause.ParamVar = &param;
   }
   s.CrossF.ResultList = setup.SharedList;
-  s.Context.KeySelection = setup.Selection;
-  s.Context.SubjectVar = &subject;
-  s.Context.SubjectValType = setup.SubjectType;
-  s.Context.MainKeyCount = tbl.MainCount;
-  s.Context.AllKeyCount = tbl.EntryCount;
-  s.Context.ParamIsLiteral = setup.ParamIsLiteral;
-  s.Context.Current = &clause;
+  ruletest::SetClause(s, tbl, subject, clause, setup.Selection);
   handler(s);
   return {subject.Value, s.Context.KeySelection, s.CrossF.ResultList};
 }
