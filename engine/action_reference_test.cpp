@@ -256,6 +256,7 @@ TEST(ActionReferenceTest, HandMadeStatesGiveWhatTheFirstHandlersGave) {
       {"same numbers everywhere", {5, 6, 7, 8}, {2.0f}, {{5, 6, 7, 8}}, std::nullopt},
       {"empty inner lists", {1, 2, 3}, plain, {{}, {1}, {}}, KeyList{}},
       {"selection of other keys", {1, 2, 3}, plain, {{4, 5}}, KeyList{7, 8, 1, 1, m + 3}},
+      {"selection with no entry between", {0, 1, 2, 3}, plain, {{0, 1}}, KeyList{0, n + 9, 1, -1, 2}},
       {"many main keys", {}, plain, {{}}, std::nullopt},
   };
   std::vector<ClauseState> setups;
@@ -330,6 +331,12 @@ class RandomStates {
       std::shuffle(setup.Selection->begin(), setup.Selection->end(), random_);
       setup.Selection->resize(Pick(static_cast<int>(setup.Selection->size()) + 1));
       for (int i = Pick(4); i > 0; --i) setup.Selection->push_back(Key());
+      // Now and then a key that is no entry among the others.
+      if (Chance(0.3)) {
+        const int odd[] = {-1, tbl_.EntryCount + 1, 9000};
+        setup.Selection->insert(setup.Selection->begin() + Pick(static_cast<int>(setup.Selection->size()) + 1),
+                                odd[Pick(3)]);
+      }
     }
     setup.SharedList = {Key(), Key()};
     switch (word.Kind) {

@@ -85,8 +85,11 @@ class RelatedSets {
       const KeyList* related = s_.CrossF.SelectRelated(*s_.CrossTbl, item_, k, &s_);
       shared_ = related != nullptr ? *related : KeyList{};
       // A key that is no entry says nothing of the others.
-      if (!readsFlatSubject_ || IsEntryWithPosition(k)) known_ = true, changed_ = false;
-      last_ = shared_;
+      if (!readsFlatSubject_ || IsEntryWithPosition(k)) {
+        known_ = true;
+        changed_ = false;
+        last_ = shared_;
+      }
       return shared_;
     }
     shared_ = last_;
@@ -114,7 +117,7 @@ class RelatedSets {
   EngineState& s_;
   int item_;
   KeyList shared_;  // what the cross vocabulary's result list holds
-  KeyList last_;    // the last answer asked of the relation for an entry
+  KeyList last_;    // the last answer for an entry that can stand for the others
   bool fixed_ = false;
   bool readsSubject_ = false;
   bool readsFlatSubject_ = false;
