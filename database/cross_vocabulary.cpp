@@ -4,6 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <functional>
+#include <numeric>
+#include <optional>
+#include <span>
+#include <utility>
 
 #include "platform/text.h"
 
@@ -118,7 +124,258 @@ bool Holds(const KeyList& list, int value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+// Positions of generations 0 to 11 in one flat array: (g, p) is at
+// 2^g + p, so the child of a position is at half its index.
+constexpr int kPositionSlots = 4096;
+constexpr int kCrossGridSlots = 1024;  // generations 0 to 9
+int PositionIndex(int g, int p) { return PowersOfTwo[g] + p; }
+
+// A main entry where main entries belong: generations 1 to 9, a position
+// of its generation. Tables the builder makes hold no other.
+bool OnCrossGrid(const PedigreeEntry& entry) {
+  return entry.Generation >= 1 && entry.Generation <= 9 && entry.Position >= 0 &&
+         entry.Position < PowersOfTwo[entry.Generation];
+}
+
+// Keeps the lowest of generations noted, 0 standing for none.
+void NoteLowest(int& lowest, int generation) {
+  if (lowest == 0 || generation < lowest) lowest = generation;
+}
+
+// The main entries ordered by cross number, entry order within one
+// number, so that a cross's main entries are one range. The builder
+// stores them so already; any other order is sorted.
+class MainByCross {
+ public:
+  MainByCross(const TCrossTbl& tbl, int mainCount) : tbl_(tbl), order_(static_cast<std::size_t>(mainCount)) {
+    std::iota(order_.begin(), order_.end(), 0);
+    auto byCross = [&](int a, int b) { return tbl_.Entries[a].CrossNo < tbl_.Entries[b].CrossNo; };
+    if (!std::is_sorted(order_.begin(), order_.end(), byCross)) std::stable_sort(order_.begin(), order_.end(), byCross);
+    // Where each cross number's range begins, by number, when the numbers
+    // are the small ones the builder hands out.
+    const int highest = order_.empty() ? -1 : tbl_.Entries[order_.back()].CrossNo;
+    const int lowest = order_.empty() ? 0 : tbl_.Entries[order_.front()].CrossNo;
+    if (lowest >= 0 && highest < kDirectLimit) {
+      start_.assign(static_cast<std::size_t>(highest) + 1, 0);
+      end_.assign(start_.size(), 0);
+      for (std::size_t i = order_.size(); i-- > 0;) start_[static_cast<std::size_t>(CrossAt(i))] = static_cast<int>(i);
+      for (std::size_t i = 0; i < order_.size(); ++i) end_[static_cast<std::size_t>(CrossAt(i))] = static_cast<int>(i) + 1;
+    }
+  }
+  // The main entries with the cross number, in entry order.
+  std::span<const int> Of(int crossNo) const {
+    if (!start_.empty() || order_.empty()) {
+      if (crossNo < 0 || crossNo >= static_cast<int>(start_.size())) return {};
+      const auto c = static_cast<std::size_t>(crossNo);
+      return {order_.data() + start_[c], order_.data() + end_[c]};
+    }
+    const auto range = std::ranges::equal_range(order_, crossNo, std::less<>{},
+                                                [&](int entry) { return tbl_.Entries[entry].CrossNo; });
+    return {range.begin(), range.end()};
+  }
+  // A number for each cross, to mark crosses done: the place of its first
+  // main entry in the order.
+  int GroupOf(std::span<const int> group) const { return static_cast<int>(group.data() - order_.data()); }
+
+ private:
+  static constexpr int kDirectLimit = 8192;
+  int CrossAt(std::size_t i) const { return tbl_.Entries[order_[i]].CrossNo; }
+
+  const TCrossTbl& tbl_;
+  std::vector<int> order_;
+  std::vector<int> start_, end_;  // by cross number: its range (empty for a number no main entry has)
+};
+
+// EnclosingCross for many entries: the main entry nearest the horse on the
+// way from each position of generations 1 to 9 towards it, its own
+// position included, found once for all positions; an entry's enclosing
+// cross is then the cross number of that entry for the position below it.
+// Entries off the pedigree's positions take the walk itself.
+class EnclosingCrosses {
+ public:
+  explicit EnclosingCrosses(const TCrossTbl& tbl) : tbl_(tbl) {
+    nearest_[1] = -1;
+    for (int i = 2; i < kCrossGridSlots; ++i) {
+      const int g = std::bit_width(static_cast<unsigned>(i)) - 1;
+      const int below = nearest_[static_cast<std::size_t>(i / 2)];
+      nearest_[static_cast<std::size_t>(i)] = below != -1 ? below : MainAt(tbl, g, i - PowersOfTwo[g]);
+    }
+  }
+  int Of(int e, int start) const {
+    const PedigreeEntry& entry = tbl_.Entries[e];
+    if (!ValidPosition(entry)) return EnclosingCross(tbl_, e, start);
+    if (entry.Generation == 1) return start;
+    const int g = std::min(entry.Generation - 1, 9);
+    const int m = nearest_[static_cast<std::size_t>(PositionIndex(g, entry.Position >> (entry.Generation - g)))];
+    return m != -1 ? tbl_.Entries[m].CrossNo : start;
+  }
+
+ private:
+  const TCrossTbl& tbl_;
+  std::array<int, kCrossGridSlots> nearest_{};
+};
+
 }  // namespace
+
+// ---- junction generations --------------------------------------------------------
+//
+// The junction generation of e against a list is the lowest generation of
+// a main entry j' under a listed entry whose cross number is that of some
+// main entry j in e's subtree. Taking lowest_[c] as that lowest generation
+// for each cross number c, the answer is the least lowest_ over the main
+// entries of e's subtree: one pass over the list and the main entries, then
+// one pass over the positions from the far generations down, and each
+// entry is a look-up. Main entries off the grid (never in a table the
+// builder makes) are checked one by one, as the words define it.
+
+JunctionGenerations::JunctionGenerations(const TCrossTbl& tbl) : tbl_(tbl), mainCount_(MainCountOf(tbl)) {
+  std::vector<std::pair<int, int>> byCross;  // (cross number, main entry)
+  byCross.reserve(static_cast<std::size_t>(mainCount_));
+  for (int j = 0; j < mainCount_; ++j) {
+    byCross.emplace_back(tbl.Entries[j].CrossNo, j);
+    if (!OnCrossGrid(tbl.Entries[j])) irregular_.push_back(j);
+  }
+  std::sort(byCross.begin(), byCross.end());
+  crossSlot_.assign(static_cast<std::size_t>(mainCount_), 0);
+  int slot = 0;
+  for (std::size_t i = 0; i < byCross.size(); ++i) {
+    if (i > 0 && byCross[i].first != byCross[i - 1].first) ++slot;
+    crossSlot_[static_cast<std::size_t>(byCross[i].second)] = slot;
+  }
+  lowest_.assign(byCross.empty() ? 0 : static_cast<std::size_t>(slot) + 1, 0);
+  listedAt_.assign(kPositionSlots, 0);
+  lowestBelow_.assign(kCrossGridSlots, 0);
+}
+
+bool JunctionGenerations::UnderListed(int j) const {
+  // A listed entry x holds j in its subtree when j's position, shifted
+  // down to x's generation, is x's position.
+  const PedigreeEntry& ej = tbl_.Entries[j];
+  if (ej.Generation < 1) return false;
+  for (int g = std::max(1, ej.Generation - 15); g <= std::min(ej.Generation, 11); ++g) {
+    const int p = ej.Position / PowersOfTwo[ej.Generation - g];
+    if (p >= 0 && p < PowersOfTwo[g] && listedAt_[PositionIndex(g, p)]) return true;
+  }
+  return false;
+}
+
+void JunctionGenerations::SetListed(const KeyList* listed) {
+  hasList_ = listed != nullptr;
+  if (!hasList_) return;
+  std::fill(listedAt_.begin(), listedAt_.end(), 0);
+  for (int x : *listed) {
+    if (IsEntry(tbl_, x) && ValidPosition(tbl_.Entries[x])) {
+      listedAt_[PositionIndex(tbl_.Entries[x].Generation, tbl_.Entries[x].Position)] = 1;
+    }
+  }
+  // The positions of the cross grid that lie under a listed entry, its
+  // own position included.
+  std::array<char, kCrossGridSlots> under{};
+  for (int i = 2; i < kCrossGridSlots; ++i) under[i] = listedAt_[i] || under[i / 2];
+  std::fill(lowest_.begin(), lowest_.end(), 0);
+  for (int j = 0; j < mainCount_; ++j) {
+    const PedigreeEntry& ej = tbl_.Entries[j];
+    const bool isUnder = OnCrossGrid(ej) ? under[PositionIndex(ej.Generation, ej.Position)] != 0 : UnderListed(j);
+    if (isUnder) NoteLowest(lowest_[crossSlot_[j]], ej.Generation);
+  }
+  std::fill(lowestBelow_.begin(), lowestBelow_.end(), 0);
+  for (int j = 0; j < mainCount_; ++j) {
+    const PedigreeEntry& ej = tbl_.Entries[j];
+    const int lowest = lowest_[crossSlot_[j]];
+    if (lowest != 0 && OnCrossGrid(ej)) NoteLowest(lowestBelow_[PositionIndex(ej.Generation, ej.Position)], lowest);
+  }
+  // Generations 8 down to 1 take in their parents' subtrees.
+  for (int i = kCrossGridSlots / 2 - 1; i >= 2; --i) {
+    for (int parent : {2 * i, 2 * i + 1}) {
+      if (lowestBelow_[parent] != 0) NoteLowest(lowestBelow_[i], lowestBelow_[parent]);
+    }
+  }
+}
+
+int JunctionGenerations::Of(int e) const {
+  if (!hasList_ || !IsEntry(tbl_, e) || !ValidPosition(tbl_.Entries[e])) return 0;
+  const PedigreeEntry& ee = tbl_.Entries[e];
+  int lowest = ee.Generation <= 9 ? lowestBelow_[PositionIndex(ee.Generation, ee.Position)] : 0;
+  for (int j : irregular_) {
+    const PedigreeEntry& ej = tbl_.Entries[j];
+    const int own = lowest_[crossSlot_[j]];
+    if (own != 0 && InSubtree(ee.Generation, ee.Position, ej.Generation, ej.Position)) NoteLowest(lowest, own);
+  }
+  return lowest;
+}
+
+// ---- conditions ------------------------------------------------------------------
+
+ConditionTest::ConditionTest(const TCrossTbl& tbl, int condIndex) : tbl_(tbl), mainCount_(MainCountOf(tbl)) {
+  if (condIndex < 0 || condIndex >= TCrossF::ConditionCount) return;
+  code_ = kConditionCodes[condIndex];
+  switch (code_ / 10) {
+    case 1:
+      // Entries are grouped by cross number: each run of main entries with
+      // one number shares its lowest generation on either side.
+      sireLowest_.assign(static_cast<std::size_t>(mainCount_), 0);
+      damLowest_.assign(static_cast<std::size_t>(mainCount_), 0);
+      for (int start = 0, end = 0; start < mainCount_; start = end) {
+        const int c = tbl.Entries[start].CrossNo;
+        int sire = 0, dam = 0;
+        for (end = start; end < mainCount_ && tbl.Entries[end].CrossNo == c; ++end) {
+          const PedigreeEntry& entry = tbl.Entries[end];
+          if (ValidPosition(entry)) NoteLowest(BlockOfEntry(entry) <= 1 ? sire : dam, entry.Generation);
+        }
+        std::fill(sireLowest_.begin() + start, sireLowest_.begin() + end, sire);
+        std::fill(damLowest_.begin() + start, damLowest_.begin() + end, dam);
+      }
+      break;
+    case 2: junctions_ = std::make_unique<JunctionGenerations>(tbl); break;
+    case 3: {
+      // The enclosing crosses of each cross number's main entries.
+      std::vector<std::pair<int, int>> forms;  // (cross number, enclosing cross)
+      const EnclosingCrosses enclosing(tbl);
+      for (int j = 0; j < mainCount_; ++j) {
+        const PedigreeEntry& entry = tbl.Entries[j];
+        if (ValidPosition(entry)) forms.emplace_back(entry.CrossNo, enclosing.Of(j, entry.CrossNo));
+      }
+      std::sort(forms.begin(), forms.end());
+      for (std::size_t i = 0; i < forms.size(); ++i) {
+        if (i > 0 && forms[i].first == forms[i - 1].first) {
+          if (forms[i].second != forms[i - 1].second) oneForm_.back() = 0;
+          continue;
+        }
+        crossNos_.push_back(forms[i].first);
+        enclosing_.push_back(forms[i].second);
+        oneForm_.push_back(1);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+void ConditionTest::SetListed(const KeyList* listed) {
+  if (junctions_) junctions_->SetListed(listed);
+}
+
+bool ConditionTest::Holds(int e) const {
+  if (code_ == 0 || !IsEntry(tbl_, e) || !ValidPosition(tbl_.Entries[e])) return false;
+  const int n = code_ % 10;
+  switch (code_ / 10) {
+    case 1:
+      return e < mainCount_ && sireLowest_[e] != 0 && sireLowest_[e] <= n && damLowest_[e] != 0 &&
+             damLowest_[e] <= n;
+    case 2: return junctions_->Of(e) <= n;
+    case 3: {
+      // True when a main entry of e's cross number has another enclosing
+      // cross than e; with no such main entry, e's is compared with 0.
+      const int c = tbl_.Entries[e].CrossNo;
+      const int own = EnclosingCross(tbl_, e, c);
+      auto found = std::lower_bound(crossNos_.begin(), crossNos_.end(), c);
+      if (found == crossNos_.end() || *found != c) return own != 0;
+      const auto i = static_cast<std::size_t>(found - crossNos_.begin());
+      return !oneForm_[i] || enclosing_[i] != own;
+    }
+    default: return false;
+  }
+}
 
 int TCrossF::IndexOfItem(std::string_view text) { return IndexIgnoringCase(ItemTexts(), text); }
 
@@ -160,13 +417,6 @@ const KeyList* TCrossF::SelectRelated(const TCrossTbl& tbl, int itemIndex, int x
     return &ResultList;
   }
   const int mainCount = MainCountOf(tbl);
-  auto addMainWithCrossNo = [&](int crossNo, auto&& accept) {
-    for (int j = 0; j < mainCount; ++j) {
-      if (tbl.Entries[j].CrossNo == crossNo && !Holds(ResultList, j) && accept(j)) {
-        ResultList.push_back(j);
-      }
-    }
-  };
   auto addIf = [&](int e) {
     if (e >= 0) ResultList.push_back(e);
   };
@@ -237,9 +487,20 @@ const KeyList* TCrossF::SelectRelated(const TCrossTbl& tbl, int itemIndex, int x
         addIf(MainAt(tbl, ej.Generation + 1, 2 * ej.Position + (sire ? 0 : 1)));
       }
       if (relation >= 16) {
-        // Only the entries the first part found, last to first.
+        // Only the entries the first part found, last to first; a cross
+        // number once taken in adds nothing the second time.
+        const MainByCross byCross(tbl, mainCount);
+        std::vector<char> held(static_cast<std::size_t>(mainCount), 0), done(held.size(), 0);
+        for (int e : ResultList) {
+          if (e < mainCount) held[static_cast<std::size_t>(e)] = 1;
+        }
         for (int i = static_cast<int>(ResultList.size()) - 1; i >= 0; --i) {
-          addMainWithCrossNo(tbl.Entries[ResultList[i]].CrossNo, [](int) { return true; });
+          const auto group = byCross.Of(tbl.Entries[ResultList[i]].CrossNo);
+          if (group.empty() || done[byCross.GroupOf(group)]) continue;
+          done[byCross.GroupOf(group)] = 1;
+          for (int j : group) {
+            if (!held[j]) held[j] = 1, ResultList.push_back(j);
+          }
         }
       }
       break;
@@ -249,11 +510,56 @@ const KeyList* TCrossF::SelectRelated(const TCrossTbl& tbl, int itemIndex, int x
       if (subject == nullptr) break;
       KeyList keys;
       subject->Collect(x, keys);
+      if (keys.empty()) break;
+      // Keys of one cross number (and for 19 of one enclosing cross) all
+      // select the same entries: each such kind is taken in once, and no
+      // entry belongs to two kinds.
+      const MainByCross byCross(tbl, mainCount);
+      std::vector<char> done(static_cast<std::size_t>(mainCount), 0);
+      // For 19, a cross number's main entries at pedigree positions are
+      // ordered by enclosing cross, then entry, when its first key comes;
+      // they lie where the cross's range lies in byCross's order.
+      std::optional<EnclosingCrosses> enclosing;
+      std::vector<int> byForm, formOf, formsCounted;
+      if (relation == 19) {
+        enclosing.emplace(tbl);
+        byForm.assign(done.size(), 0);
+        formOf.assign(done.size(), 0);
+        formsCounted.assign(done.size(), -1);
+      }
+      std::vector<std::pair<int, int>> members;  // (enclosing cross, entry)
       for (int key : keys) {
         if (!IsEntry(tbl, key)) continue;
-        addMainWithCrossNo(tbl.Entries[key].CrossNo, [&](int j) {
-          return relation == 18 || SameCrossForm(tbl, key, j);
-        });
+        const int c = tbl.Entries[key].CrossNo;
+        const auto group = byCross.Of(c);
+        if (group.empty()) continue;
+        const auto at = static_cast<std::size_t>(byCross.GroupOf(group));
+        if (relation == 18) {
+          if (done[at]) continue;
+          done[at] = 1;
+          ResultList.insert(ResultList.end(), group.begin(), group.end());
+          continue;
+        }
+        // The same form: entries whose enclosing cross, counted from c,
+        // is the key's.
+        if (!ValidPosition(tbl.Entries[key])) continue;
+        if (formsCounted[at] == -1) {
+          members.clear();
+          for (int j : group) {
+            if (ValidPosition(tbl.Entries[j])) members.emplace_back(enclosing->Of(j, c), j);
+          }
+          std::sort(members.begin(), members.end());
+          for (std::size_t i = 0; i < members.size(); ++i) {
+            formOf[at + i] = members[i].first;
+            byForm[at + i] = members[i].second;
+          }
+          formsCounted[at] = static_cast<int>(members.size());
+        }
+        const auto first = formOf.begin() + static_cast<std::ptrdiff_t>(at);
+        const auto [from, to] = std::equal_range(first, first + formsCounted[at], enclosing->Of(key, c));
+        if (from == to || done[static_cast<std::size_t>(from - formOf.begin())]) continue;
+        done[static_cast<std::size_t>(from - formOf.begin())] = 1;
+        ResultList.insert(ResultList.end(), byForm.begin() + (from - formOf.begin()), byForm.begin() + (to - formOf.begin()));
       }
       break;
     }
@@ -332,70 +638,15 @@ double TCrossF::AttributeValue(const TCrossTbl& tbl, int attr, int e, const KeyL
 }
 
 bool TCrossF::TestCondition(const TCrossTbl& tbl, int condIndex, int e, const KeyList* listed) const {
-  if (condIndex < 0 || condIndex >= ConditionCount || !IsEntry(tbl, e) ||
-      !ValidPosition(tbl.Entries[e])) {
-    return false;
-  }
-  const int code = kConditionCodes[condIndex];
-  const int tens = code / 10, n = code % 10;
-  const int mainCount = MainCountOf(tbl);
-  const int c = tbl.Entries[e].CrossNo;
-  switch (tens) {
-    case 1: {
-      if (e >= mainCount) return false;
-      // Entries are grouped by cross number: walk back to the start of
-      // e's run, then forward through its main entries.
-      int i = e;
-      while (i > 0 && tbl.Entries[i - 1].CrossNo == c) --i;
-      bool sireSide = false, damSide = false;
-      for (; i < mainCount && tbl.Entries[i].CrossNo == c; ++i) {
-        const PedigreeEntry& ei = tbl.Entries[i];
-        if (!ValidPosition(ei) || ei.Generation > n) continue;
-        (BlockOfEntry(ei) <= 1 ? sireSide : damSide) = true;
-      }
-      return sireSide && damSide;
-    }
-    case 2: return FindJunctionGeneration(tbl, e, listed) <= n;
-    case 3: {
-      // Taken as the words say: with no main entry carrying c, e's
-      // enclosing cross is compared with 0.
-      const int own = EnclosingCross(tbl, e, c);
-      bool any = false;
-      for (int j = 0; j < mainCount; ++j) {
-        if (tbl.Entries[j].CrossNo != c || !ValidPosition(tbl.Entries[j])) continue;
-        any = true;
-        if (EnclosingCross(tbl, j, c) != own) return true;
-      }
-      return !any && own != 0;
-    }
-    default: return false;
-  }
+  ConditionTest test(tbl, condIndex);
+  test.SetListed(listed);
+  return test.Holds(e);
 }
 
 int TCrossF::FindJunctionGeneration(const TCrossTbl& tbl, int e, const KeyList* listed) const {
-  if (listed == nullptr || !IsEntry(tbl, e) || !ValidPosition(tbl.Entries[e])) return 0;
-  const int mainCount = MainCountOf(tbl);
-  const PedigreeEntry& ee = tbl.Entries[e];
-  KeyList crossNos;
-  for (int j = 0; j < mainCount; ++j) {
-    const PedigreeEntry& ej = tbl.Entries[j];
-    if (InSubtree(ee.Generation, ee.Position, ej.Generation, ej.Position) && !Holds(crossNos, ej.CrossNo)) {
-      crossNos.push_back(ej.CrossNo);
-    }
-  }
-  int lowest = 0;
-  for (int x : *listed) {
-    if (!IsEntry(tbl, x) || !ValidPosition(tbl.Entries[x])) continue;
-    const PedigreeEntry& ex = tbl.Entries[x];
-    for (int j = 0; j < mainCount; ++j) {
-      const PedigreeEntry& ej = tbl.Entries[j];
-      if (InSubtree(ex.Generation, ex.Position, ej.Generation, ej.Position) && Holds(crossNos, ej.CrossNo) &&
-          (lowest == 0 || ej.Generation < lowest)) {
-        lowest = ej.Generation;
-      }
-    }
-  }
-  return lowest;
+  JunctionGenerations junctions(tbl);
+  junctions.SetListed(listed);
+  return junctions.Of(e);
 }
 
 bool TCrossF::KinCrossInList(const TCrossTbl& tbl, int e, const KeyList& crossNos) const {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,65 @@ class SubjectKeys {
  public:
   virtual ~SubjectKeys() = default;
   virtual void Collect(int x, KeyList& keys) const = 0;
+};
+
+// The generation at which an entry's blood joins a list of entries, for
+// many entries against one list. The list is read once and the main
+// entries once, so each entry's answer is a look-up: an action that asks
+// for every key of a large list against a nested list costs the size of
+// the two lists, not their product times the main entries.
+class JunctionGenerations {
+ public:
+  explicit JunctionGenerations(const TCrossTbl& tbl);
+  JunctionGenerations(const JunctionGenerations&) = delete;
+  JunctionGenerations& operator=(const JunctionGenerations&) = delete;
+
+  // The list the generations are taken against; null answers 0 for every
+  // entry. The list is read here and not kept.
+  void SetListed(const KeyList* listed);
+  // Lowest generation of a main entry under a listed entry whose cross
+  // number occurs among the main entries of e's subtree; 0 when none.
+  int Of(int e) const;
+
+ private:
+  bool Irregular(int j) const;
+  bool UnderListed(int j) const;
+
+  const TCrossTbl& tbl_;
+  int mainCount_ = 0;
+  std::vector<int> crossSlot_;      // per main entry: its cross number's place in lowest_
+  std::vector<int> irregular_;      // main entries off the grid of generations 1 to 9
+  std::vector<char> listedAt_;      // per position (2^g + p, generations 1 to 11)
+  std::vector<int> lowest_;         // per cross number: lowest generation under the list, 0 none
+  std::vector<int> lowestBelow_;    // per position of generations 1 to 9: the least lowest_ in its subtree
+  bool hasList_ = false;
+};
+
+// A condition tested for many entries: what it needs of the pedigree is
+// worked out once, so each entry costs a look-up.
+class ConditionTest {
+ public:
+  ConditionTest(const TCrossTbl& tbl, int condIndex);
+  ConditionTest(const ConditionTest&) = delete;
+  ConditionTest& operator=(const ConditionTest&) = delete;
+
+  // The list the junction conditions read; the others ignore it.
+  void SetListed(const KeyList* listed);
+  bool Holds(int e) const;
+
+ private:
+  const TCrossTbl& tbl_;
+  int code_ = 0;  // 0 for an invalid index
+  int mainCount_ = 0;
+  // Conditions 15 to 19: per main entry, the lowest generation of its
+  // cross's run of entries on the sire's and on the dam's side.
+  std::vector<int> sireLowest_, damLowest_;
+  // Condition 30: per cross number of the main entries, ascending, whether
+  // all of its main entries share one enclosing cross, and which.
+  std::vector<int> crossNos_;
+  std::vector<int> enclosing_;
+  std::vector<char> oneForm_;
+  std::unique_ptr<JunctionGenerations> junctions_;
 };
 
 class TCrossF {
@@ -65,9 +125,11 @@ class TCrossF {
   // -1 means no base (attribute 26).
   double AttributeValue(const TCrossTbl& tbl, int attr, int e, const KeyList* listed,
                         int baseEntry) const;
+  // One entry's condition; ConditionTest serves many entries.
   bool TestCondition(const TCrossTbl& tbl, int condIndex, int e, const KeyList* listed) const;
   // Lowest generation at which a cross of e's subtree also occurs in the
-  // subtree of a listed entry; 0 when none.
+  // subtree of a listed entry; 0 when none. JunctionGenerations serves
+  // many entries.
   int FindJunctionGeneration(const TCrossTbl& tbl, int e, const KeyList* listed) const;
   int GetJunctionGeneration(const TCrossTbl& tbl, int e, const KeyList* listed) const {
     return FindJunctionGeneration(tbl, e, listed);

@@ -58,22 +58,24 @@ void EngineState::IntersectSelection(const KeyList& keys) {
     selection = keys;
     return;
   }
-  std::erase_if(*selection, [&](int key) { return std::find(keys.begin(), keys.end(), key) == keys.end(); });
+  const KeySet kept(keys, KeyOfKey);
+  std::erase_if(*selection, [&](int key) { return !kept.Holds(key); });
 }
 
 void EngineState::SubtractSelection(const KeyList& keys) {
   auto& selection = Context.KeySelection;
   if (!selection) {
+    const KeySet dropped(keys, KeyOfKey);
     selection.emplace();
     for (int key = 0; key < Context.MainKeyCount; ++key) {
-      if (std::find(keys.begin(), keys.end(), key) == keys.end()) selection->push_back(key);
+      if (!dropped.Holds(key)) selection->push_back(key);
     }
     return;
   }
-  for (int key : keys) {
-    auto found = std::find(selection->begin(), selection->end(), key);
-    if (found != selection->end()) selection->erase(found);
-  }
+  // Each key of the list takes away one occurrence, the first left.
+  KeyCounts dropped;
+  dropped.AddAll(keys, KeyOfKey);
+  RemoveCounted(*selection, dropped, KeyOfKey);
 }
 
 bool EngineState::IsSelected(int key) const {
@@ -130,14 +132,18 @@ std::optional<ListOperand> EngineState::ResolveListOperand() {
   } else {
     ListOperand operand;
     operand.ValType = clause->ParamVar->ValType;
-    operand.Value = clause->ParamVar->Value;
+    if (clause->ParamVar == Context.SubjectVar) {
+      operand.Own = clause->ParamVar->Value;
+    } else {
+      operand.Variable = &clause->ParamVar->Value;
+    }
     return operand;
   }
   // A horse: the keys of every entry it occupies. A number beyond any ID
   // names no horse of the pedigree.
   ListOperand operand;
   if (horseId && *horseId != -1 && CrossTbl != nullptr) {
-    if (const auto* keys = CrossF.SelectRelated(*CrossTbl, -1, *horseId)) operand.Value.Keys = *keys;
+    if (const auto* keys = CrossF.SelectRelated(*CrossTbl, -1, *horseId)) operand.Own.Keys = *keys;
   }
   return operand;
 }

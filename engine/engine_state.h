@@ -13,6 +13,7 @@
 #include "engine/result_log.h"
 #include "engine/rule.h"
 #include "engine/rule_engine.h"
+#include "engine/value_access.h"
 
 namespace engine {
 
@@ -31,11 +32,15 @@ struct ClauseContext {
   int SubjectValType = ValNoSubject;
 };
 
-// A list parameter resolved for one handler: a copy, so a handler may
-// change its subject even when the operand is that very subject.
+// A list parameter resolved for one handler. Another variable's list is
+// read in place; the handler's own subject is copied, so that the handler
+// may change its subject even when the operand is that very subject.
 struct ListOperand {
   int ValType = ValKeys;  // a horse's entries act as a key list
-  RuleValue Value;
+  RuleValue Own;          // a horse's entries, or the copied subject
+  const RuleValue* Variable = nullptr;
+
+  const RuleValue& Value() const { return Variable != nullptr ? *Variable : Own; }
 };
 
 struct EngineState : database::SubjectKeys {
@@ -72,6 +77,22 @@ struct EngineState : database::SubjectKeys {
   std::optional<ListOperand> ResolveListOperand();
 
   RuleValue& SubjectValue() { return Context.SubjectVar->Value; }
+};
+
+// IsSelected for the many keys of one action: the selection is read once,
+// so each key is a look-up. Actions never change the selection.
+class SelectedSet {
+ public:
+  explicit SelectedSet(const EngineState& s) : all_(!s.Context.KeySelection) {
+    if (!all_) {
+      for (int key : *s.Context.KeySelection) held_.Add(key);
+    }
+  }
+  bool operator()(int key) const { return all_ || held_.Holds(key); }
+
+ private:
+  bool all_;
+  KeySet held_;
 };
 
 int CompareAscending(float a, float b);

@@ -22,6 +22,27 @@ inline NumberParam ReadNumberParam(const EngineState& s) {
   return {false, 0.0f, clause.ParamVar};
 }
 
+// Calls update(number, p) for the numbers of the selected pairs of a
+// number-per-key subject, p being the single number or what a
+// number-per-key variable holds for the pair's key. Numbers without a p,
+// and every number for a variable of another kind, stay as they are.
+template <typename Update>
+void UpdateNumbers(const EngineState& s, PairList& pairs, const NumberParam& param, Update update) {
+  if (!param.Scalar && param.Var->ValType != ValNumberPerKey) return;
+  const SelectedSet selected(s);
+  KeyPositions source;
+  if (!param.Scalar) source = KeyPositions(param.Var->Value.Pairs, KeyOfPair<KeyNumber>);
+  for (auto& pair : pairs) {
+    if (!selected(pair.Key)) continue;
+    if (param.Scalar) {
+      update(pair.Number, param.Number);
+    } else if (const int at = source.First(pair.Key); at != -1) {
+      // Read now: the variable may be the subject itself.
+      update(pair.Number, param.Var->Value.Pairs[static_cast<std::size_t>(at)].Number);
+    }
+  }
+}
+
 // Calls update(number, p) for the inner numbers of the selected outer
 // pairs, p being the parameter's number for the inner key: the single
 // number, or what a number-per-key variable holds for the inner key, or
@@ -31,26 +52,31 @@ inline NumberParam ReadNumberParam(const EngineState& s) {
 template <typename Update>
 void UpdateInnerNumbers(const EngineState& s, std::vector<KeyPairList>& outers, const NumberParam& param,
                         Update update) {
+  const int kind = param.Scalar ? static_cast<int>(ValNumber) : static_cast<int>(param.Var->ValType);
+  if (kind != ValNumber && kind != ValNumberPerKey && kind != ValNumberPerPair) return;
+  const SelectedSet selected(s);
+  // The parameter's pairs by key: a number-per-key variable's once, a
+  // number-per-pair variable's outer pairs once and the inner pairs of
+  // each one used.
+  KeyPositions source, own;
+  if (kind == ValNumberPerKey) source = KeyPositions(param.Var->Value.Pairs, KeyOfPair<KeyNumber>);
+  if (kind == ValNumberPerPair) own = KeyPositions(param.Var->Value.PairLists, KeyOfPair<KeyPairList>);
   for (auto& outer : outers) {
-    if (!s.IsSelected(outer.Key)) continue;
-    const PairList* source = nullptr;
-    if (!param.Scalar) {
-      if (param.Var->ValType == ValNumberPerKey) {
-        source = &param.Var->Value.Pairs;
-      } else if (param.Var->ValType == ValNumberPerPair) {
-        const auto* own = PairOf(param.Var->Value.PairLists, outer.Key);
-        if (own == nullptr) continue;
-        source = &own->Pairs;
-      } else {
-        continue;
-      }
+    if (!selected(outer.Key)) continue;
+    if (kind == ValNumber) {
+      for (auto& inner : outer.Pairs) update(inner.Number, param.Number);
+      continue;
+    }
+    const PairList* numbers = &param.Var->Value.Pairs;
+    if (kind == ValNumberPerPair) {
+      const int at = own.First(outer.Key);
+      if (at == -1) continue;
+      numbers = &param.Var->Value.PairLists[static_cast<std::size_t>(at)].Pairs;
+      source.Assign(*numbers, KeyOfPair<KeyNumber>);
     }
     for (auto& inner : outer.Pairs) {
-      if (param.Scalar) {
-        update(inner.Number, param.Number);
-      } else if (const auto* other = PairOf(*source, inner.Key)) {
-        update(inner.Number, other->Number);
-      }
+      // Read now: the variable may be the subject itself.
+      if (const int at = source.First(inner.Key); at != -1) update(inner.Number, (*numbers)[static_cast<std::size_t>(at)].Number);
     }
   }
 }

@@ -2,6 +2,8 @@
 // generation at which each key's blood joins a list, and the skip of the
 // rules that follow on the same level.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <optional>
 
@@ -19,46 +21,55 @@ enum class Rounding { HalfUp = 1, Down = 2, Up = 3 };
 // the scale.
 constexpr double kDigitLimit = 60.0;
 
-// v rounded at digits places (negative: tens, hundreds...). The digits
-// are truncated toward zero in double (no number counts as 0) and kept
-// within the limit; the product is a double before 0.5 is added or floor
-// or ceil taken, and the quotient becomes a float once.
-float RoundNumber(float v, float digitsParam, Rounding mode) {
-  double digits = std::isnan(digitsParam) ? 0.0 : std::trunc(static_cast<double>(digitsParam));
-  digits = std::clamp(digits, -kDigitLimit, kDigitLimit);
-  const double scale = std::pow(10.0, digits);
-  const double scaled = static_cast<double>(v) * scale;
-  double result = 0.0;
-  switch (mode) {
-    case Rounding::HalfUp: result = std::floor(scaled + 0.5) / scale; break;
-    case Rounding::Down: result = std::floor(scaled) / scale; break;
-    case Rounding::Up: result = std::ceil(scaled) / scale; break;
+// Numbers rounded at digits places (negative: tens, hundreds...). The
+// digits are truncated toward zero in double (no number counts as 0) and
+// kept within the limit; the product is a double before 0.5 is added or
+// floor or ceil taken, and the quotient becomes a float once. The scale of
+// the digits asked last is kept: a list is mostly rounded at one number of
+// places.
+class Rounder {
+ public:
+  explicit Rounder(Rounding mode) : mode_(mode) {}
+
+  float operator()(float v, float digitsParam) {
+    if (!known_ || std::bit_cast<std::uint32_t>(digitsParam) != std::bit_cast<std::uint32_t>(digitsParam_)) {
+      double digits = std::isnan(digitsParam) ? 0.0 : std::trunc(static_cast<double>(digitsParam));
+      digits = std::clamp(digits, -kDigitLimit, kDigitLimit);
+      scale_ = std::pow(10.0, digits);
+      digitsParam_ = digitsParam;
+      known_ = true;
+    }
+    const double scaled = static_cast<double>(v) * scale_;
+    double result = 0.0;
+    switch (mode_) {
+      case Rounding::HalfUp: result = std::floor(scaled + 0.5) / scale_; break;
+      case Rounding::Down: result = std::floor(scaled) / scale_; break;
+      case Rounding::Up: result = std::ceil(scaled) / scale_; break;
+    }
+    return static_cast<float>(result);
   }
-  return static_cast<float>(result);
-}
+
+ private:
+  Rounding mode_;
+  bool known_ = false;
+  float digitsParam_ = 0.0f;
+  double scale_ = 1.0;
+};
 
 void RoundValues(EngineState& s, Rounding mode) {
   const NumberParam param = ReadNumberParam(s);
   RuleValue& value = s.SubjectValue();
+  Rounder round(mode);
   switch (s.Context.SubjectValType) {
     case ValNumber:
       // A list variable rounds a number to an integer.
-      value.Number = RoundNumber(value.Number, param.Scalar ? param.Number : 0.0f, mode);
+      value.Number = round(value.Number, param.Scalar ? param.Number : 0.0f);
       break;
     case ValNumberPerKey:
-      for (auto& pair : value.Pairs) {
-        if (!s.IsSelected(pair.Key)) continue;
-        if (param.Scalar) {
-          pair.Number = RoundNumber(pair.Number, param.Number, mode);
-        } else if (param.Var->ValType == ValNumberPerKey) {
-          if (const auto* other = PairOf(param.Var->Value.Pairs, pair.Key)) {
-            pair.Number = RoundNumber(pair.Number, other->Number, mode);
-          }
-        }
-      }
+      UpdateNumbers(s, value.Pairs, param, [&](float& n, float digits) { n = round(n, digits); });
       break;
     case ValNumberPerPair:
-      UpdateInnerNumbers(s, value.PairLists, param, [&](float& n, float digits) { n = RoundNumber(n, digits, mode); });
+      UpdateInnerNumbers(s, value.PairLists, param, [&](float& n, float digits) { n = round(n, digits); });
       break;
     default: break;
   }
@@ -76,32 +87,22 @@ void SetJoinedGeneration(EngineState& s) {
   const std::optional<ListOperand> operand = s.ResolveListOperand();
   if (!operand) return;
   // The operand's keys: its elements, its pairs' keys, or every inner key.
-  KeyList listed;
-  const RuleValue& op = operand->Value;
-  switch (operand->ValType) {
-    case ValKeys: listed = op.Keys; break;
-    case ValNumberPerKey: listed = KeysOfPairs(op.Pairs); break;
-    case ValKeysPerKey:
-      for (const auto& pair : op.KeyLists) listed.insert(listed.end(), pair.Keys.begin(), pair.Keys.end());
-      break;
-    case ValNumberPerPair:
-      for (const auto& pair : op.PairLists) {
-        for (const auto& inner : pair.Pairs) listed.push_back(inner.Key);
-      }
-      break;
-    default: return;
-  }
-  auto junction = [&](int key) {
-    return static_cast<float>(s.CrossF.GetJunctionGeneration(*s.CrossTbl, key, &listed));
-  };
+  if (operand->ValType < ValKeys || operand->ValType > ValNumberPerPair) return;
+  const KeyList listed = AllKeysOf(operand->Value(), operand->ValType);
+  // The operand is read once; each key is then a look-up, however long
+  // the operand (a nested one holds every key many times over).
+  database::JunctionGenerations junctions(*s.CrossTbl);
+  junctions.SetListed(&listed);
+  auto junction = [&](int key) { return static_cast<float>(junctions.Of(key)); };
+  const SelectedSet selected(s);
   RuleValue& value = s.SubjectValue();
   if (type == ValNumberPerKey) {
     for (auto& pair : value.Pairs) {
-      if (s.IsSelected(pair.Key)) pair.Number = junction(pair.Key);
+      if (selected(pair.Key)) pair.Number = junction(pair.Key);
     }
   } else {
     for (auto& outer : value.PairLists) {
-      if (!s.IsSelected(outer.Key)) continue;
+      if (!selected(outer.Key)) continue;
       for (auto& inner : outer.Pairs) inner.Number = junction(inner.Key);
     }
   }

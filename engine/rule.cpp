@@ -61,4 +61,20 @@ KeyList KeysOf(const RuleValue& value, int valType) {
   return keys;
 }
 
+KeyList AllKeysOf(const RuleValue& value, int valType) {
+  KeyList keys;
+  switch (valType) {
+    case ValKeysPerKey:
+      for (const auto& outer : value.KeyLists) keys.insert(keys.end(), outer.Keys.begin(), outer.Keys.end());
+      break;
+    case ValNumberPerPair:
+      for (const auto& outer : value.PairLists) {
+        for (const auto& inner : outer.Pairs) keys.push_back(inner.Key);
+      }
+      break;
+    default: return KeysOf(value, valType);
+  }
+  return keys;
+}
+
 }  // namespace engine

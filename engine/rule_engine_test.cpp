@@ -7,6 +7,7 @@
 
 #include "engine/db_horse_data.h"
 #include "engine/result_log.h"
+#include "engine/rule.h"
 #include "engine/testdata/pedigree_folder.h"
 #include "engine/testdata/rule_writer.h"
 #include "platform/text.h"
@@ -319,6 +320,36 @@ TEST_F(RuleEngineTest, DataItemsAreReadForTheHorseBeingEvaluated) {
   ASSERT_EQ(Load(root), RuleEngine::Status::Ready);
   EXPECT_EQ(Evaluate(400)[0], "0");    // 400 % 100
   EXPECT_EQ(Evaluate(10)[0], "10");
+}
+
+// Horse 500 by 300 out of 301, full siblings by 200; 301's dam 102 is also
+// the dam of 300's dam 201. Main crosses: 1 horse 200 (2,0) (2,2); 2 horse
+// 102 (2,3) (3,3); 3 horse 100 (3,0) (3,2) (3,4); 4 horse 2 (3,7) and four
+// times in generation 4; 5 horse 1 five times in generation 4: keys 0 to
+// 16 in that order.
+TEST(JoinedGenerationTest, ANestedOperandOfEveryKeyGivesTheGenerationWhereTheBloodJoins) {
+  ruletest::PedigreeFolder folder({{500, 300, 301}, {300, 200, 201}, {301, 200, 102}, {200, 100, 101},
+                                   {201, 100, 102}, {100, 1, 2}, {101, 1, 3}, {102, 4, 2}, {1, 11, 12},
+                                   {2, 21, 22}, {3, 31, 32}, {4, 41, 42}});
+  auto tbl = folder.Build(500);
+  ASSERT_EQ(tbl->MainCount, 17);
+  DbHorseData data(folder.Db());
+  RuleEngine engine(data);
+  // Every main key against a key list per key that holds every main key.
+  auto root = Root();
+  root.Child(Rule("every key", "全キー", 3).Add("全キー", 3, ListAdd));
+  root.Child(Rule("joined", "結合", 2).Add("結合", 2, ListAdd).Add("結合", 2, SetJoinedGeneration, "全キー"));
+  ASSERT_EQ(engine.LoadBytes(WriteRuleFile(root)), RuleEngine::Status::Ready);
+  ResultSlots slots;
+  ASSERT_TRUE(engine.Evaluate(*tbl, "000500", "", slots));
+  std::vector<float> joined;
+  for (const auto& pair : engine.Root()->Children[1]->Value.Pairs) joined.push_back(pair.Number);
+  // Every main entry is listed, so a key's blood joins at the nearest
+  // occurrence of any cross in its part of the pedigree: 200's and 102's
+  // at generation 2 (also for 102 at (3,3)); 100 and horse 2 at generation
+  // 3 (also for horse 2 in generation 4, through its occurrence at (3,7));
+  // horse 1 only in generation 4.
+  EXPECT_EQ(joined, (std::vector<float>{2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4}));
 }
 
 }  // namespace

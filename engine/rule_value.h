@@ -56,5 +56,8 @@ struct RuleValue {
 
 // The keys a value is about: its elements, or the keys of its pairs.
 KeyList KeysOf(const RuleValue& value, int valType);
+// Every key a value names: its elements, its pairs' keys, or every key of
+// every inner list of the nested kinds, in order.
+KeyList AllKeysOf(const RuleValue& value, int valType);
 
 }  // namespace engine

@@ -3,21 +3,13 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <unordered_map>
 
 #include "engine/engine_state.h"
 #include "engine/handlers.h"
 
 namespace engine {
 namespace {
-
-bool Holds(const KeyList& list, int key) { return std::find(list.begin(), list.end(), key) != list.end(); }
-
-KeyList PairKeys(const PairList& pairs) {
-  KeyList keys;
-  keys.reserve(pairs.size());
-  for (const auto& pair : pairs) keys.push_back(pair.Key);
-  return keys;
-}
 
 void Existence(EngineState& s, bool negated) {
   const int type = s.Context.SubjectValType;
@@ -29,56 +21,109 @@ void Existence(EngineState& s, bool negated) {
 void Condition(EngineState& s, bool negated) {
   const int type = s.Context.SubjectValType;
   if (type < ValKeys || type > ValNumberPerPair || s.CrossTbl == nullptr) return;
-  const int condition = s.Context.Current->ParamIndex;
+  // What the condition needs of the pedigree is worked out once; a list
+  // the junction conditions read is read once for all the keys it serves.
+  database::ConditionTest condition(*s.CrossTbl, s.Context.Current->ParamIndex);
+  const SelectedSet selected(s);
   const RuleValue& value = s.SubjectValue();
-  auto passes = [&](int key, const KeyList& listed) {
-    return s.CrossF.TestCondition(*s.CrossTbl, condition, key, &listed);
-  };
   KeyList kept;
   switch (type) {
     case ValKeys:
+      condition.SetListed(&value.Keys);
       for (int key : value.Keys) {
-        if (s.IsSelected(key) && passes(key, value.Keys)) kept.push_back(key);
+        if (selected(key) && condition.Holds(key)) kept.push_back(key);
       }
       break;
     case ValNumberPerKey: {
-      const KeyList keys = PairKeys(value.Pairs);
+      const KeyList keys = KeysOfPairs(value.Pairs);
+      condition.SetListed(&keys);
       for (int key : keys) {
-        if (s.IsSelected(key) && passes(key, keys)) kept.push_back(key);
+        if (selected(key) && condition.Holds(key)) kept.push_back(key);
       }
       break;
     }
     case ValKeysPerKey:
       for (const auto& pair : value.KeyLists) {
-        if (s.IsSelected(pair.Key) && passes(pair.Key, pair.Keys)) kept.push_back(pair.Key);
+        if (!selected(pair.Key)) continue;
+        condition.SetListed(&pair.Keys);
+        if (condition.Holds(pair.Key)) kept.push_back(pair.Key);
       }
       break;
     case ValNumberPerPair:
       for (const auto& pair : value.PairLists) {
-        if (s.IsSelected(pair.Key) && passes(pair.Key, PairKeys(pair.Pairs))) kept.push_back(pair.Key);
+        if (!selected(pair.Key)) continue;
+        const KeyList keys = KeysOfPairs(pair.Pairs);
+        condition.SetListed(&keys);
+        if (condition.Holds(pair.Key)) kept.push_back(pair.Key);
       }
       break;
   }
   negated ? s.SubtractSelection(kept) : s.IntersectSelection(kept);
 }
 
+// ParamValue for the many keys of one test: a variable's pairs are looked
+// up by key instead of searched for each.
+class ParamNumbers {
+ public:
+  explicit ParamNumbers(const EngineState& s) : s_(s) {
+    const Clause* clause = s.Context.Current;
+    if (clause == nullptr || s.Context.ParamIsLiteral || clause->ParamVar == nullptr) return;
+    var_ = clause->ParamVar;
+    if (var_->ValType == ValNumberPerKey) pairs_ = KeyPositions(var_->Value.Pairs, KeyOfPair<KeyNumber>);
+    if (var_->ValType == ValNumberPerPair) outers_ = KeyPositions(var_->Value.PairLists, KeyOfPair<KeyPairList>);
+  }
+
+  float operator()(int key, int key2) {
+    if (var_ == nullptr) return s_.ParamValue(key, key2);
+    switch (var_->ValType) {
+      case ValNumber: return var_->Value.Number;
+      case ValNumberPerKey: {
+        if (key2 == -1 && key == -1) return 0.0f;
+        const int at = pairs_.First(key2 != -1 ? key2 : key);
+        return at != -1 ? var_->Value.Pairs[static_cast<std::size_t>(at)].Number : 0.0f;
+      }
+      case ValNumberPerPair: {
+        const int outer = outers_.First(key == -1 ? 0 : key);
+        if (outer == -1) return 0.0f;
+        const PairList& inner = var_->Value.PairLists[static_cast<std::size_t>(outer)].Pairs;
+        if (outer != innerOf_) {
+          // One outer pair's inner pairs, indexed when first asked.
+          pairs_.Assign(inner, KeyOfPair<KeyNumber>);
+          innerOf_ = outer;
+        }
+        const int at = pairs_.First(key2 == -1 ? 0 : key2);
+        return at != -1 ? inner[static_cast<std::size_t>(at)].Number : 0.0f;
+      }
+      default: return 0.0f;
+    }
+  }
+
+ private:
+  const EngineState& s_;
+  const TRule* var_ = nullptr;
+  KeyPositions pairs_, outers_;
+  int innerOf_ = -1;
+};
+
 using Match = std::function<bool(float value, float param)>;
 
 void Comparison(EngineState& s, const Match& match) {
   const RuleValue& value = s.SubjectValue();
+  ParamNumbers param(s);
+  const SelectedSet selected(s);
   KeyList kept;
   switch (s.Context.SubjectValType) {
-    case ValNumber: s.SelectIf(match(value.Number, s.ParamValue(-1, -1))); return;
+    case ValNumber: s.SelectIf(match(value.Number, param(-1, -1))); return;
     case ValNumberPerKey:
       for (const auto& pair : value.Pairs) {
-        if (s.IsSelected(pair.Key) && match(pair.Number, s.ParamValue(pair.Key, -1))) kept.push_back(pair.Key);
+        if (selected(pair.Key) && match(pair.Number, param(pair.Key, -1))) kept.push_back(pair.Key);
       }
       break;
     case ValNumberPerPair:
       for (const auto& pair : value.PairLists) {
-        if (!s.IsSelected(pair.Key)) continue;
+        if (!selected(pair.Key)) continue;
         for (const auto& inner : pair.Pairs) {
-          if (match(inner.Number, s.ParamValue(pair.Key, inner.Key))) {
+          if (match(inner.Number, param(pair.Key, inner.Key))) {
             kept.push_back(pair.Key);
             break;
           }
@@ -113,21 +158,18 @@ void Rank(EngineState& s, bool largest, bool firstOnly) {
   }
   // Distinct values by their bits, in order of first occurrence; a stable
   // sort keeps values that compare equal (0.0 and -0.0) in that order.
-  auto sameBits = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+  auto bitsOf = [](float v) { return std::bit_cast<std::uint32_t>(v); };
   std::vector<float> distinct;
+  std::unordered_map<std::uint32_t, std::size_t> rankOf;  // bits -> place in distinct
   for (const auto& pair : pairs) {
-    const float v = pair.second;
-    if (std::none_of(distinct.begin(), distinct.end(), [&](float d) { return sameBits(d, v); })) {
-      distinct.push_back(v);
-    }
+    if (rankOf.try_emplace(bitsOf(pair.second), distinct.size()).second) distinct.push_back(pair.second);
   }
   auto compare = largest ? CompareDescending : CompareAscending;
   std::stable_sort(distinct.begin(), distinct.end(), [&](float a, float b) { return compare(a, b) < 0; });
+  for (std::size_t i = 0; i < distinct.size(); ++i) rankOf[bitsOf(distinct[i])] = i;
   KeyList kept;
   for (const auto& pair : pairs) {
-    const float v = pair.second;
-    auto at = std::find_if(distinct.begin(), distinct.end(), [&](float d) { return sameBits(d, v); });
-    const float rank = static_cast<float>(at - distinct.begin() + 1);
+    const float rank = static_cast<float>(rankOf[bitsOf(pair.second)] + 1);
     if (rank == n) {
       kept.push_back(pair.first);
       if (firstOnly) break;
@@ -158,52 +200,60 @@ void IfInList(EngineState& s) {
   KeyList kept;
   if (operand) {
     const RuleValue& value = s.SubjectValue();
-    const RuleValue& op = operand->Value;
+    const RuleValue& op = operand->Value();
     const bool nested = operand->ValType == ValKeysPerKey || operand->ValType == ValNumberPerPair;
-    // The inner keys of each operand pair.
-    std::vector<std::pair<int, KeyList>> opPairs;
-    if (operand->ValType == ValKeysPerKey) {
-      for (const auto& pair : op.KeyLists) opPairs.emplace_back(pair.Key, pair.Keys);
-    } else if (operand->ValType == ValNumberPerPair) {
-      for (const auto& pair : op.PairLists) opPairs.emplace_back(pair.Key, PairKeys(pair.Pairs));
-    }
+    const SelectedSet selected(s);
+    // The inner keys of operand pair i, and where each key's first
+    // operand pair lies.
+    auto operandInner = [&](std::size_t i) {
+      return operand->ValType == ValKeysPerKey ? op.KeyLists[i].Keys : KeysOfPairs(op.PairLists[i].Pairs);
+    };
+    const std::size_t operandPairs = operand->ValType == ValKeysPerKey ? op.KeyLists.size() : op.PairLists.size();
+    const KeyPositions operandPairOf =
+        operand->ValType == ValKeysPerKey ? KeyPositions(op.KeyLists, KeyOfPair<KeyKeyList>)
+                                          : KeyPositions(op.PairLists, KeyOfPair<KeyPairList>);
     const KeyList flat = nested ? KeyList{} : KeysOf(op, operand->ValType);
+    KeySet inKept;
 
     if (type == ValKeys || type == ValNumberPerKey) {
-      const KeyList subjectKeys = KeysOf(value, type);
+      const KeySet subjectKeys(KeysOf(value, type), KeyOfKey);
       if (!nested) {
         for (int key : flat) {
-          if (Holds(subjectKeys, key)) kept.push_back(key);
+          if (subjectKeys.Holds(key)) kept.push_back(key);
         }
       } else {
-        for (const auto& [p, inner] : opPairs) {
-          if (!s.IsSelected(p)) continue;
-          for (int q : inner) {
-            if (Holds(subjectKeys, q) && !Holds(kept, q)) kept.push_back(q);
+        for (std::size_t i = 0; i < operandPairs; ++i) {
+          const int p = operand->ValType == ValKeysPerKey ? op.KeyLists[i].Key : op.PairLists[i].Key;
+          if (!selected(p)) continue;
+          for (int q : operandInner(i)) {
+            if (subjectKeys.Holds(q) && !inKept.Holds(q)) kept.push_back(q), inKept.Add(q);
           }
         }
       }
     } else {
-      // Nested subjects: pairs from the last to the first.
-      std::vector<std::pair<int, KeyList>> subjectPairs;
-      if (type == ValKeysPerKey) {
-        for (const auto& pair : value.KeyLists) subjectPairs.emplace_back(pair.Key, pair.Keys);
-      } else {
-        for (const auto& pair : value.PairLists) subjectPairs.emplace_back(pair.Key, PairKeys(pair.Pairs));
-      }
-      for (auto it = subjectPairs.rbegin(); it != subjectPairs.rend(); ++it) {
-        const int k = it->first;
-        const KeyList& inner = it->second;
-        if (!s.IsSelected(k) || Holds(kept, k)) continue;
-        const KeyList* candidates = &flat;
+      // Nested subjects: pairs from the last to the first; a pair is kept
+      // when its inner keys meet the operand's keys (all of a flat
+      // operand, or those of the operand's own pair for the key).
+      const KeySet flatKeys(flat, KeyOfKey);
+      KeySet candidates;
+      auto meets = [&](const auto& inner, auto keyOf, const KeySet& keys) {
+        return std::any_of(inner.begin(), inner.end(), [&](const auto& element) { return keys.Holds(keyOf(element)); });
+      };
+      const std::size_t count = type == ValKeysPerKey ? value.KeyLists.size() : value.PairLists.size();
+      for (std::size_t i = count; i-- > 0;) {
+        const int k = type == ValKeysPerKey ? value.KeyLists[i].Key : value.PairLists[i].Key;
+        if (!selected(k) || inKept.Holds(k)) continue;
+        const KeySet* keys = &flatKeys;
         if (nested) {
-          auto found = std::find_if(opPairs.begin(), opPairs.end(), [&](const auto& pair) { return pair.first == k; });
-          if (found == opPairs.end()) continue;
-          candidates = &found->second;
+          const int at = operandPairOf.First(k);
+          if (at == -1) continue;
+          candidates.Reset();
+          for (int q : operandInner(static_cast<std::size_t>(at))) candidates.Add(q);
+          keys = &candidates;
         }
-        if (std::any_of(candidates->begin(), candidates->end(), [&](int q) { return Holds(inner, q); })) {
-          kept.push_back(k);
-        }
+        const bool met = type == ValKeysPerKey ? meets(value.KeyLists[i].Keys, KeyOfKey, *keys)
+                                               : meets(value.PairLists[i].Pairs, KeyOfPair<KeyNumber>, *keys);
+        if (met) kept.push_back(k), inKept.Add(k);
       }
     }
   }

@@ -2,7 +2,9 @@
 // value, a count, sum, average or number of blocks of a list variable, and
 // the arithmetic family. They overwrite numbers and never add or remove
 // keys or pairs.
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/engine_state.h"
 #include "engine/handlers.h"
@@ -33,14 +35,7 @@ void ApplyArithmetic(EngineState& s, Op op) {
       value.Number = op(value.Number, param.Scalar ? param.Number : 0.0f);
       break;
     case ValNumberPerKey:
-      for (auto& pair : value.Pairs) {
-        if (!s.IsSelected(pair.Key)) continue;
-        if (param.Scalar) {
-          pair.Number = op(pair.Number, param.Number);
-        } else if (param.Var->ValType == ValNumberPerKey) {
-          if (const auto* other = PairOf(param.Var->Value.Pairs, pair.Key)) pair.Number = op(pair.Number, other->Number);
-        }
-      }
+      UpdateNumbers(s, value.Pairs, param, [&](float& n, float p) { n = op(n, p); });
       break;
     case ValNumberPerPair:
       UpdateInnerNumbers(s, value.PairLists, param, [&](float& n, float p) { n = op(n, p); });
@@ -62,28 +57,21 @@ std::vector<float> NumbersOf(const TRule& list) {
   return numbers;
 }
 
-// Every key a list variable names: its keys, its pairs' keys, or all
-// inner keys of the nested kinds.
-KeyList AllKeysOf(const TRule& list) {
-  KeyList keys;
-  switch (list.ValType) {
-    case ValKeys: keys = list.Value.Keys; break;
-    case ValNumberPerKey: keys = KeysOfPairs(list.Value.Pairs); break;
-    case ValKeysPerKey:
-      for (const auto& outer : list.Value.KeyLists) keys.insert(keys.end(), outer.Keys.begin(), outer.Keys.end());
-      break;
-    case ValNumberPerPair:
-      for (const auto& outer : list.Value.PairLists) {
-        for (const auto& inner : outer.Pairs) keys.push_back(inner.Key);
-      }
-      break;
-    default: break;
-  }
-  return keys;
-}
-
 // Keys, pairs, or all inner keys or pairs of the nested kinds.
-std::size_t CountOf(const TRule& list) { return AllKeysOf(list).size(); }
+std::size_t CountOf(const TRule& list) {
+  std::size_t count = 0;
+  switch (list.ValType) {
+    case ValKeys: return list.Value.Keys.size();
+    case ValNumberPerKey: return list.Value.Pairs.size();
+    case ValKeysPerKey:
+      for (const auto& outer : list.Value.KeyLists) count += outer.Keys.size();
+      return count;
+    case ValNumberPerPair:
+      for (const auto& outer : list.Value.PairLists) count += outer.Pairs.size();
+      return count;
+    default: return 0;
+  }
+}
 
 // Sums in double precision, stored as a 32-bit float.
 double SumOf(const std::vector<float>& numbers) {
@@ -108,7 +96,7 @@ void SetMeasure(EngineState& s, Measure measure) {
       case Measure::Count: return static_cast<float>(CountOf(*list));
       case Measure::Sum: return static_cast<float>(SumOf(NumbersOf(*list)));
       case Measure::Average: return MeanOf(NumbersOf(*list));
-      case Measure::BlockKinds: return static_cast<float>(s.CrossF.CountBlockKinds(*s.CrossTbl, AllKeysOf(*list)));
+      case Measure::BlockKinds: return static_cast<float>(s.CrossF.CountBlockKinds(*s.CrossTbl, AllKeysOf(list->Value, list->ValType)));
     }
     return 0.0f;
   };
@@ -118,6 +106,7 @@ void SetMeasure(EngineState& s, Measure measure) {
     return;
   }
   if (s.Context.SubjectValType != ValNumberPerKey) return;
+  const SelectedSet selected(s);
   switch (list->ValType) {
     case ValKeys:
     case ValNumberPerKey: {
@@ -126,40 +115,46 @@ void SetMeasure(EngineState& s, Measure measure) {
       for (auto& pair : value.Pairs) pair.Number = number;
       break;
     }
-    case ValKeysPerKey:
+    case ValKeysPerKey: {
+      const KeyPositions lists(list->Value.KeyLists, KeyOfPair<KeyKeyList>);
       for (auto& pair : value.Pairs) {
-        if (!s.IsSelected(pair.Key)) continue;
-        const auto* inner = PairOf(list->Value.KeyLists, pair.Key);
-        if (inner == nullptr) {
+        if (!selected(pair.Key)) continue;
+        const int at = lists.First(pair.Key);
+        if (at == -1) {
           pair.Number = 0.0f;
-        } else if (measure == Measure::Count) {
-          pair.Number = static_cast<float>(inner->Keys.size());
-        } else {
-          pair.Number = static_cast<float>(s.CrossF.CountBlockKinds(*s.CrossTbl, inner->Keys));
+          continue;
         }
+        const KeyList& keys = list->Value.KeyLists[static_cast<std::size_t>(at)].Keys;
+        pair.Number = measure == Measure::Count ? static_cast<float>(keys.size())
+                                                : static_cast<float>(s.CrossF.CountBlockKinds(*s.CrossTbl, keys));
       }
       break;
+    }
     case ValNumberPerPair:
       if (measure == Measure::Count || measure == Measure::BlockKinds) {
+        const KeyPositions lists(list->Value.PairLists, KeyOfPair<KeyPairList>);
         for (auto& pair : value.Pairs) {
-          if (!s.IsSelected(pair.Key)) continue;
-          const auto* inner = PairOf(list->Value.PairLists, pair.Key);
-          if (inner == nullptr) {
+          if (!selected(pair.Key)) continue;
+          const int at = lists.First(pair.Key);
+          if (at == -1) {
             pair.Number = 0.0f;
-          } else if (measure == Measure::Count) {
-            pair.Number = static_cast<float>(inner->Pairs.size());
-          } else {
-            pair.Number = static_cast<float>(s.CrossF.CountBlockKinds(*s.CrossTbl, KeysOfPairs(inner->Pairs)));
+            continue;
           }
+          const PairList& inner = list->Value.PairLists[static_cast<std::size_t>(at)].Pairs;
+          pair.Number = measure == Measure::Count
+                            ? static_cast<float>(inner.size())
+                            : static_cast<float>(s.CrossF.CountBlockKinds(*s.CrossTbl, KeysOfPairs(inner)));
         }
       } else {
+        const KeyPositions subjectPairs(value.Pairs, KeyOfPair<KeyNumber>);
         for (const auto& outer : list->Value.PairLists) {
-          if (!s.IsSelected(outer.Key)) continue;
-          auto* pair = PairOf(value.Pairs, outer.Key);
-          if (pair == nullptr) continue;
+          if (!selected(outer.Key)) continue;
+          const int at = subjectPairs.First(outer.Key);
+          if (at == -1) continue;
           std::vector<float> numbers;
           for (const auto& inner : outer.Pairs) numbers.push_back(inner.Number);
-          pair->Number = measure == Measure::Sum ? static_cast<float>(SumOf(numbers)) : MeanOf(numbers);
+          value.Pairs[static_cast<std::size_t>(at)].Number =
+              measure == Measure::Sum ? static_cast<float>(SumOf(numbers)) : MeanOf(numbers);
         }
       }
       break;
@@ -173,46 +168,48 @@ void SetNumber(EngineState& s) {
   const NumberParam param = ReadNumberParam(s);
   RuleValue& value = s.SubjectValue();
   const TRule* var = param.Var;
+  const SelectedSet selected(s);
   switch (s.Context.SubjectValType) {
     case ValNumber:
       if (param.Scalar) {
         value.Number = param.Number;
       } else if (var->ValType == ValNumberPerKey) {
-        const KeyNumber* first = nullptr;
-        for (const auto& pair : var->Value.Pairs) {
-          if (s.IsSelected(pair.Key)) {
-            first = &pair;
-            break;
-          }
-        }
-        value.Number = first != nullptr ? first->Number : 0.0f;
+        const auto& pairs = var->Value.Pairs;
+        auto first = std::find_if(pairs.begin(), pairs.end(), [&](const KeyNumber& pair) { return selected(pair.Key); });
+        value.Number = first != pairs.end() ? first->Number : 0.0f;
       } else if (var->ValType == ValNumberPerPair) {
-        const KeyPairList* first = nullptr;
-        for (const auto& outer : var->Value.PairLists) {
-          if (s.IsSelected(outer.Key)) {
-            first = &outer;
-            break;
-          }
-        }
+        const auto& outers = var->Value.PairLists;
+        auto first = std::find_if(outers.begin(), outers.end(), [&](const KeyPairList& outer) { return selected(outer.Key); });
         // An outer pair with an empty pair list has no number to give.
-        value.Number = first != nullptr && !first->Pairs.empty() ? first->Pairs.front().Number : 0.0f;
+        value.Number = first != outers.end() && !first->Pairs.empty() ? first->Pairs.front().Number : 0.0f;
       } else {
         value.Number = 0.0f;
       }
       break;
-    case ValNumberPerKey:
+    case ValNumberPerKey: {
+      if (!param.Scalar && var->ValType != ValNumberPerKey && var->ValType != ValNumberPerPair) break;
+      KeyPositions source;
+      if (!param.Scalar) {
+        source = var->ValType == ValNumberPerKey ? KeyPositions(var->Value.Pairs, KeyOfPair<KeyNumber>)
+                                                 : KeyPositions(var->Value.PairLists, KeyOfPair<KeyPairList>);
+      }
       for (auto& pair : value.Pairs) {
-        if (!s.IsSelected(pair.Key)) continue;
+        if (!selected(pair.Key)) continue;
         if (param.Scalar) {
           pair.Number = param.Number;
-        } else if (var->ValType == ValNumberPerKey) {
-          if (const auto* other = PairOf(var->Value.Pairs, pair.Key)) pair.Number = other->Number;
-        } else if (var->ValType == ValNumberPerPair) {
-          const auto* other = PairOf(var->Value.PairLists, pair.Key);
-          if (other != nullptr && !other->Pairs.empty()) pair.Number = other->Pairs.front().Number;
+          continue;
+        }
+        // Read now: the variable may be the subject itself.
+        const int at = source.First(pair.Key);
+        if (at == -1) continue;
+        if (var->ValType == ValNumberPerKey) {
+          pair.Number = var->Value.Pairs[static_cast<std::size_t>(at)].Number;
+        } else if (const auto& other = var->Value.PairLists[static_cast<std::size_t>(at)]; !other.Pairs.empty()) {
+          pair.Number = other.Pairs.front().Number;
         }
       }
       break;
+    }
     case ValNumberPerPair:
       UpdateInnerNumbers(s, value.PairLists, param, [](float& n, float p) { n = p; });
       break;
@@ -229,6 +226,28 @@ void SetItem(EngineState& s) {
     return key >= 0 && key < tbl.EntryCount && key < static_cast<int>(tbl.Entries.size()) ? tbl.Entries[key].HorseId
                                                                                            : 0;
   };
+  // An attribute's value for a key against one list. Two attributes read
+  // more than their entry: the number of blocks of a cross ("ﾌﾞﾛｯｸ種類の数")
+  // reads every main entry and is kept per key; the number of blocks of the
+  // list ("一覧のﾌﾞﾛｯｸ種類の数") reads the whole list and is the same for
+  // every key of it.
+  constexpr int kCrossBlockKinds = 25, kListBlockKinds = 27;
+  KeyTable<int> known(-1);
+  std::vector<float> knownValues;
+  auto attribute = [&](int key, const KeyList& listed, int base, std::optional<float>& listValue) -> float {
+    if (item == kListBlockKinds) {
+      if (!listValue) listValue = static_cast<float>(s.CrossF.AttributeValue(tbl, item, key, &listed, base));
+      return *listValue;
+    }
+    if (item != kCrossBlockKinds) return static_cast<float>(s.CrossF.AttributeValue(tbl, item, key, &listed, base));
+    int& at = known.At(key);
+    if (at == -1) {
+      at = static_cast<int>(knownValues.size());
+      knownValues.push_back(static_cast<float>(s.CrossF.AttributeValue(tbl, item, key, &listed, base)));
+    }
+    return knownValues[static_cast<std::size_t>(at)];
+  };
+  const SelectedSet selected(s);
   RuleValue& value = s.SubjectValue();
   switch (s.Context.SubjectValType) {
     case ValNumber:
@@ -238,24 +257,24 @@ void SetItem(EngineState& s) {
       break;
     case ValNumberPerKey: {
       const KeyList listed = KeysOfPairs(value.Pairs);
+      std::optional<float> listValue;
       for (auto& pair : value.Pairs) {
-        if (!s.IsSelected(pair.Key)) continue;
-        pair.Number = static_cast<float>(dataItem ? s.Data.DataItemValue(item - 10000, horseOf(pair.Key))
-                                                  : s.CrossF.AttributeValue(tbl, item, pair.Key, &listed, -1));
+        if (!selected(pair.Key)) continue;
+        pair.Number = dataItem ? static_cast<float>(s.Data.DataItemValue(item - 10000, horseOf(pair.Key)))
+                               : attribute(pair.Key, listed, -1, listValue);
       }
       break;
     }
     case ValNumberPerPair:
       for (auto& outer : value.PairLists) {
-        if (!s.IsSelected(outer.Key)) continue;
+        if (!selected(outer.Key)) continue;
         if (dataItem) {
           const float number = static_cast<float>(s.Data.DataItemValue(item - 10000, horseOf(outer.Key)));
           for (auto& inner : outer.Pairs) inner.Number = number;
         } else {
           const KeyList listed = KeysOfPairs(outer.Pairs);
-          for (auto& inner : outer.Pairs) {
-            inner.Number = static_cast<float>(s.CrossF.AttributeValue(tbl, item, inner.Key, &listed, outer.Key));
-          }
+          std::optional<float> listValue;
+          for (auto& inner : outer.Pairs) inner.Number = attribute(inner.Key, listed, outer.Key, listValue);
         }
       }
       break;
