@@ -26,10 +26,4 @@ void ConnectPrinting(views::TPrintPrvF& preview, views::TPickUpF& pickUp) {
   pickUp.Print = [&preview] { preview.Print(views::kPrintPickUp); };
 }
 
-void ConnectPrinting(views::TPrintPrvF& preview, views::TPickUpF& pickUp) {
-  preview.SetPageSource(views::kPrintPickUp, &pickUp.Model());
-  pickUp.PrintPreview = [&preview] { preview.Preview(views::kPrintPickUp); };
-  pickUp.Print = [&preview] { preview.Print(views::kPrintPickUp); };
-}
-
 }  // namespace app

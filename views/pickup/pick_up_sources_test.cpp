@@ -46,6 +46,8 @@ class CheckingRules final : public engine::EvalRules {
     runs.emplace_back(horseId, db_.GetPedigreeCache().BuiltId);
     slots[0] = std::to_string(GradeOf(horseId));
   }
+  // The list never rebuilds.
+  std::unique_ptr<engine::EvalWorker> MakeWorker() override { return nullptr; }
   static int GradeOf(int id) { return 1 + id % 7; }
 
   std::vector<std::pair<int, int>> runs;  // (horse, horse built last)
