@@ -60,8 +60,6 @@ const std::vector<PageKind>& PageKinds();
 // nullptr when name is no kind.
 const PageKind* FindPageKind(std::string_view name);
 
-// The stand-in page: the test card titled with the kind and the horse(s).
-std::unique_ptr<RenderedPage> MakeTestCardPage(PageContext& context, const PageKind& kind);
 // The pedigree table, six or nine generations by the kind's logical size,
 // with its HTML export.
 std::unique_ptr<RenderedPage> MakePedigreePage(PageContext& context, const PageKind& kind);
