@@ -5,9 +5,9 @@
 
 #include "database/db_form.h"
 #include "platform/gui/app_settings.h"
-#include "platform/gui/message_box.h"
 #include "platform/text.h"
 #include "tools/page_render/page_kinds.h"
+#include "tools/page_render/page_notices.h"
 #include "views/colours/chef_de_race_list.h"
 #include "views/cross_table/cross_table_html.h"
 #include "views/cross_table/cross_table_page.h"
@@ -15,15 +15,6 @@
 
 namespace page_render {
 namespace {
-
-// The marks' and the chef-de-race list's notices, as message boxes (which
-// page_render writes to its error stream).
-class BoxMessages final : public views::MarkMessages, public views::ChefDeRaceNotifier {
- public:
-  void ShowMessage(const std::string& text) override {
-    platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Plain, text);
-  }
-};
 
 class CrossTablePage final : public RenderedPage, public views::PageSource {
  public:
@@ -53,7 +44,7 @@ class CrossTablePage final : public RenderedPage, public views::PageSource {
   }
 
   PageContext& context_;
-  BoxMessages messages_;
+  PageNotices messages_;
   views::MarkList marks_;
   views::ChefDeRaceList sdList_;
   views::DbCrossHorseLookups lookups_;

@@ -3,7 +3,6 @@
 // gathers it (the birth-year gate by the start-up settings, the stored or
 // rule-made logic evaluation, the Dosage from the folder's chef-de-race
 // list), then drawn with the working options' start-up values.
-#include <iostream>
 #include <memory>
 
 #include "database/cross_table.h"
@@ -12,22 +11,13 @@
 #include "platform/gui/app_settings.h"
 #include "platform/text.h"
 #include "tools/page_render/page_kinds.h"
+#include "tools/page_render/page_notices.h"
 #include "views/colours/chef_de_race_list.h"
 #include "views/eval_sheet/eval_sheet_gather.h"
 #include "views/eval_sheet/eval_sheet_page.h"
 
 namespace page_render {
 namespace {
-
-// The notices a window shows in a box (no rule file, no chef-de-race list,
-// the birth-year warning) go to standard error; the sheet is drawn all the
-// same.
-class NoticeStream final : public views::ChefDeRaceNotifier, public engine::EvalNotifier {
- public:
-  void ShowMessage(const std::string& text) override {
-    std::cerr << "page_render: " << platform::Cp932ToUtf8(text) << '\n';
-  }
-};
 
 class EvalSheetPage final : public RenderedPage, public views::PageSource {
  public:
@@ -58,7 +48,7 @@ class EvalSheetPage final : public RenderedPage, public views::PageSource {
 
  private:
   PageContext& context_;
-  NoticeStream notices_;
+  PageNotices notices_;
   views::ChefDeRaceList sdList_;
   engine::Evaluation evaluation_;
   std::unique_ptr<database::TCrossTbl> table_;

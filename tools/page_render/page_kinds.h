@@ -4,8 +4,7 @@
 // Plugging a page in is one entry of the table in page_kinds.cpp: its name,
 // print kind and logical size, and a factory that gets the folder's
 // database form, the start-up settings and the horse IDs and returns the
-// page (with its HTML export when the kind has one). Until a kind's page
-// exists the test card stands in for it.
+// page (with its HTML export when the kind has one).
 #pragma once
 
 #include <filesystem>

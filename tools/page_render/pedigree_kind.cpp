@@ -2,7 +2,6 @@
 // record, marks and chef-de-race list, held as the pedigree window holds
 // them, drawn six or nine generations deep as the kind says, and the
 // page's HTML export.
-#include <iostream>
 #include <memory>
 
 #include "database/cross_table.h"
@@ -10,6 +9,7 @@
 #include "platform/gui/app_settings.h"
 #include "platform/text.h"
 #include "tools/page_render/page_kinds.h"
+#include "tools/page_render/page_notices.h"
 #include "views/colours/chef_de_race_list.h"
 #include "views/frame/display_source.h"
 #include "views/frame/mark_list.h"
@@ -18,15 +18,6 @@
 
 namespace page_render {
 namespace {
-
-// The notices a window shows in a box (too few generic marks, no
-// chef-de-race list) go to standard error; the page is drawn all the same.
-class NoticeStream final : public views::MarkMessages, public views::ChefDeRaceNotifier {
- public:
-  void ShowMessage(const std::string& text) override {
-    std::cerr << "page_render: " << platform::Cp932ToUtf8(text) << '\n';
-  }
-};
 
 class PedigreePage final : public RenderedPage, public views::PageSource {
  public:
@@ -54,7 +45,7 @@ class PedigreePage final : public RenderedPage, public views::PageSource {
  private:
   views::PedigreePageData Data() { return {*table_, record_, options_, marks_, sdList_, source_}; }
 
-  NoticeStream notices_;
+  PageNotices notices_;
   platform::gui::OptionWords options_;
   std::unique_ptr<database::TCrossTbl> table_;
   database::HorseRecord record_;

@@ -3,7 +3,6 @@
 // them, with the start-up options (the logic evaluation, the birth-year
 // restriction set), the folder's stored or rule-made evaluations and its
 // chef-de-race list.
-#include <iostream>
 #include <memory>
 
 #include "database/db_form.h"
@@ -11,22 +10,13 @@
 #include "platform/gui/app_settings.h"
 #include "platform/text.h"
 #include "tools/page_render/page_kinds.h"
+#include "tools/page_render/page_notices.h"
 #include "views/colours/chef_de_race_list.h"
 #include "views/pickup/pick_up_page.h"
 #include "views/pickup/pick_up_sources.h"
 
 namespace page_render {
 namespace {
-
-// What the window would show in a box (no rule file, no evaluation files,
-// no chef-de-race list) goes to standard error; the page is drawn all the
-// same.
-class NoticeStream final : public views::ChefDeRaceNotifier, public engine::EvalNotifier {
- public:
-  void ShowMessage(const std::string& text) override {
-    std::cerr << "page_render: " << platform::Cp932ToUtf8(text) << '\n';
-  }
-};
 
 class PickUpListPage final : public RenderedPage, public views::PageSource {
  public:
@@ -52,7 +42,7 @@ class PickUpListPage final : public RenderedPage, public views::PageSource {
 
  private:
   PageContext& context_;
-  NoticeStream notices_;
+  PageNotices notices_;
   views::ChefDeRaceList sdList_;
   engine::Evaluation evaluation_;
   views::DbPickUpSources sources_;
