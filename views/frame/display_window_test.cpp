@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QTimer>
 #include <QLabel>
 #include <QScrollArea>
@@ -250,9 +251,28 @@ TEST(HtmlSaveDialog, StartsInTheDocumentsThenOffersTheLastFile) {
   EXPECT_EQ(dialog.Execute(nullptr), std::nullopt);
   EXPECT_EQ(dialog.FileName(), std::filesystem::path("/tmp/table.htm"));
   ASSERT_EQ(starts.size(), 3u);
-  EXPECT_EQ(starts[0].toStdString(), platform::gui::DocumentsFolder().string());
+  // The documents folder, or the home folder where there is none: always
+  // a folder, never a name for the file.
+  EXPECT_TRUE(std::filesystem::is_directory(QFile::encodeName(starts[0]).toStdString()));
   EXPECT_EQ(starts[1], QStringLiteral("/tmp/pedigree.html"));
   EXPECT_EQ(WithHtmlExtension("/tmp/a.b/name"), std::filesystem::path("/tmp/a.b/name.html"));
+}
+
+TEST(HtmlSaveDialog, StartsFromTheHomeFolderWhenThereIsNoDocumentsFolder) {
+  const std::filesystem::path documents = std::filesystem::temp_directory_path();
+  const std::filesystem::path missing = documents / "no such documents folder";
+  const std::filesystem::path home = "/home/user";
+  const struct {
+    std::filesystem::path last, documents, expected;
+  } cases[] = {
+      {"", documents, documents},
+      {"", missing, home},
+      {"", "", home},
+      {"/tmp/page.html", missing, "/tmp/page.html"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HtmlDialogStart(c.last, c.documents, home), c.expected) << c.last << " " << c.documents;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The HTML exports' save dialog over Qt's file dialog.
 #include "views/frame/html_save_dialog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 
@@ -25,8 +26,17 @@ std::filesystem::path WithHtmlExtension(const std::filesystem::path& typed) {
   return named;
 }
 
+std::filesystem::path HtmlDialogStart(const std::filesystem::path& lastFile, const std::filesystem::path& documents,
+                                      const std::filesystem::path& home) {
+  if (!lastFile.empty()) return lastFile;
+  std::error_code error;
+  if (!documents.empty() && std::filesystem::is_directory(documents, error)) return documents;
+  return home;
+}
+
 std::optional<std::filesystem::path> HtmlSaveDialog::Execute(QWidget* parent) {
-  const std::filesystem::path start = fileName_.empty() ? platform::gui::DocumentsFolder() : fileName_;
+  const std::filesystem::path start =
+      HtmlDialogStart(fileName_, platform::gui::DocumentsFolder(), QFile::encodeName(QDir::homePath()).toStdString());
   const QString typed = (Ask ? Ask : AskWithFileDialog)(parent, QFile::decodeName(start.c_str()));
   if (typed.isEmpty()) return std::nullopt;
   fileName_ = WithHtmlExtension(std::filesystem::path(QFile::encodeName(typed).toStdString()));

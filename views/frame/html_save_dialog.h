@@ -1,8 +1,8 @@
 // `SaveDialog1` of the pedigree table window: the file name that both HTML
 // exports (the pedigree table's and the cross-horse table's) write to.
 //
-// It opens in the user's documents folder, then offers the last file
-// chosen in either export; it lists "Web ﾍﾟｰｼﾞ (*.html)" files, does not
+// It opens in the user's documents folder (the home folder when there is
+// none), then offers the last file chosen in either export; it lists "Web ﾍﾟｰｼﾞ (*.html)" files, does not
 // ask before replacing a file, and adds ".html" to a name typed without an
 // extension.
 #pragma once
@@ -18,6 +18,12 @@ namespace views {
 
 // The name as typed, with ".html" added when it has no extension.
 std::filesystem::path WithHtmlExtension(const std::filesystem::path& typed);
+
+// Where the dialog starts: the last file chosen, else the documents
+// folder, else (a system without one) the home folder. A start that does
+// not exist would be offered as a file name, "Documents", in its parent.
+std::filesystem::path HtmlDialogStart(const std::filesystem::path& lastFile, const std::filesystem::path& documents,
+                                      const std::filesystem::path& home);
 
 class HtmlSaveDialog {
  public:
