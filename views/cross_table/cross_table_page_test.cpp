@@ -220,6 +220,9 @@ TEST_F(CrossTablePixelsTest, ChefDeRaceCategoriesFillOrSplitTheCell) {
   EXPECT_EQ(At(image, 235, 75), platform::Colour{0xFFABAB});
   EXPECT_EQ(At(image, 60, 95), platform::Colour{0xBDBDFF}) << "first colour on the left";
   EXPECT_EQ(At(image, 235, 95), platform::Colour{0xA1DAFF}) << "second colour on the right";
+  // The split is drawn without an outline; the grid after it has its pen.
+  EXPECT_EQ(At(image, 240, 95), platform::kBlack) << "the name column's right line beside the split";
+  EXPECT_EQ(At(image, 300, 104), platform::kBlack) << "the line under the split row";
 
   const auto three = ChefDeRaceList::FromContents("501,x,sp/ml/md\r\n");
   EXPECT_EQ(At(Draw(three), 200, 75), platform::kWhite) << "three categories leave the cell white";
