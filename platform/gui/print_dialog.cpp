@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "platform/gui/printer.h"
-#include "platform/gui/qt_text.h"
 
 namespace platform::gui {
 
@@ -19,7 +18,7 @@ bool QtPrintDialog::Execute() {
   device.setCollateCopies(Collate);
 
   QPrintDialog dialog(&device, parent_);
-  dialog.setWindowTitle(ToQString(kPrintDialogCaption));
+  dialog.setWindowTitle(QString::fromUtf8(kPrintDialogCaption));
   QAbstractPrintDialog::PrintDialogOptions options =
       QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
       QAbstractPrintDialog::PrintCollateCopies;
