@@ -114,20 +114,30 @@ void EvalProgressWindow::Progress(int done, int total, std::int64_t elapsedMs) {
   // the same, and "中断" is still answered at once. The first and the last
   // horse are always shown.
   const bool edge = done == 0 || done + 1 == total;
-  if (edge || elapsedMs - shownAtMs_ >= kRedrawIntervalMs) {
-    shownAtMs_ = elapsedMs;
-    engine::RebuildProgressTexts texts = engine::MakeRebuildProgressTexts(done, total, elapsedMs);
-    Label1->setText(platform::gui::ToQString(texts.CountLine));
-    Label2->setText(platform::gui::ToQString(texts.TimeLine));
-    ProgressBar1->setValue(texts.Bar);
-  }
+  undrawn_ = true;
+  lastDone_ = done;
+  lastTotal_ = total;
+  lastElapsedMs_ = elapsedMs;
+  if (edge || elapsedMs - shownAtMs_ >= kRedrawIntervalMs) ShowLines(done, total, elapsedMs);
   if (edge || elapsedMs - pumpedAtMs_ >= kPumpIntervalMs) {
     pumpedAtMs_ = elapsedMs;
     QCoreApplication::processEvents();
   }
 }
 
+void EvalProgressWindow::ShowLines(int done, int total, std::int64_t elapsedMs) {
+  shownAtMs_ = elapsedMs;
+  undrawn_ = false;
+  engine::RebuildProgressTexts texts = engine::MakeRebuildProgressTexts(done, total, elapsedMs);
+  Label1->setText(platform::gui::ToQString(texts.CountLine));
+  Label2->setText(platform::gui::ToQString(texts.TimeLine));
+  ProgressBar1->setValue(texts.Bar);
+}
+
 void EvalProgressWindow::Notify(const std::string& text) {
+  // A box ("中断しました。" above all) finds the count of the records the
+  // file keeps, not the one drawn last.
+  if (undrawn_) ShowLines(lastDone_, lastTotal_, lastElapsedMs_);
   auto kind = text == engine::TEvalF::InterruptedNotice() ? platform::gui::MessageKind::Information
                                                           : platform::gui::MessageKind::Error;
   platform::gui::ShowMessage(this, kind, text);

@@ -67,11 +67,16 @@ class EvalProgressWindow final : public QWidget, private engine::RebuildObserver
  private:
   void Progress(int done, int total, std::int64_t elapsedMs) override;
   void Notify(const std::string& text) override;
+  void ShowLines(int done, int total, std::int64_t elapsedMs);
 
   engine::TEvalF& driver_;
   std::vector<std::function<void()>> afterRebuild_;
   std::int64_t shownAtMs_ = 0;   // when the lines were last drawn
   std::int64_t pumpedAtMs_ = 0;  // when window messages were last let through
+  // The last horse reported and not yet drawn, if any: done, total, time.
+  bool undrawn_ = false;
+  int lastDone_ = 0, lastTotal_ = 0;
+  std::int64_t lastElapsedMs_ = 0;
 };
 
 }  // namespace app

@@ -142,6 +142,24 @@ TEST_F(EvalProgressTest, TheInterruptButtonStopsARebuildOnSeveralWorkers) {
   EXPECT_FALSE(window.isVisible());
 }
 
+// The lines are drawn a few times a second, but the box of an interrupt
+// finds them at the horses the file keeps.
+TEST_F(EvalProgressTest, AnInterruptShowsTheCountOfTheRecordsKept) {
+  horses.shipped.clear();
+  for (int id = 1; id <= 500; ++id) horses.shipped.push_back(id);
+  horses.user.clear();  // the second rebuild draws nothing over the lines
+  rules.duringRun = [&](int horseId) {
+    if (horseId == 300) window.Button1->click();
+  };
+  window.show();
+  window.Timer1Timer();
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, Sjis("中断しました。"));
+  EXPECT_EQ(ReadBytes(folder.Path() / "EVAL_DATA.dat").size(), 300 * engine::EvalRecordSize);
+  EXPECT_EQ(Text(window.Label1), Sjis("評価中 (300/500)"));
+  EXPECT_EQ(window.ProgressBar1->value(), 59);
+}
+
 TEST_F(EvalProgressTest, RebuildMessagesAreShownInBoxes) {
   std::filesystem::remove(folder.Path() / "Rule.kb");
   window.Timer1Timer();
