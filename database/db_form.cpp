@@ -83,10 +83,16 @@ std::string TextAt(const Row& row, int column) {
   return column >= 0 ? row.Text(column) : std::string();
 }
 
-// The field as text when the table has that column, else "".
+// The field as text when the table has that column, else "". A memo whose
+// .MB is damaged or gone reads as "": the rest of the horse's record stays
+// readable, and the windows show that field empty.
 std::string ColumnText(const Table& table, const Row& row, int column) {
   if (column < 0 || column >= static_cast<int>(table.Fields().size())) return {};
-  return row.Text(column);
+  try {
+    return row.Text(column);
+  } catch (const TableError&) {
+    return {};
+  }
 }
 
 // The ID a key text names when it is that ID's six-digit form, so that a

@@ -170,6 +170,33 @@ TEST_F(HorseRecordTest, FindDataRowTriesShippedThenUserTable) {
   EXPECT_FALSE(db->FindDataRow(101));
 }
 
+// A comment whose memo file is gone or cut short reads as empty; the rest
+// of the record, and the other memo kept whole in the row, still read.
+TEST(HorseRecordMemoTest, ADamagedMemoLeavesOnlyItsSlotEmpty) {
+  const std::string longComment(120, 'c');  // far beyond what the row keeps
+  for (const bool removed : {true, false}) {
+    FixtureFolder folder;
+    folder.AddPedigree("100: 10 11");
+    folder.AddData(100, {{"CYOUKYOUSHI_1", "調教師"}, {"COMMENT_3GYOU", longComment}, {"COMMENT_SYOUSAI", "短"}});
+    folder.Write();
+    const auto memo = folder.Path() / "QPDATA.MB";
+    ASSERT_TRUE(std::filesystem::exists(memo));
+    if (removed) {
+      std::filesystem::remove(memo);
+    } else {
+      std::filesystem::resize_file(memo, 4096);  // its header block alone
+    }
+    RecordingNotifier notifier;
+    TDbF db(folder.Path(), notifier);
+    HorseRecord rec;
+    EXPECT_NO_THROW(db.GetHorseRecord(100, rec)) << removed;
+    EXPECT_EQ(rec[0], "H100") << removed;
+    EXPECT_EQ(rec[7], Sjis("調教師")) << removed;
+    EXPECT_EQ(rec[12], "") << removed;
+    EXPECT_EQ(rec[13], Sjis("短")) << removed;
+  }
+}
+
 TEST(NormalizeSpacesTest, BlanksBecomeFullWidthAndTrailingOnesGo) {
   struct Case {
     std::string in;
