@@ -169,6 +169,12 @@ TEST_F(CrossQueryReferenceTest, BentPedigreesGiveTheFirstAnswers) {
   // Some generation-gap and other entries counted as main ones.
   tbl->MainCount += 40;
   ExpectSameAnswers(*tbl);
+  // Cross numbers below 0 and beyond the small ones the builder hands out:
+  // a cross's entries are then searched for in the order, not looked up.
+  tbl->Entries[3].CrossNo = 9000;
+  tbl->Entries[8].CrossNo = -2;
+  tbl->Entries[9].CrossNo = 9000;
+  ExpectSameAnswers(*tbl);
 }
 
 }  // namespace

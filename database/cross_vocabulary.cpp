@@ -169,9 +169,14 @@ class MainByCross {
       const auto c = static_cast<std::size_t>(crossNo);
       return {order_.data() + start_[c], order_.data() + end_[c]};
     }
-    const auto range = std::ranges::equal_range(order_, crossNo, std::less<>{},
-                                                [&](int entry) { return tbl_.Entries[entry].CrossNo; });
-    return {range.begin(), range.end()};
+    // The iterator form: clang 14 cannot compile the ranges form against
+    // Debian 12's standard library, and the fuzz targets are built with it.
+    const auto crossOf = [&](int entry) { return tbl_.Entries[entry].CrossNo; };
+    const auto first = std::lower_bound(order_.begin(), order_.end(), crossNo,
+                                        [&](int entry, int no) { return crossOf(entry) < no; });
+    const auto last = std::upper_bound(first, order_.end(), crossNo,
+                                       [&](int no, int entry) { return no < crossOf(entry); });
+    return {first, last};
   }
   // A number for each cross, to mark crosses done: the place of its first
   // main entry in the order.

@@ -13,7 +13,15 @@ build_dir=${BUILD_DIR:-$root/build}
 data_home=${XDG_DATA_HOME:-}
 [[ $data_home == /* ]] || data_home=$HOME/.local/share  # a relative XDG_DATA_HOME does not count
 folder=${MAREBOOK_FOLDER:-$data_home/marebook}
-if [ ! -e "$folder/PAR.db" ]; then
+# The sample goes only into a folder that holds none of the files it would
+# write over: a folder with the user's own horses ("PAR2.db", "QPDATA2.db")
+# or rules but no "PAR.db" is theirs to mend, and the program names the
+# table it misses.
+has_own_files=false
+for name in PAR.db QPDATA.db NewData.db PAR2.db QPDATA2.db Rule.kb SD_Data.csv Mark; do
+  if [ -e "$folder/$name" ]; then has_own_files=true; fi
+done
+if [ "$has_own_files" = false ]; then
   echo "Laying out the sample database in $folder"
   mkdir -p "$folder"
   "$build_dir/tools/sample_data/make_sample_data" --output "$folder"
