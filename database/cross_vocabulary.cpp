@@ -222,6 +222,16 @@ class EnclosingCrosses {
 
 }  // namespace
 
+struct CrossGroups::Parts {
+  explicit Parts(const TCrossTbl& tbl) : byCross(tbl, MainCountOf(tbl)) {}
+  MainByCross byCross;
+  std::optional<EnclosingCrosses> enclosing;  // made when relation 19 first asks
+};
+
+CrossGroups::CrossGroups(const TCrossTbl& tbl) : tbl_(tbl) {}
+
+CrossGroups::~CrossGroups() = default;
+
 // ---- junction generations --------------------------------------------------------
 //
 // The junction generation of e against a list is the lowest generation of
@@ -405,7 +415,7 @@ const std::string& TCrossF::ConditionText(int conditionIndex) {
 }
 
 const KeyList* TCrossF::SelectRelated(const TCrossTbl& tbl, int itemIndex, int x,
-                                      const SubjectKeys* subject) {
+                                      const SubjectKeys* subject, CrossGroups* groups) {
   int relation = 0;
   if (itemIndex != -1) {
     // Attributes and indexes past the list are no relation.
@@ -424,6 +434,14 @@ const KeyList* TCrossF::SelectRelated(const TCrossTbl& tbl, int itemIndex, int x
   const int mainCount = MainCountOf(tbl);
   auto addIf = [&](int e) {
     if (e >= 0) ResultList.push_back(e);
+  };
+  // The cross groups: the caller's when they are for this table, made on
+  // first use and kept for its next calls, or else this call's own.
+  std::optional<CrossGroups> ownGroups;
+  auto crossGroups = [&]() -> CrossGroups::Parts& {
+    if (groups == nullptr || &groups->tbl_ != &tbl) groups = &ownGroups.emplace(tbl);
+    if (!groups->parts_) groups->parts_ = std::make_unique<CrossGroups::Parts>(tbl);
+    return *groups->parts_;
   };
 
   // Relations 10 to 12 name fixed positions and need no entry x.
@@ -494,7 +512,7 @@ const KeyList* TCrossF::SelectRelated(const TCrossTbl& tbl, int itemIndex, int x
       if (relation >= 16) {
         // Only the entries the first part found, last to first; a cross
         // number once taken in adds nothing the second time.
-        const MainByCross byCross(tbl, mainCount);
+        const MainByCross& byCross = crossGroups().byCross;
         std::vector<char> held(static_cast<std::size_t>(mainCount), 0), done(held.size(), 0);
         for (int e : ResultList) {
           if (e < mainCount) held[static_cast<std::size_t>(e)] = 1;
@@ -519,15 +537,17 @@ const KeyList* TCrossF::SelectRelated(const TCrossTbl& tbl, int itemIndex, int x
       // Keys of one cross number (and for 19 of one enclosing cross) all
       // select the same entries: each such kind is taken in once, and no
       // entry belongs to two kinds.
-      const MainByCross byCross(tbl, mainCount);
+      CrossGroups::Parts& parts = crossGroups();
+      const MainByCross& byCross = parts.byCross;
       std::vector<char> done(static_cast<std::size_t>(mainCount), 0);
       // For 19, a cross number's main entries at pedigree positions are
       // ordered by enclosing cross, then entry, when its first key comes;
       // they lie where the cross's range lies in byCross's order.
-      std::optional<EnclosingCrosses> enclosing;
+      const EnclosingCrosses* enclosing = nullptr;
       std::vector<int> byForm, formOf, formsCounted;
       if (relation == 19) {
-        enclosing.emplace(tbl);
+        if (!parts.enclosing) parts.enclosing.emplace(tbl);
+        enclosing = &*parts.enclosing;
         byForm.assign(done.size(), 0);
         formOf.assign(done.size(), 0);
         formsCounted.assign(done.size(), -1);

@@ -89,6 +89,26 @@ class ConditionTest {
   std::unique_ptr<JunctionGenerations> junctions_;
 };
 
+// The main entries grouped by cross number, and the enclosing crosses of
+// the pedigree positions, for one cross table. The relations that take in
+// whole crosses (16 to 19) need them for every key; an action that asks
+// for many keys keeps one of these and passes it to each call, so they are
+// worked out once per action, on the first call that needs them. The table
+// must outlive it and stay as it is.
+class CrossGroups {
+ public:
+  explicit CrossGroups(const TCrossTbl& tbl);
+  ~CrossGroups();
+  CrossGroups(const CrossGroups&) = delete;
+  CrossGroups& operator=(const CrossGroups&) = delete;
+
+ private:
+  friend class TCrossF;
+  struct Parts;
+  const TCrossTbl& tbl_;
+  std::unique_ptr<Parts> parts_;  // made on first use
+};
+
 class TCrossF {
  public:
   static constexpr int AttributeCount = 28;  // item indexes 0 to 27
@@ -117,9 +137,10 @@ class TCrossF {
   // itemIndex and returns it. itemIndex -1 selects every entry whose
   // HorseId is x. Returns null for an attribute's index (or any index that
   // is no relation) before anything else; x = -1 returns the previous
-  // result untouched.
+  // result untouched. groups, when given for tbl, spares the relations
+  // that take in whole crosses from grouping the entries again.
   const KeyList* SelectRelated(const TCrossTbl& tbl, int itemIndex, int x,
-                               const SubjectKeys* subject = nullptr);
+                               const SubjectKeys* subject = nullptr, CrossGroups* groups = nullptr);
 
   // Attribute attr of entry e. listed (attribute 27) may be null; baseEntry
   // -1 means no base (attribute 26).

@@ -68,7 +68,8 @@ class SeenNumbers {
 // would have left it, since a key of -1 reads it back.
 class RelatedSets {
  public:
-  RelatedSets(EngineState& s, int item) : s_(s), item_(item), shared_(s.CrossF.ResultList) {
+  RelatedSets(EngineState& s, int item)
+      : s_(s), item_(item), groups_(*s.CrossTbl), shared_(s.CrossF.ResultList) {
     const int relation = database::TCrossF::ItemId(item) - database::TCrossF::FirstRelationId + 1;
     fixed_ = relation == kAllGaps || relation == kSire || relation == kDam || relation == kBroodmareSire;
     const int type = s.Context.SubjectValType;
@@ -82,7 +83,7 @@ class RelatedSets {
     const bool reusable = fixed_ || (readsFlatSubject_ && IsEntryWithPosition(k) && !changed_);
     if (!(reusable && known_)) {
       if (readsSubject_ && beforeReading_) beforeReading_();
-      const KeyList* related = s_.CrossF.SelectRelated(*s_.CrossTbl, item_, k, &s_);
+      const KeyList* related = s_.CrossF.SelectRelated(*s_.CrossTbl, item_, k, &s_, &groups_);
       shared_ = related != nullptr ? *related : KeyList{};
       // A key that is no entry says nothing of the others.
       if (!readsFlatSubject_ || IsEntryWithPosition(k)) {
@@ -116,6 +117,7 @@ class RelatedSets {
 
   EngineState& s_;
   int item_;
+  database::CrossGroups groups_;  // the table's crosses, grouped once for all the keys
   KeyList shared_;  // what the cross vocabulary's result list holds
   KeyList last_;    // the last answer for an entry that can stand for the others
   bool fixed_ = false;
