@@ -26,6 +26,7 @@
 #include "platform/gui/folders.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/single_instance.h"
+#include "platform/gui/toolkit_translations.h"
 #include "platform/gui/wait_window.h"
 #include "views/colours/chef_de_race_list.h"
 #include "views/cross_table/cross_table_window.h"
@@ -61,6 +62,7 @@ class ChefDeRaceMessageBoxes final : public views::ChefDeRaceNotifier {
 
 int Run(app::MarebookApplication& application, const std::filesystem::path& folder) {
   platform::gui::InstallFontSubstitutes();
+  platform::gui::InstallToolkitTranslations();
   application.setFont(platform::gui::WindowFont(9));
 
   platform::gui::AppSettings settings;

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev fonts-ipafont
+  qt6-base-dev qt6-translations-l10n libgl-dev fonts-ipafont
 )
 if [ "${1:-}" = "--tests" ]; then
   # pxlib is only a second opinion on the tables our writer makes;
