@@ -205,11 +205,14 @@ bool PickUpListModel::ReadPickUpFile(const std::filesystem::path& path) {
     case PickUpRead::Ok: break;
   }
   // A list saved before the database changed must not show other horses
-  // under old names: an entry stays only while its text is still its
-  // horse's name (or the name a planned mating is listed under).
+  // under old names: an entry stays only while its horse is still known
+  // and its text is still the horse's name (or the name a planned mating is
+  // listed under). An unknown ID's name is empty, which an empty text
+  // would otherwise match.
   platform::StringList kept;
   for (auto& entry : contents.entries) {
-    if (entry.text == sources_.GetNameById(entry.object) || entry.text == sources_.GetPickUpName(entry.object)) {
+    const int id = entry.object;
+    if (sources_.IsKnown(id) && (entry.text == sources_.GetNameById(id) || entry.text == sources_.GetPickUpName(id))) {
       kept.push_back(std::move(entry));
     } else {
       dialogs_.ShowNotice(DroppedEntryLine(entry.text));

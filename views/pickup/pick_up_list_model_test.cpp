@@ -342,6 +342,17 @@ TEST_F(PickUpListFileTest, AnEntryWhoseHorseWasRenamedIsDroppedWithANotice) {
   EXPECT_EQ(dialogs.notices, std::vector<std::string>{std::string(26, ' ') + "\"" + Sjis("サクラ") + "\""});
 }
 
+TEST_F(PickUpListFileTest, AnEntryWhoseHorseIsNoLongerKnownIsDroppedEvenWithAnEmptyText) {
+  // An unknown ID has an empty name, which an entry with an empty text
+  // would match.
+  sources.names[99999] = "";
+  sources.unknown = {99999};
+  WriteBytes(folder.Path() / "gone.spl", PickUpFileBytes({{"", 99999}, {"H7", 7}}, "t"));
+  ASSERT_TRUE(model.ReadPickUpFile(folder.Path() / "gone.spl"));
+  EXPECT_EQ(model.Entries(), (StringList{{"H7", 7}}));
+  EXPECT_EQ(dialogs.notices, std::vector<std::string>{DroppedEntryLine("")});
+}
+
 TEST(DroppedEntryLineTest, CentresTheQuotedTextInSixtyBytes) {
   EXPECT_EQ(DroppedEntryLine(""), std::string(29, ' ') + "\"\"");
   EXPECT_EQ(DroppedEntryLine(std::string(56, 'x')), " \"" + std::string(56, 'x') + "\"");

@@ -48,6 +48,8 @@ class PickUpSources {
   virtual std::string GetNameById(int id) = 0;
   // "母" and the dam's name for a planned mating, else the horse's name.
   virtual std::string GetPickUpName(int id) = 0;
+  // Whether id names a horse of the tables or a planned mating of this run.
+  virtual bool IsKnown(int id) = 0;
 };
 
 // The program's sources. The driver's Evaluate builds the horse's pedigree
@@ -66,6 +68,7 @@ class DbPickUpSources final : public PickUpSources {
   void Evaluate(int id, engine::ResultSlots& out) override;
   std::string GetNameById(int id) override { return db_.GetNameById(id); }
   std::string GetPickUpName(int id) override { return db_.GetPickUpName(id); }
+  bool IsKnown(int id) override;
 
  private:
   database::TDbF& db_;
@@ -93,6 +96,7 @@ class LatePickUpSources final : public PickUpSources {
   }
   std::string GetNameById(int id) override { return sources_ ? sources_->GetNameById(id) : std::string(); }
   std::string GetPickUpName(int id) override { return sources_ ? sources_->GetPickUpName(id) : std::string(); }
+  bool IsKnown(int id) override { return sources_ && sources_->IsKnown(id); }
 
  private:
   PickUpSources* sources_ = nullptr;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "database/db_form.h"
+#include "database/horse_id.h"
 #include "engine/eval_data_fakes.h"
 #include "engine/eval_driver.h"
 #include "engine/eval_driver_backend.h"
@@ -89,6 +90,14 @@ class PickUpSampleTest : public ::testing::Test {
 };
 
 fs::path* PickUpSampleTest::folder_ = nullptr;
+
+TEST_F(PickUpSampleTest, KnowsTheTablesHorsesAndThisRunsMatingsOnly) {
+  const std::vector<int> recent = RecentHorses(2);
+  EXPECT_TRUE(sources.IsKnown(recent[0]));
+  EXPECT_FALSE(sources.IsKnown(899999));
+  EXPECT_FALSE(sources.IsKnown(database::VirtualIdBase));  // no mating made yet
+  EXPECT_TRUE(sources.IsKnown(db.VirtualIdForPair(recent[0], recent[1])));
+}
 
 TEST_F(PickUpSampleTest, ARowsAnalysisIsItsOwnHorses) {
   for (int id : RecentHorses(3)) {

@@ -2,6 +2,7 @@
 // their IDs, with every call recorded.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ class FakePickUpSources : public PickUpSources {
   std::map<int, OfficialData> official;
   std::map<int, engine::ResultSlots> logic;
   std::map<int, std::string> names;  // overrides "H<id>"
+  std::vector<int> unknown;          // IDs that name no horse
   std::vector<int> analysed;
   std::vector<int> evaluated;
 
@@ -57,6 +59,7 @@ class FakePickUpSources : public PickUpSources {
     return found != names.end() ? found->second : "H" + std::to_string(id);
   }
   std::string GetPickUpName(int id) override { return GetNameById(id); }
+  bool IsKnown(int id) override { return std::find(unknown.begin(), unknown.end(), id) == unknown.end(); }
 };
 
 // A list of horses named by FakePickUpSources.
