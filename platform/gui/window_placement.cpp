@@ -13,4 +13,14 @@ void CentreOnScreen(QWidget& window) {
   }
 }
 
+void BringToFront(QWidget& window) {
+  if (window.isMinimized()) {
+    window.showNormal();
+  } else {
+    window.show();
+  }
+  window.raise();
+  window.activateWindow();
+}
+
 }  // namespace platform::gui

@@ -11,6 +11,7 @@
 #include "platform/gui/fonts.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/qt_text.h"
+#include "platform/gui/window_placement.h"
 #include "views/frame/tool_pictures.h"
 #include "views/options/option_dialogs.h"
 
@@ -109,13 +110,7 @@ int DisplayFrameWindow::FrameWidth(bool verticalBar) const {
 int DisplayFrameWindow::FrameHeight() const { return panelHeight_ + 2 * ScrollBox1->frameWidth(); }
 
 void DisplayFrameWindow::ShowAgain() {
-  if (isMinimized()) {
-    showNormal();
-  } else {
-    show();
-  }
-  raise();
-  activateWindow();
+  platform::gui::BringToFront(*this);
   Model().FormShow();
 }
 

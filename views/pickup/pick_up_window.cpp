@@ -16,6 +16,7 @@
 #include "platform/gui/fonts.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/qt_text.h"
+#include "platform/gui/window_placement.h"
 #include "views/frame/tool_pictures.h"
 #include "views/options/option_dialogs.h"
 
@@ -206,15 +207,7 @@ QWidget* TPickUpF::BuildListPanel() {
   return panel;
 }
 
-void TPickUpF::ShowWindow() {
-  if (isMinimized()) {
-    showNormal();
-  } else {
-    show();
-  }
-  raise();
-  activateWindow();
-}
+void TPickUpF::ShowWindow() { platform::gui::BringToFront(*this); }
 
 void TPickUpF::BeginWait(const std::string& caption, const std::string& line) {
   keptHorizontal_ = ScrollBox1->horizontalScrollBar()->value();
