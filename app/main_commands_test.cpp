@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "app/command_fakes.h"
+#include "app/grid_fakes.h"
 #include "app/main_window.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/test_application.h"
@@ -23,38 +24,14 @@ using platform::Sjis;
 using testing::CallLog;
 using Log = std::vector<std::string>;
 
-class CountingGrid : public GridView {
- public:
-  void SetColCount(int count) override { widths.resize(static_cast<std::size_t>(count), 64); }
-  void SetRowCount(int count) override {
-    rows = count;
-    ++fills;
-  }
-  int ColWidth(int column) const override { return widths.at(static_cast<std::size_t>(column)); }
-  void SetColWidth(int column, int width) override { widths.at(static_cast<std::size_t>(column)) = width; }
-  const std::string& Cell(int column, int row) const override {
-    static const std::string empty;
-    const auto found = cells.find({column, row});
-    return found == cells.end() ? empty : found->second;
-  }
-  void SetCell(int column, int row, const std::string& text) override { cells[{column, row}] = text; }
-  void SetRow(int) override {}
-  void InvalidateCell(int, int) override {}
-  void InvalidateRow(int) override {}
-  void InvalidateGrid() override {}
-
-  std::vector<int> widths;
-  std::map<std::pair<int, int>, std::string> cells;
-  int rows = 0;
-  int fills = 0;
-};
+using testing::FakeGrid;
 
 class GridsOnly : public MainView {
  public:
   GridView& Grid(int slot) override { return grids[static_cast<std::size_t>(slot)]; }
   void BeginWait(const std::string&, const std::string&) override {}
   void EndWait() override {}
-  std::array<CountingGrid, kSlotCount> grids;
+  std::array<FakeGrid, kSlotCount> grids;
 };
 
 class NoSearch : public HorseSource {

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-
-#include "platform/gui/test_application.h"
 #include <map>
 
+#include "app/grid_fakes.h"
 #include "platform/gui/message_box.h"
+#include "platform/gui/test_application.h"
 #include "platform/text.h"
 
 namespace app {
@@ -20,28 +20,7 @@ using platform::Sjis;
 
 QApplication& App() { return platform::gui::TestApplication(); }
 
-class FakeGrid : public GridView {
- public:
-  void SetColCount(int count) override { widths.resize(static_cast<std::size_t>(count), 64); }
-  void SetRowCount(int count) override { rows = count; }
-  int ColWidth(int column) const override { return widths.at(static_cast<std::size_t>(column)); }
-  void SetColWidth(int column, int width) override { widths.at(static_cast<std::size_t>(column)) = width; }
-  const std::string& Cell(int column, int row) const override {
-    static const std::string empty;
-    const auto found = cells.find({column, row});
-    return found == cells.end() ? empty : found->second;
-  }
-  void SetCell(int column, int row, const std::string& text) override { cells[{column, row}] = text; }
-  void SetRow(int row) override { current = row; }
-  void InvalidateCell(int, int) override {}
-  void InvalidateRow(int) override {}
-  void InvalidateGrid() override {}
-
-  std::vector<int> widths;
-  int rows = 0;
-  int current = 0;
-  std::map<std::pair<int, int>, std::string> cells;
-};
+using testing::FakeGrid;
 
 class FakeView : public MainView {
  public:

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "app/late_horse_source.h"
+#include "app/grid_fakes.h"
 #include "app/main_model.h"
 #include "app/main_window.h"
 #include "database/db_form.h"
@@ -114,22 +115,7 @@ void BM_PartialNameSearch(benchmark::State& state) {
 BENCHMARK(BM_PartialNameSearch)->Unit(benchmark::kMillisecond);
 
 // A grid that keeps nothing: the sort's own cost, not a widget's.
-class NullGrid : public app::GridView {
- public:
-  void SetColCount(int) override {}
-  void SetRowCount(int) override {}
-  int ColWidth(int) const override { return 0; }
-  void SetColWidth(int, int) override {}
-  const std::string& Cell(int, int) const override { return empty_; }
-  void SetCell(int, int, const std::string&) override {}
-  void SetRow(int) override {}
-  void InvalidateCell(int, int) override {}
-  void InvalidateRow(int) override {}
-  void InvalidateGrid() override {}
-
- private:
-  std::string empty_;
-};
+using app::testing::NullGrid;
 
 class NullView : public app::MainView {
  public:

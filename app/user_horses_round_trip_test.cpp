@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/command_fakes.h"
+#include "app/grid_fakes.h"
 #include "app/command_set.h"
 #include "engine/eval_driver_backend.h"
 #include "platform/gui/message_box.h"
@@ -31,28 +32,12 @@ class Silent : public database::DbNotifier, public engine::EvalNotifier {
 
 class Grids : public MainView {
  public:
-  class NullGrid : public GridView {
-   public:
-    void SetColCount(int) override {}
-    void SetRowCount(int) override {}
-    int ColWidth(int) const override { return 64; }
-    void SetColWidth(int, int) override {}
-    const std::string& Cell(int, int) const override { return empty_; }
-    void SetCell(int, int, const std::string&) override {}
-    void SetRow(int) override {}
-    void InvalidateCell(int, int) override {}
-    void InvalidateRow(int) override {}
-    void InvalidateGrid() override {}
-
-   private:
-    std::string empty_;
-  };
   GridView& Grid(int) override { return grid_; }
   void BeginWait(const std::string&, const std::string&) override {}
   void EndWait() override {}
 
  private:
-  NullGrid grid_;
+  testing::NullGrid grid_;
 };
 
 // The entry form's logic as its dialog would run it: the caller's set-up,
