@@ -25,7 +25,7 @@
 #include "database/horse_search.h"
 #include "platform/gui/owner_drawn_grid.h"
 #include "platform/text.h"
-#include "tools/sample_data/benchmark_sample.h"
+#include "sample/data/benchmark_sample.h"
 
 namespace {
 

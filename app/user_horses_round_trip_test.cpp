@@ -16,7 +16,7 @@
 #include "platform/gui/message_box.h"
 #include "platform/gui/test_application.h"
 #include "platform/text.h"
-#include "tools/sample_data/sample_tables.h"
+#include "sample/data/sample_tables.h"
 
 namespace app {
 namespace {

@@ -14,8 +14,8 @@
 #include "database/testdata/fixture_folder.h"
 #include "database/testdata/reference_queries.h"
 #include "platform/text.h"
-#include "tools/sample_data/sample_population.h"
-#include "tools/sample_data/sample_tables.h"
+#include "sample/data/sample_population.h"
+#include "sample/data/sample_tables.h"
 
 namespace database {
 namespace {

@@ -21,7 +21,7 @@
 #include "database/cross_table.h"
 #include "database/db_form.h"
 #include "platform/text.h"
-#include "tools/sample_data/benchmark_sample.h"
+#include "sample/data/benchmark_sample.h"
 
 namespace {
 

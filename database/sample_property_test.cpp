@@ -9,7 +9,7 @@
 #include "database/db_form.h"
 #include "database/testdata/fixture_folder.h"
 #include "platform/text.h"
-#include "tools/sample_data/sample_tables.h"
+#include "sample/data/sample_tables.h"
 
 namespace database {
 namespace {

@@ -21,8 +21,8 @@
 #include "engine/testdata/pedigree_folder.h"
 #include "engine/testdata/reference_handlers.h"
 #include "platform/text.h"
-#include "tools/sample_data/sample_population.h"
-#include "tools/sample_data/sample_tables.h"
+#include "sample/data/sample_population.h"
+#include "sample/data/sample_tables.h"
 
 namespace engine {
 namespace {

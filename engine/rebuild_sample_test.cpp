@@ -15,9 +15,9 @@
 #include "engine/eval_driver_backend.h"
 #include "engine/testdata/pedigree_folder.h"
 #include "engine/testdata/rule_writer.h"
-#include "tools/sample_data/sample_population.h"
-#include "tools/sample_data/sample_tables.h"
-#include "tools/sample_rules/sample_rules.h"
+#include "sample/data/sample_population.h"
+#include "sample/data/sample_tables.h"
+#include "sample/rules/sample_rules.h"
 
 namespace engine {
 namespace {

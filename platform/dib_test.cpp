@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <tuple>
 
-#include "tools/sample_data/sample_marks.h"
+#include "sample/data/sample_marks.h"
 
 namespace platform {
 namespace {

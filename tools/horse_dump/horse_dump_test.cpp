@@ -10,8 +10,8 @@
 
 #include "platform/paradox_table.h"
 #include "platform/text.h"
-#include "tools/sample_data/sample_population.h"
-#include "tools/sample_data/sample_tables.h"
+#include "sample/data/sample_population.h"
+#include "sample/data/sample_tables.h"
 
 namespace tools {
 namespace {

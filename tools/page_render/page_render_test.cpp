@@ -17,8 +17,8 @@
 #include "platform/paradox_table.h"
 #include "tools/page_render/page_kinds.h"
 #include "tools/page_render/render.h"
-#include "tools/sample_data/sample_population.h"
-#include "tools/sample_data/sample_tables.h"
+#include "sample/data/sample_population.h"
+#include "sample/data/sample_tables.h"
 
 namespace page_render {
 namespace {

@@ -16,9 +16,9 @@
 #include <utility>
 
 #include "tools/make_pictures/wait_animation.h"
-#include "tools/sample_data/sample_population.h"
-#include "tools/sample_data/sample_tables.h"
-#include "tools/sample_rules/sample_rules.h"
+#include "sample/data/sample_population.h"
+#include "sample/data/sample_tables.h"
+#include "sample/rules/sample_rules.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "database/cross_table.h"
 #include "database/db_form.h"
 #include "platform/text.h"
-#include "tools/sample_data/sample_tables.h"
+#include "sample/data/sample_tables.h"
 
 namespace sample_data {
 namespace {

@@ -14,8 +14,8 @@
 #include "platform/paradox_table.h"
 #include "platform/text.h"
 #include "tools/make_pictures/wait_animation.h"
-#include "tools/sample_data/sample_marks.h"
-#include "tools/sample_data/sample_tables.h"
+#include "sample/data/sample_marks.h"
+#include "sample/data/sample_tables.h"
 
 namespace sample_data {
 namespace {

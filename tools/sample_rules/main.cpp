@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-#include "tools/sample_rules/sample_rules.h"
+#include "sample/rules/sample_rules.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 || std::string(argv[1]) != "--output") {

@@ -20,7 +20,7 @@
 #include "engine/eval_driver_backend.h"
 #include "platform/recording_canvas.h"
 #include "platform/text.h"
-#include "tools/sample_data/sample_tables.h"
+#include "sample/data/sample_tables.h"
 #include "views/eval_data/eval_texts.h"
 #include "views/pickup/pick_up_page.h"
 

@@ -16,7 +16,7 @@
 #include "database/cross_table.h"
 #include "engine/testdata/pedigree_folder.h"
 #include "platform/canvas.h"
-#include "tools/sample_data/sample_marks.h"
+#include "sample/data/sample_marks.h"
 #include "views/frame/mark_list.h"
 
 namespace views::testing {

@@ -1,12 +1,12 @@
 // Breeding the sample population year by year (see the header).
-#include "tools/sample_data/sample_population.h"
+#include "sample/data/sample_population.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-#include "tools/sample_data/sample_random.h"
-#include "tools/sample_data/sample_texts.h"
+#include "sample/data/sample_random.h"
+#include "sample/data/sample_texts.h"
 
 namespace sample_data {
 namespace {

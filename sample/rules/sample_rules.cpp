@@ -1,5 +1,5 @@
 // The sample rule set. See sample_rules.h and README.md.
-#include "tools/sample_rules/sample_rules.h"
+#include "sample/rules/sample_rules.h"
 
 #include <fstream>
 #include <stdexcept>

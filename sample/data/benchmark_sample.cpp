@@ -1,12 +1,12 @@
 // The benchmarks' sample folder, given or generated.
-#include "tools/sample_data/benchmark_sample.h"
+#include "sample/data/benchmark_sample.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <system_error>
 
-#include "tools/sample_data/sample_tables.h"
+#include "sample/data/sample_tables.h"
 
 namespace sample_data {
 

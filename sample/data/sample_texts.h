@@ -13,7 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "tools/sample_data/sample_random.h"
+#include "sample/data/sample_random.h"
 
 namespace sample_data {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
-#include "tools/sample_data/sample_population.h"
+#include "sample/data/sample_population.h"
 
 namespace sample_data {
 

@@ -1,7 +1,7 @@
 // The sample rules: they use every predicate of the vocabulary, and over a
 // generated sample database they compile, run without errors and give the
 // horses varied grades and marks.
-#include "tools/sample_rules/sample_rules.h"
+#include "sample/rules/sample_rules.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,8 +17,8 @@
 #include "engine/rule.h"
 #include "engine/rule_engine.h"
 #include "platform/text.h"
-#include "tools/sample_data/sample_population.h"
-#include "tools/sample_data/sample_tables.h"
+#include "sample/data/sample_population.h"
+#include "sample/data/sample_tables.h"
 
 namespace {
 

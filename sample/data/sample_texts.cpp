@@ -1,5 +1,5 @@
 // Horse names, people's names and comments of the sample database.
-#include "tools/sample_data/sample_texts.h"
+#include "sample/data/sample_texts.h"
 
 #include <array>
 #include <string_view>

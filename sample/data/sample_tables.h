@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/paradox_table.h"
-#include "tools/sample_data/sample_population.h"
+#include "sample/data/sample_population.h"
 
 namespace sample_data {
 

@@ -1,4 +1,4 @@
-#include "tools/sample_data/sample_tables.h"
+#include "sample/data/sample_tables.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "tools/sample_data/sample_marks.h"
-#include "tools/sample_data/sample_tables.h"
+#include "sample/data/sample_marks.h"
+#include "sample/data/sample_tables.h"
 
 namespace sample_data {
 

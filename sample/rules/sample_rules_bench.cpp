@@ -14,9 +14,9 @@
 #include "engine/db_horse_data.h"
 #include "engine/rule_engine.h"
 #include "platform/text.h"
-#include "tools/sample_data/sample_population.h"
-#include "tools/sample_data/sample_tables.h"
-#include "tools/sample_rules/sample_rules.h"
+#include "sample/data/sample_population.h"
+#include "sample/data/sample_tables.h"
+#include "sample/rules/sample_rules.h"
 
 namespace {
 

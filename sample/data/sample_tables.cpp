@@ -1,13 +1,13 @@
 // Rows of the sample tables and the chef-de-race list (see the header).
-#include "tools/sample_data/sample_tables.h"
+#include "sample/data/sample_tables.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
 
 #include "platform/text.h"
-#include "tools/sample_data/sample_random.h"
-#include "tools/sample_data/sample_texts.h"
+#include "sample/data/sample_random.h"
+#include "sample/data/sample_texts.h"
 
 namespace sample_data {
 namespace {

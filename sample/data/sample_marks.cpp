@@ -1,6 +1,6 @@
 // The sample's mark pictures, drawn from ten shapes, and the BMP writer
 // (see the header).
-#include "tools/sample_data/sample_marks.h"
+#include "sample/data/sample_marks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "tools/sample_data/sample_tables.h"
+#include "sample/data/sample_tables.h"
 
 namespace sample_data {
 namespace {

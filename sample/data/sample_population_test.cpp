@@ -1,4 +1,4 @@
-#include "tools/sample_data/sample_population.h"
+#include "sample/data/sample_population.h"
 
 #include <gtest/gtest.h>
 
