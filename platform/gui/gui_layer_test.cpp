@@ -129,6 +129,20 @@ TEST_F(GuiLayer, MessageBoxButtonsCarryJapaneseCaptionsAndAnswerAsPressed) {
   }
 }
 
+// A notice names files, horses and typed texts: the box shows them as
+// they stand, markup and all.
+TEST_F(GuiLayer, MessageBoxesShowMarkupAsItStands) {
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (box == nullptr) return;
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) shown = ShownText(*label);
+    box->close();
+  });
+  ShowMessage(nullptr, MessageKind::Warning, "<b>x</b>&amp;\r<i>y</i>");
+  EXPECT_EQ(shown, QStringLiteral("<b>x</b>&amp;\n<i>y</i>"));
+}
+
 TEST_F(GuiLayer, NestedBusyPeriodsEndWithTheOutermost) {
   ASSERT_FALSE(IsBusy());
   SetBusyCursor(nullptr, true);
