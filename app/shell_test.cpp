@@ -355,7 +355,7 @@ TEST_F(MainWindowTest, ViewersStartBesideTheProgramAndAMissingOneIsSaidSo) {
   TMainF main(settings, horses, folder);
   main.Help3MItemClick();
   EXPECT_TRUE(messages.shown.empty());
-  EXPECT_EQ(main.Viewers().StartedIds().size(), 1u);
+  EXPECT_EQ(main.Viewers().RunningIds().size(), 1u);
   main.Help1MItemClick();
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text, "VXDoc1.exe" + Sjis("を起動できませんでした。"));
