@@ -146,6 +146,7 @@ int Run(app::MarebookApplication& application, const std::filesystem::path& fold
   };
   MainF.ReleaseRules = [&evaluation] { evaluation.Driver().ReleaseRules(); };
   TitleF.ShowMainWindow = [&MainF] { MainF.show(); };
+  progress.KeepAbove(MainF, {&TitleF});
   progress.OfferRebuild();
 
   TitleF.show();
