@@ -10,8 +10,10 @@ packages=(
 )
 if [ "${1:-}" = "--tests" ]; then
   # pxlib is only a second opinion on the tables our writer makes;
-  # poppler's pdfinfo, pdfimages and pdftoppm read back the printed PDFs.
-  packages+=(pxlib-dev poppler-utils)
+  # poppler's pdfinfo, pdfimages and pdftoppm read back the printed PDFs;
+  # a private Xvfb, with xdotool to answer its boxes, runs the program's
+  # starts that end in a window.
+  packages+=(pxlib-dev poppler-utils xvfb xdotool)
 fi
 
 missing=()
