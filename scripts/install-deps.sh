@@ -16,11 +16,12 @@ if [ "${1:-}" = "--tests" ]; then
   packages+=(pxlib-dev poppler-utils xvfb xdotool)
 fi
 
+# One question to dpkg for them all: a start of the program waits for it.
+installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '$3 == "ok" && $4 == "installed" { printf "%s ", $1 }' || true)"
 missing=()
 for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$package")
-  fi
+  [[ $installed == *" $package "* ]] || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
