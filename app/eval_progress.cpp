@@ -1,11 +1,14 @@
 // The rebuild's progress window and the start-up offer; see eval_progress.h.
 #include "app/eval_progress.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QWindow>
 #include <filesystem>
 #include <system_error>
 
@@ -60,6 +63,37 @@ EvalProgressWindow::EvalProgressWindow(engine::TEvalF& driver, QWidget* parent)
   Timer1.setSingleShot(true);
   Timer1.setInterval(kStartDelayMs);
   connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+}
+
+void EvalProgressWindow::KeepAbove(QWidget& owner, std::initializer_list<QWidget*> others) {
+  // The transient parent is told to the window system when this window is
+  // first shown; both native windows must exist by then.
+  owner.winId();
+  winId();
+  windowHandle()->setTransientParent(owner.windowHandle());
+  keptUnder_.assign(others);
+  keptUnder_.insert(keptUnder_.begin(), &owner);
+  for (QWidget* window : keptUnder_) window->installEventFilter(this);
+}
+
+bool EvalProgressWindow::eventFilter(QObject* watched, QEvent* event) {
+  if ((event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) && isVisible()) {
+    // The other window is mapped after its show event: raised on the next
+    // turn of the event loop, this window comes out on top.
+    // A box this window has opened ("中断しました。") stays above it.
+    QTimer::singleShot(0, this, [this] {
+      if (!isVisible()) return;
+      raise();
+      QWidget* top = QApplication::activeModalWidget();
+      if (top == nullptr || top == this) {
+        activateWindow();
+      } else {
+        top->raise();
+        top->activateWindow();
+      }
+    });
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 bool EvalProgressWindow::OfferRebuild() {

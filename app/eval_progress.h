@@ -10,6 +10,12 @@
 // main window's commands cannot reach the rules or the files meanwhile; its
 // "中断" button and its close box stop the running rebuild.
 //
+// It stays in sight over the windows that appear while it runs: it is a
+// transient of the main window, which a window manager keeps above it, and
+// it raises itself whenever the splash or the main window is shown or
+// activated, for window managers that honour neither that nor stay-on-top
+// and for a display without any.
+//
 // A close of the main window asked for during a rebuild (by the program
 // rather than the user, who cannot reach it) goes through
 // DeferWhileRebuilding: the rebuild is interrupted and the close is
@@ -19,6 +25,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/eval_driver.h"
@@ -42,6 +49,10 @@ class EvalProgressWindow final : public QWidget, private engine::RebuildObserver
  public:
   explicit EvalProgressWindow(engine::TEvalF& driver, QWidget* parent = nullptr);
 
+  // Makes the window a transient of owner and keeps it above owner and
+  // the others while it is shown; called before OfferRebuild.
+  void KeepAbove(QWidget& owner, std::initializer_list<QWidget*> others);
+
   // Asks for the rebuild when the marker file is in the current folder;
   // true when it was accepted and is about to start.
   bool OfferRebuild();
@@ -63,6 +74,7 @@ class EvalProgressWindow final : public QWidget, private engine::RebuildObserver
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Progress(int done, int total, std::int64_t elapsedMs) override;
@@ -70,6 +82,7 @@ class EvalProgressWindow final : public QWidget, private engine::RebuildObserver
   void ShowLines(int done, int total, std::int64_t elapsedMs);
 
   engine::TEvalF& driver_;
+  std::vector<QWidget*> keptUnder_;
   std::vector<std::function<void()>> afterRebuild_;
   std::int64_t shownAtMs_ = 0;   // when the lines were last drawn
   std::int64_t pumpedAtMs_ = 0;  // when window messages were last let through

@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <map>
 
 #include "engine/eval_data_fakes.h"
@@ -202,6 +203,35 @@ TEST_F(EvalProgressTest, OffersTheRebuildOnlyWhenTheMarkerIsInTheCurrentFolder) 
   QApplication::exec();
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(ReadBytes(folder.Path() / "EVAL_DATA.dat").size(), 60u);
+}
+
+// The splash and the main window appear while the rebuild runs; the
+// progress window, which blocks them, must come back above each as it
+// appears, and be known to the window system as the main window's.
+TEST_F(EvalProgressTest, StaysAboveTheSplashAndTheMainWindowAsTheyAppear) {
+  QWidget mainWindow;
+  QWidget splash(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+  window.KeepAbove(mainWindow, {&splash});
+  window.show();
+  ASSERT_NE(window.windowHandle(), nullptr);
+  EXPECT_EQ(window.windowHandle()->transientParent(), mainWindow.windowHandle());
+  auto settle = [] {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  };
+  settle();
+  for (QWidget* appearing : {&splash, &mainWindow}) {
+    appearing->show();
+    appearing->activateWindow();
+    settle();
+    EXPECT_EQ(QGuiApplication::focusWindow(), window.windowHandle());
+  }
+  // Once it has gone, the others are left alone.
+  window.hide();
+  splash.hide();
+  splash.show();
+  splash.activateWindow();
+  settle();
+  EXPECT_EQ(QGuiApplication::focusWindow(), splash.windowHandle());
 }
 
 // The main window's close during a rebuild must not free what the rebuild

@@ -43,13 +43,16 @@ namespace {
 
 const char* const kInstanceName = "Sorrelbrooke Quillan";
 
-// The database form's messages as message boxes.
+// The database form's messages as message boxes; the last is kept for
+// the terminal's line when the tables cannot be opened.
 class DbMessageBoxes final : public database::DbNotifier {
  public:
   void ShowMessage(const std::string& text) override {
+    lastShown = text;
     platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Plain, text);
   }
   void Beep() override { QApplication::beep(); }
+  std::string lastShown;
 };
 
 // The chef-de-race list's message, shown once when it cannot be read.
@@ -104,8 +107,10 @@ int Run(app::MarebookApplication& application, const std::filesystem::path& fold
   DbMessageBoxes dbMessages;
   try {
     DbF = std::make_unique<database::TDbF>(folder, dbMessages);
-  } catch (const database::DatabaseOpenError&) {
-    return 0;  // the form has said which table failed; never run half-made
+  } catch (const database::DatabaseOpenError& error) {
+    // The form has said which table failed; never run half-made.
+    std::fputs(app::TablesUnusableText(dbMessages.lastShown, error.what()).c_str(), stderr);
+    return app::kExitCouldNotStart;
   }
   horses.Attach(DbF.get());
   displaySource.Attach(DbF.get());
@@ -146,37 +151,44 @@ int Run(app::MarebookApplication& application, const std::filesystem::path& fold
   };
   MainF.ReleaseRules = [&evaluation] { evaluation.Driver().ReleaseRules(); };
   TitleF.ShowMainWindow = [&MainF] { MainF.show(); };
+  progress.KeepAbove(MainF, {&TitleF});
   progress.OfferRebuild();
 
   TitleF.show();
   application.exec();
-  return 0;
+  return app::kExitNormal;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const app::CommandLine line = app::ParseCommandLine(argc, argv);
+  if (line.help) {
+    std::fputs(app::Usage().c_str(), stdout);
+    return app::kExitNormal;
+  }
   if (!line.error.empty()) {
     std::fputs(line.error.c_str(), stderr);
-    return 2;
+    return app::kExitWrongCommandLine;
   }
   // Without a display the toolkit would end the process with an abort.
   if (!platform::gui::WindowSystemReachable()) {
     std::fputs(app::NoDisplayText().c_str(), stderr);
-    return 1;
+    return app::kExitCouldNotStart;
   }
   // Taken before this process starts the toolkit: a second copy of the
-  // user's shows nothing.
+  // user's shows no window, and says on the terminal why it ends (the
+  // first copy's window may be on another display).
   platform::gui::InstanceLock lock(kInstanceName);
   switch (lock.Acquire()) {
     case platform::gui::LockResult::Held:
       break;
     case platform::gui::LockResult::AlreadyHeld:
-      return 1;
+      std::fputs(app::AlreadyRunningText().c_str(), stderr);
+      return app::kExitCouldNotStart;
     case platform::gui::LockResult::Error:
       std::fputs(app::LockErrorText(lock.ErrorText()).c_str(), stderr);
-      return 1;
+      return app::kExitCouldNotStart;
   }
   app::MarebookApplication application(argc, argv);
   const std::filesystem::path folder = platform::gui::ProgramFolder(line.folder);
@@ -188,13 +200,16 @@ int main(int argc, char** argv) {
   if (folderLock.Acquire() == platform::gui::LockResult::AlreadyHeld) {
     std::fputs(app::FolderInUseText(folder.string()).c_str(), stderr);
     platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Warning, app::FolderInUseNotice(folder));
-    return 1;
+    return app::kExitCouldNotStart;
   }
   try {
-    return Run(application, folder);
+    const int code = Run(application, folder);
+    // A folder the program could not use keeps no trace of the attempt.
+    if (code == app::kExitCouldNotStart) folderLock.Discard();
+    return code;
   } catch (const std::exception& error) {
     // Shown, then the program ends normally; the locks go with it.
     app::ShowException(error);
   }
-  return 0;
+  return app::kExitNormal;
 }

@@ -1,10 +1,13 @@
 // The application shell: the sheet hit test, the splash sequence, the find
 // options dialog's logic, the main window's start notices and close with
 // its settings file and viewers, the help menu's messages, the command
-// line, and the built program's start without a display and as a second
-// copy from another environment.
+// line, and the built program's help, wrong command lines, start without a
+// display, without tables (on a private X server) and as a second copy
+// from another environment.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,10 +19,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QLabel>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/command_line.h"
@@ -355,7 +361,7 @@ TEST_F(MainWindowTest, ViewersStartBesideTheProgramAndAMissingOneIsSaidSo) {
   TMainF main(settings, horses, folder);
   main.Help3MItemClick();
   EXPECT_TRUE(messages.shown.empty());
-  EXPECT_EQ(main.Viewers().StartedIds().size(), 1u);
+  EXPECT_EQ(main.Viewers().RunningIds().size(), 1u);
   main.Help1MItemClick();
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text, "VXDoc1.exe" + Sjis("を起動できませんでした。"));
@@ -374,37 +380,121 @@ std::filesystem::path BuiltProgram() {
 
 struct Finished {
   int exitCode = -1;
-  std::string output;  // standard output and standard error together
+  std::string out;  // standard output
+  std::string err;  // standard error
 };
 
-// Runs the program with the environment changed as setUp says, its output
-// caught, and waits for its end.
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Starts the program with arguments, with the environment changed as setUp
+// says and its output caught in scratch.
 template <typename SetUp>
-Finished RunProgram(const std::filesystem::path& program, const std::filesystem::path& scratch, SetUp setUp) {
-  const auto output = scratch / "output";
+pid_t StartProgram(const std::filesystem::path& program, const std::filesystem::path& scratch,
+                   const std::vector<std::string>& arguments, SetUp setUp) {
+  std::vector<char*> argv = {const_cast<char*>("Marebook")};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   const pid_t child = ::fork();
   if (child == 0) {
     setUp();
     ::alarm(60);  // a copy that wrongly starts cannot hold the test up for long
-    const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(fd, 1);
-    ::dup2(fd, 2);
-    ::execl(program.c_str(), "Marebook", static_cast<char*>(nullptr));
+    ::dup2(::open((scratch / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+    ::dup2(::open((scratch / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+    ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
+  return child;
+}
+
+// Whether a started program still runs (it is not reaped here).
+bool StillRunning(pid_t child) {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+Finished FinishProgram(pid_t child, const std::filesystem::path& scratch) {
   int status = 0;
   ::waitpid(child, &status, 0);
   Finished finished;
   if (WIFEXITED(status)) finished.exitCode = WEXITSTATUS(status);
-  std::ifstream in(output);
-  finished.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  finished.out = ReadAll(scratch / "out");
+  finished.err = ReadAll(scratch / "err");
   return finished;
 }
 
+// Runs the program and waits for its end.
+template <typename SetUp>
+Finished RunProgram(const std::filesystem::path& program, const std::filesystem::path& scratch,
+                    const std::vector<std::string>& arguments, SetUp setUp) {
+  return FinishProgram(StartProgram(program, scratch, arguments, setUp), scratch);
+}
+
+// Whether the user's one-copy lock is free, or becomes free within wait.
+bool UserLockFreeWithin(std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    platform::gui::InstanceLock probe("Sorrelbrooke Quillan");
+    if (probe.Acquire() == platform::gui::LockResult::Held) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+// A private X server for a start that shows a window, with xdotool to
+// answer it as a user would; not usable when either is not installed.
+class PrivateDisplay {
+ public:
+  PrivateDisplay() {
+    if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) return;
+    int pipe[2];
+    if (::pipe(pipe) != 0) return;
+    server_ = ::fork();
+    if (server_ == 0) {
+      ::close(pipe[0]);
+      const int quiet = ::open("/dev/null", O_WRONLY);
+      ::dup2(quiet, 1);
+      ::dup2(quiet, 2);
+      const std::string fd = std::to_string(pipe[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(pipe[1]);
+    // The server writes its display number once it is ready for clients.
+    std::string number;
+    pollfd ready{pipe[0], POLLIN, 0};
+    char c = 0;
+    while (::poll(&ready, 1, 10000) == 1 && ::read(pipe[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(pipe[0]);
+    if (!number.empty() && c == '\n') name_ = ":" + number;
+  }
+  ~PrivateDisplay() {
+    if (server_ <= 0) return;
+    ::kill(server_, SIGTERM);
+    ::waitpid(server_, nullptr, 0);
+  }
+  PrivateDisplay(const PrivateDisplay&) = delete;
+  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+  const std::string& Name() const { return name_; }  // empty when not usable
+  // Runs xdotool on this display; true when it succeeded. A call that
+  // waits for a window in vain gives up after ten seconds.
+  bool Xdotool(const std::string& arguments) const {
+    return std::system(("DISPLAY=" + name_ + " timeout 10 xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+  }
+
+ private:
+  pid_t server_ = -1;
+  std::string name_;
+};
+
 // The program itself, started while another copy holds the user's lock
 // and from another environment (as cron or su would start it): it ends at
-// once with exit code 1 and prints nothing.
-TEST(SingleInstance, ASecondCopyFromAnotherEnvironmentEndsWithCodeOneAndShowsNothing) {
+// once with exit code 1, shows no window and says why on standard error.
+TEST(SingleInstance, ASecondCopyFromAnotherEnvironmentEndsWithCodeOneAndSaysWhy) {
   const auto program = BuiltProgram();
   if (program.empty()) GTEST_SKIP() << "Marebook is not built beside the tests";
   const auto scratch = TempFolder();
@@ -412,7 +502,7 @@ TEST(SingleInstance, ASecondCopyFromAnotherEnvironmentEndsWithCodeOneAndShowsNot
   // refuses the start just the same.
   platform::gui::InstanceLock first("Sorrelbrooke Quillan");
   ASSERT_NE(first.Acquire(), platform::gui::LockResult::Error) << first.ErrorText();
-  const Finished second = RunProgram(program, scratch, [&] {
+  const Finished second = RunProgram(program, scratch, {}, [&] {
     ::unsetenv("XDG_RUNTIME_DIR");
     ::setenv("HOME", scratch.c_str(), 1);
     ::setenv("TMPDIR", scratch.c_str(), 1);
@@ -420,7 +510,8 @@ TEST(SingleInstance, ASecondCopyFromAnotherEnvironmentEndsWithCodeOneAndShowsNot
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   });
   EXPECT_EQ(second.exitCode, 1);
-  EXPECT_EQ(second.output, "");
+  EXPECT_EQ(second.out, "");
+  EXPECT_EQ(second.err, AlreadyRunningText());
   std::filesystem::remove_all(scratch);
 }
 
@@ -430,37 +521,136 @@ TEST(NoDisplay, TheProgramSaysSoAndEndsWithCodeOne) {
   const auto program = BuiltProgram();
   if (program.empty()) GTEST_SKIP() << "Marebook is not built beside the tests";
   const auto scratch = TempFolder();
-  const Finished run = RunProgram(program, scratch, [&] {
+  const Finished run = RunProgram(program, scratch, {}, [&] {
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
     ::unsetenv("QT_QPA_PLATFORM");
     ::setenv("MAREBOOK_FOLDER", scratch.c_str(), 1);
   });
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.output.find("cannot reach a display"), std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find("Reinstalling"), std::string::npos) << run.output;
+  EXPECT_NE(run.err.find("cannot reach a display"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("Reinstalling"), std::string::npos) << run.err;
   std::filesystem::remove_all(scratch);
 }
 
-TEST(CommandLine, TheFolderOptionAndNothingElseIsRead) {
+// Started on a folder without tables (empty, or not there at all), the
+// program names the missing table in its box and on standard error, ends
+// with code 1 once the box is answered, and leaves no lock file behind.
+TEST(NoTables, TheStartSaysWhyEndsWithCodeOneAndLeavesNoLockFile) {
+  const auto program = BuiltProgram();
+  if (program.empty()) GTEST_SKIP() << "Marebook is not built beside the tests";
+  const PrivateDisplay display;
+  if (display.Name().empty()) GTEST_SKIP() << "Xvfb and xdotool are needed to answer the program's box";
+  const auto scratch = TempFolder();
+  const auto empty = scratch / "empty";
+  std::filesystem::create_directory(empty);
+  for (const auto& folder : {empty, scratch / "missing"}) {
+    Finished run;
+    bool seen = false;
+    // Another test may hold the user's one-copy lock for a moment; a copy
+    // of the user's that runs holds it for good.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      if (!UserLockFreeWithin(std::chrono::seconds(5))) {
+        std::filesystem::remove_all(scratch);
+        GTEST_SKIP() << "a copy of Marebook runs for this user";
+      }
+      const pid_t child = StartProgram(program, scratch, {"--folder", folder.string()}, [&] {
+        ::setenv("DISPLAY", display.Name().c_str(), 1);
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("QT_QPA_PLATFORM");
+        ::setenv("HOME", scratch.c_str(), 1);
+      });
+      // The box is answered with the Enter key once it shows.
+      seen = false;
+      const std::string box = "search --onlyvisible --name '^Sorrelbrooke$'";
+      for (int wait = 0; wait < 300 && StillRunning(child); ++wait) {
+        if (display.Xdotool(box)) {
+          seen = true;
+          display.Xdotool(box + " windowfocus --sync key Return");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      run = FinishProgram(child, scratch);
+      if (run.err != AlreadyRunningText()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    EXPECT_TRUE(seen) << folder;
+    EXPECT_EQ(run.exitCode, 1) << folder;
+    const std::string reason = "データベースのテーブルを開けませんでした。 " + (folder / "PAR.db").string() +
+                               " ファイルがありません。\n";
+    EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / ".marebook.lock")) << folder;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(empty));
+  std::filesystem::remove_all(scratch);
+}
+
+// --help prints the usage and ends well; a wrong command line prints it on
+// standard error and ends with code 2; neither needs a display or the lock.
+TEST(CommandLine, TheBuiltProgramsHelpAndWrongOptions) {
+  const auto program = BuiltProgram();
+  if (program.empty()) GTEST_SKIP() << "Marebook is not built beside the tests";
+  const auto scratch = TempFolder();
+  auto noDisplay = [] {
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("QT_QPA_PLATFORM");
+  };
+  const Finished help = RunProgram(program, scratch, {"--help"}, noDisplay);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out, Usage());
+  EXPECT_EQ(help.err, "");
+  for (const std::vector<std::string>& wrong : {std::vector<std::string>{"--bogus"}, {"--folder"}, {"stray"}}) {
+    const Finished run = RunProgram(program, scratch, wrong, noDisplay);
+    EXPECT_EQ(run.exitCode, 2) << wrong[0];
+    EXPECT_EQ(run.out, "") << wrong[0];
+    EXPECT_NE(run.err.find(Usage()), std::string::npos) << run.err;
+  }
+  std::filesystem::remove_all(scratch);
+}
+
+TEST(CommandLine, TheFolderAndHelpAreReadAndTheToolkitsOptionsLetThrough) {
   struct Case {
     std::vector<const char*> arguments;
     std::string folder;
-    bool wrong;
+    bool help;
+    std::string error;  // the first line, or empty
   };
   const Case cases[] = {
-      {{"Marebook"}, "", false},
-      {{"Marebook", "--folder", "/data/horses"}, "/data/horses", false},
-      {{"Marebook", "--folder=relative/x"}, "relative/x", false},
-      {{"Marebook", "-platform", "offscreen", "--folder", "a", "--folder", "b"}, "b", false},
-      {{"Marebook", "--folder"}, "", true},
-      {{"Marebook", "--folder="}, "", true},
-      {{"Marebook", "--folders", "x"}, "", false},  // not the option: left to the toolkit
+      {{"Marebook"}, "", false, ""},
+      {{"Marebook", "--folder", "/data/horses"}, "/data/horses", false, ""},
+      {{"Marebook", "--folder=relative/x"}, "relative/x", false, ""},
+      {{"Marebook", "-platform", "offscreen", "--folder", "a", "--folder", "b"}, "b", false, ""},
+      {{"Marebook", "--platform", "xcb", "-style=fusion", "-reverse", "-qwindowtitle", "T", "--help"}, "", true, ""},
+      {{"Marebook", "-display", "--folder", "--folder", "c"}, "c", false, ""},  // -display's value, whatever it is
+      {{"Marebook", "-h", "--bogus"}, "", true, ""},
+      {{"Marebook", "--folder"}, "", false, "Marebook: --folder needs a folder"},
+      {{"Marebook", "--folder="}, "", false, "Marebook: --folder needs a folder"},
+      {{"Marebook", "--folders", "x"}, "", false, "Marebook: unknown option --folders"},
+      {{"Marebook", "--bogus", "--help"}, "", false, "Marebook: unknown option --bogus"},
+      {{"Marebook", "-reverse=1"}, "", false, "Marebook: unknown option -reverse=1"},
+      {{"Marebook", "/data/horses"}, "", false, "Marebook: unexpected argument /data/horses"},
+      {{"Marebook", "-"}, "", false, "Marebook: unexpected argument -"},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(static_cast<int>(c.arguments.size()), c.arguments.data());
-    EXPECT_EQ(line.folder, c.folder) << c.arguments.back();
-    EXPECT_EQ(!line.error.empty(), c.wrong) << c.arguments.back();
+    const std::string context = c.arguments.size() > 1 ? c.arguments[1] : "";
+    EXPECT_EQ(line.folder, c.folder) << context;
+    EXPECT_EQ(line.help, c.help) << context;
+    if (c.error.empty()) {
+      EXPECT_EQ(line.error, "") << context;
+    } else {
+      EXPECT_EQ(line.error, c.error + "\n" + Usage()) << context;
+    }
+  }
+}
+
+// The help names every option, the folder rule and the exit codes.
+TEST(CommandLine, TheUsageSaysTheOptionsTheFolderRuleAndTheExitCodes) {
+  const std::string usage = Usage();
+  for (const char* part : {"--folder DIR", "--help", "-platform", "MAREBOOK_FOLDER", "PAR.db", "~/.local/share/marebook",
+                           "  0  ", "  1  ", "  2  "}) {
+    EXPECT_NE(usage.find(part), std::string::npos) << part;
   }
 }
 

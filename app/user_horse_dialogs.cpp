@@ -50,8 +50,12 @@ void CentreOnScreen(QWidget* window) {
   }
 }
 
+// The confirmations' labels show what was typed or stored: plain text, so
+// "<b>" or "&amp;" in a name reads as typed.
 QLabel* AddLabel(QWidget* parent, const QString& text, int x, int y, int width = 200) {
-  auto* label = new QLabel(text, parent);
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setText(text);
   label->setGeometry(x, y, width, 16);
   return label;
 }

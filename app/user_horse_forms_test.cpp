@@ -318,6 +318,21 @@ TEST_F(UserHorseDialogsTest, TheConfirmationsAnswerOneOrTwoAndShowEveryLine) {
   EXPECT_EQ(ask.result(), kRetry);
 }
 
+// Names and texts are shown as typed: a trainer typed as markup must not
+// come out bold, nor an entity as the character it names.
+TEST_F(UserHorseDialogsTest, TheConfirmationsShowTypedMarkupAsItStands) {
+  database::HorseRecord rec = Record();
+  rec[0] = "<u>U</u>&amp;T";
+  rec[7] = "St<b>&\"x\"";
+  const AskLines lines = DelDataAskLines(rec);
+  TDelDataAskF remove(lines);
+  TNewDataAskF add(lines);
+  for (HorseAskDialog* ask : {static_cast<HorseAskDialog*>(&remove), static_cast<HorseAskDialog*>(&add)}) {
+    EXPECT_EQ(platform::gui::ShownText(*ask->Label(1)), QStringLiteral("馬名：<u>U</u>&amp;T"));
+    EXPECT_EQ(platform::gui::ShownText(*ask->Label(4)), QStringLiteral("厩舎：St<b>&\"x\""));
+  }
+}
+
 TEST_F(UserHorseDialogsTest, TheParentWarningListsEachChildUnderTheHeader) {
   db.records[900100] = Record();
   db.records[900101] = {Sjis("コドモ"), "", "2022", Sjis("牝"), Sjis("ユーザーホース"), Sjis("母馬")};

@@ -10,15 +10,18 @@ packages=(
 )
 if [ "${1:-}" = "--tests" ]; then
   # pxlib is only a second opinion on the tables our writer makes;
-  # poppler's pdfinfo, pdfimages and pdftoppm read back the printed PDFs.
-  packages+=(pxlib-dev poppler-utils)
+  # poppler's pdfinfo, pdfimages and pdftoppm read back the printed PDFs;
+  # a private Xvfb, with xdotool to answer its boxes, runs the program's
+  # starts that end in a window.
+  packages+=(pxlib-dev poppler-utils xvfb xdotool)
 fi
 
+# One question to dpkg for them all: a start of the program waits for it.
+installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '$3 == "ok" && $4 == "installed" { printf "%s ", $1 }' || true)"
 missing=()
 for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$package")
-  fi
+  [[ $installed == *" $package "* ]] || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -8,7 +8,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${BUILD_DIR:-$root/build}
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" -DMAREBOOK_BUILD_TESTS=OFF
+# Configured once; later starts build only what changed in the program and
+# the sample maker, which takes no time when nothing did.
+"$root/scripts/build.sh" --once --target Marebook --target make_sample_data -DMAREBOOK_BUILD_TESTS=OFF
 
 data_home=${XDG_DATA_HOME:-}
 [[ $data_home == /* ]] || data_home=$HOME/.local/share  # a relative XDG_DATA_HOME does not count

@@ -11,12 +11,19 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <iostream>
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/gui/avi_animation.h"
 #include "platform/gui/busy.h"
@@ -127,6 +134,20 @@ TEST_F(GuiLayer, MessageBoxButtonsCarryJapaneseCaptionsAndAnswerAsPressed) {
     expected.sort();
     EXPECT_EQ(seen, expected);
   }
+}
+
+// A notice names files, horses and typed texts: the box shows them as
+// they stand, markup and all.
+TEST_F(GuiLayer, MessageBoxesShowMarkupAsItStands) {
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (box == nullptr) return;
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) shown = ShownText(*label);
+    box->close();
+  });
+  ShowMessage(nullptr, MessageKind::Warning, "<b>x</b>&amp;\r<i>y</i>");
+  EXPECT_EQ(shown, QStringLiteral("<b>x</b>&amp;\n<i>y</i>"));
 }
 
 TEST_F(GuiLayer, NestedBusyPeriodsEndWithTheOutermost) {
@@ -297,6 +318,64 @@ TEST_F(GuiLayer, ProgramsStartWithoutAShellInTheGivenFolderAndCloseAtTheEnd) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(launcher.CloseStarted(std::chrono::milliseconds(3000)));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  std::filesystem::remove_all(folder);
+}
+
+// The process ID of a started program that has ended may pass to another
+// program of the user's: only a program that still runs as the launcher's
+// own child is asked to close. Where the test may choose the next process
+// ID (as root), another process is given the ended viewer's ID.
+TEST_F(GuiLayer, AnEndedProgramIsReapedAndItsIdNeverSignalled) {
+  char pattern[] = "/tmp/marebook-launch-XXXXXX";
+  const std::filesystem::path folder = ::mkdtemp(pattern);
+  const auto quick = folder / "quick";
+  const auto slow = folder / "slow";
+  std::ofstream(quick) << "#!/bin/sh\nexit 0\n";
+  std::ofstream(slow) << "#!/bin/sh\nexec sleep 30\n";
+  for (const auto& program : {quick, slow}) {
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  }
+  ProgramLauncher launcher;
+  ASSERT_TRUE(launcher.Start(slow, folder));
+  ASSERT_TRUE(launcher.Start(quick, folder));
+  const std::vector<long long> started = launcher.RunningIds();
+  ASSERT_EQ(started.size(), 2u);
+  const pid_t slowId = static_cast<pid_t>(started[0]);
+  const pid_t quickId = static_cast<pid_t>(started[1]);
+  // The quick one ends and is reaped: no zombie, and its ID is free.
+  for (int i = 0; i < 500 && launcher.RunningIds().size() != 1; ++i) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(launcher.RunningIds(), std::vector<long long>{slowId});
+  errno = 0;
+  EXPECT_EQ(::waitpid(quickId, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+
+  pid_t impostor = -1;
+  for (int attempt = 0; attempt < 5 && impostor != quickId; ++attempt) {
+    if (impostor > 0) {
+      ::kill(impostor, SIGKILL);
+      ::waitpid(impostor, nullptr, 0);
+    }
+    if (!(std::ofstream("/proc/sys/kernel/ns_last_pid") << quickId - 1)) break;
+    impostor = ::fork();
+    if (impostor == 0) {
+      ::pause();
+      ::_exit(0);
+    }
+  }
+  EXPECT_TRUE(launcher.CloseStarted(std::chrono::milliseconds(3000)));
+  EXPECT_TRUE(launcher.RunningIds().empty());
+  EXPECT_EQ(::kill(slowId, 0), -1);  // asked to end, ended and reaped
+  if (impostor > 0) {
+    if (impostor == quickId) {
+      EXPECT_EQ(::waitpid(impostor, nullptr, WNOHANG), 0) << "the ended viewer's ID was signalled";
+    }
+    ::kill(impostor, SIGKILL);
+    ::waitpid(impostor, nullptr, 0);
+  }
+  if (impostor != quickId) std::cout << "[ note ] the next process ID cannot be chosen here: the ID's reuse was not tried\n";
   std::filesystem::remove_all(folder);
 }
 

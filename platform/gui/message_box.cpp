@@ -31,6 +31,9 @@ QMessageBox::Icon IconOf(MessageKind kind) {
 MessageAnswer ShowWithQt(QWidget* parent, const MessageRequest& request) {
   QMessageBox box(IconOf(request.kind), ToQString(request.caption), MessageText(request.text),
                   QMessageBox::NoButton, parent);
+  // Texts name horses, files and what the user typed: shown as they stand,
+  // never read as markup.
+  box.setTextFormat(Qt::PlainText);
   QPushButton* escapeButton = nullptr;
   QPushButton* ok = nullptr;
   QPushButton* cancel = nullptr;

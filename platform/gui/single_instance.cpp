@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+
 namespace platform::gui {
 namespace {
 
@@ -72,11 +74,30 @@ LockResult InstanceLock::Acquire() {
   if (descriptor_ >= 0) return LockResult::Held;
   error_.clear();
   if (kind_ == Kind::PerUser && !CheckPrivateFolder(file_.parent_path(), error_)) return LockResult::Error;
+  // A file removed by a discarding holder between this open and the lock
+  // is opened again; a few rounds are more than any real race needs.
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    if (const std::optional<LockResult> result = TryAcquire()) return *result;
+  }
+  error_ = file_.string() + " keeps being replaced";
+  return LockResult::Error;
+}
+
+// One round of Acquire: its result, or nothing when the file went away
+// under it and another round is needed.
+std::optional<LockResult> InstanceLock::TryAcquire() {
   const mode_t mode = kind_ == Kind::PerUser ? 0600 : 0644;
-  int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode);
+  bool created = true;
+  int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0 && errno == EEXIST) {
+    created = false;
+    fd = ::open(file_.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) return std::nullopt;  // gone meanwhile
+  }
   if (fd < 0 && kind_ == Kind::Folder && (errno == EACCES || errno == EROFS)) {
     // Another user's lock file, or a folder that cannot be written: a
     // descriptor for reading holds the lock just as well.
+    created = false;
     fd = ::open(file_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   }
   if (fd < 0) {
@@ -99,7 +120,13 @@ LockResult InstanceLock::Acquire() {
     error_ = ErrnoText("cannot lock", file_, error);
     return LockResult::Error;
   }
+  struct stat atPath{};
+  if (::lstat(file_.c_str(), &atPath) != 0 || atPath.st_dev != info.st_dev || atPath.st_ino != info.st_ino) {
+    ::close(fd);  // a discarded file: the lock on it keeps nobody out
+    return std::nullopt;
+  }
   descriptor_ = fd;
+  created_ = created;
   return LockResult::Held;
 }
 
@@ -108,6 +135,14 @@ void InstanceLock::Release() {
   ::flock(descriptor_, LOCK_UN);
   ::close(descriptor_);
   descriptor_ = -1;
+  created_ = false;
+}
+
+void InstanceLock::Discard() {
+  // Removed while still locked: a copy that opened the file meanwhile
+  // finds, once it has the lock, that the file is gone, and starts again.
+  if (descriptor_ >= 0 && created_) ::unlink(file_.c_str());
+  Release();
 }
 
 }  // namespace platform::gui

@@ -14,9 +14,15 @@
 //   an flock), and another user's lock file is fine there.
 // The per-user lock is taken before the window system is touched, so a
 // second copy needs no display.
+//
+// A lock file stays when its lock is released, so that a copy that opened
+// it meanwhile never holds a lock on a file nobody else can find; only
+// Discard removes it, while still holding the lock, and every Acquire
+// checks that the file it locked is still the one at the path.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace platform::gui {
@@ -39,6 +45,9 @@ class InstanceLock {
 
   LockResult Acquire();
   void Release();
+  // Releases the lock and, when this lock made its file, removes the file:
+  // for a folder the program could not use after all.
+  void Discard();
   const std::filesystem::path& LockFile() const { return file_; }
   // Why Acquire gave Error, in English for the terminal.
   const std::string& ErrorText() const { return error_; }
@@ -47,11 +56,13 @@ class InstanceLock {
   enum class Kind { PerUser, Folder };
   InstanceLock(Kind kind, std::filesystem::path file);
   friend InstanceLock FolderLock(const std::filesystem::path& programFolder);
+  std::optional<LockResult> TryAcquire();
 
   Kind kind_ = Kind::PerUser;
   std::filesystem::path file_;
   std::string error_;
   int descriptor_ = -1;
+  bool created_ = false;  // the held file was made by this Acquire
 };
 
 // The lock of a program folder: its file is FolderLockFile(programFolder).

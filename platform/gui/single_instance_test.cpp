@@ -127,5 +127,25 @@ TEST(FolderLock, ASecondCopyOnTheSameFolderIsRefused) {
   std::filesystem::remove_all(other);
 }
 
+// A start that could not use its folder takes its lock file away again,
+// but never one that was there before it.
+TEST(FolderLock, DiscardRemovesOnlyALockFileItMade) {
+  const auto folder = TempFolder();
+  const auto file = folder / ".marebook.lock";
+  InstanceLock first = FolderLock(folder);
+  ASSERT_EQ(first.Acquire(), LockResult::Held) << first.ErrorText();
+  ASSERT_TRUE(std::filesystem::exists(file));
+  first.Discard();
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(AcquireInChild([&] { return FolderLock(folder).Acquire(); }), static_cast<int>(LockResult::Held));
+  ASSERT_TRUE(std::filesystem::exists(file));  // the child's, left as a normal run leaves it
+  InstanceLock again = FolderLock(folder);
+  ASSERT_EQ(again.Acquire(), LockResult::Held);
+  EXPECT_EQ(AcquireInChild([&] { return FolderLock(folder).Acquire(); }), static_cast<int>(LockResult::AlreadyHeld));
+  again.Discard();
+  EXPECT_TRUE(std::filesystem::exists(file));
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace platform::gui

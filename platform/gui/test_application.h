@@ -1,8 +1,11 @@
 // The one application object of a test program whose tests need widgets
-// (made on first use; tests run on the offscreen platform).
+// (made on first use; tests run on the offscreen platform), and what a
+// label puts on the screen.
 #pragma once
 
 #include <QApplication>
+#include <QLabel>
+#include <QTextDocument>
 
 namespace platform::gui {
 
@@ -13,6 +16,22 @@ inline QApplication& TestApplication() {
   static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
   (void)app;
   return *qApp;
+}
+
+// The text a label shows: its text as it stands when it is plain text, else
+// what its markup leaves (a label in the automatic format reads a text that
+// looks like markup as markup).
+inline QString ShownText(const QLabel& label) {
+  const bool markup = label.textFormat() == Qt::RichText || label.textFormat() == Qt::MarkdownText ||
+                      (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+  if (!markup) return label.text();
+  QTextDocument document;
+  if (label.textFormat() == Qt::MarkdownText) {
+    document.setMarkdown(label.text());
+  } else {
+    document.setHtml(label.text());
+  }
+  return document.toPlainText();
 }
 
 }  // namespace platform::gui

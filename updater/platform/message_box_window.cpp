@@ -19,6 +19,8 @@ class WindowMessageBox : public MessageBox {
     }
     QMessageBox box;
     box.setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    // Script texts and file names: shown as they stand, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     switch (style & 0xF0) {
       case 0x10: box.setIcon(QMessageBox::Critical); break;

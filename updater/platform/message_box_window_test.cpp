@@ -16,6 +16,7 @@ struct Seen {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QString title, text;
   int buttons = 0;
+  Qt::TextFormat format = Qt::AutoText;
 };
 
 // Presses the default button (or the named one) of the box once it shows,
@@ -35,6 +36,7 @@ void PressWhenShown(Seen& seen, QMessageBox::StandardButton press, int triesLeft
     seen.icon = box->icon();
     seen.title = box->windowTitle();
     seen.text = box->text();
+    seen.format = box->textFormat();
     seen.buttons = static_cast<int>(box->buttons().size());
     QAbstractButton* button =
         press == QMessageBox::NoButton ? static_cast<QAbstractButton*>(box->defaultButton()) : box->button(press);
@@ -62,6 +64,7 @@ TEST(WindowBoxes, StylesAndAnswers) {
   EXPECT_EQ(seen.buttons, 2);
   EXPECT_EQ(seen.title.toStdString(), "キャプション");
   EXPECT_EQ(seen.text.toStdString(), "本文\n二行目");
+  EXPECT_EQ(seen.format, Qt::PlainText);  // a script's "<b>" is shown, not obeyed
 
   EXPECT_EQ(ShowAndPress(kStyleQuestion, seen), kAnswerYes);
   EXPECT_EQ(seen.icon, QMessageBox::Question);
