@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "app/pictures.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/qt_text.h"
 
@@ -13,6 +14,10 @@ MarebookApplication::MarebookApplication(int& argc, char** argv) : QApplication(
   // caption by the window system layer ("検索中... — Sorrelbrooke"), and
   // the captions are the program's own.
   setApplicationName(QStringLiteral("Sorrelbrooke"));
+  // The desktop entry "marebook.desktop" names the program and its icon; a
+  // Wayland desktop matches the windows to the entry by this name.
+  setDesktopFileName(QStringLiteral("marebook"));
+  setWindowIcon(ProgramIcon());
   // The splash window ends the run when it closes, hidden or not.
   setQuitOnLastWindowClosed(false);
 }

@@ -28,4 +28,10 @@ QPixmap SplashPicture(int index) { return QPixmap(Resource(SplashPictureName(ind
 QPixmap SheetPicture(int sheet) { return QPixmap(Resource(SheetPictureName(sheet))); }
 QIcon ToolButtonIcon(ToolIcon icon) { return QIcon(Resource(ToolIconName(icon))); }
 
+QIcon ProgramIcon() {
+  QIcon carried;
+  for (int size : kProgramIconSizes) carried.addFile(Resource(ProgramIconName(size)), QSize(size, size));
+  return QIcon::fromTheme(QStringLiteral("marebook"), carried);
+}
+
 }  // namespace app

@@ -28,13 +28,22 @@ inline constexpr int kSheetHeight = 480;
 enum class ToolIcon { Open, Option, Update, Book, Dosage, SireLine, Quit };
 inline constexpr int kToolIconCount = 7;
 
+// The program's icon comes in these sizes (pixels square), and as a
+// scalable picture for the desktop's icon theme.
+inline constexpr int kProgramIconSizes[] = {16, 32, 48, 64, 128, 256};
+
 // File names of the pictures.
 inline QString SplashPictureName(int index) { return QStringLiteral("splash%1.png").arg(index + 1); }
 inline QString SheetPictureName(int sheet) { return QStringLiteral("sheet%1.png").arg(sheet + 1); }
 inline QString ToolIconName(ToolIcon icon) { return QStringLiteral("tool%1.png").arg(static_cast<int>(icon) + 1); }
+inline QString ProgramIconName(int size) { return QStringLiteral("icon%1.png").arg(size); }
+inline QString ScalableProgramIconName() { return QStringLiteral("icon.svg"); }
 
 QPixmap SplashPicture(int index);  // index 0 or 1
 QPixmap SheetPicture(int sheet);   // the band drawn with `sheet` in front
 QIcon ToolButtonIcon(ToolIcon icon);
+// The window icon: "marebook" from the desktop's icon theme when the
+// program is installed, else the copy carried inside the program.
+QIcon ProgramIcon();
 
 }  // namespace app

@@ -1,20 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, and only those
-# that are missing, so a second run costs nothing.
+# Installs the Debian packages the build needs, with --tests also those the
+# tests need and with --package those that make the Debian package, and
+# only those that are missing, so a second run costs nothing.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-translations-l10n libgl-dev fonts-ipafont
+  qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev fonts-ipafont
 )
-if [ "${1:-}" = "--tests" ]; then
-  # pxlib is only a second opinion on the tables our writer makes;
-  # poppler's pdfinfo, pdfimages and pdftoppm read back the printed PDFs;
-  # a private Xvfb, with xdotool to answer its boxes, runs the program's
-  # starts that end in a window.
-  packages+=(pxlib-dev poppler-utils xvfb xdotool)
-fi
+# Making the Debian package: dpkg-shlibdeps (dpkg-dev) names the libraries'
+# packages, and CPack finds the binaries to ask about with file.
+package_tools=(dpkg-dev file)
+case "${1:-}" in
+  --tests)
+    # pxlib is only a second opinion on the tables our writer makes;
+    # poppler's pdfinfo, pdfimages and pdftoppm read back the printed PDFs;
+    # a private Xvfb, with xdotool to answer its boxes, runs the program's
+    # starts that end in a window; the desktop entry, the AppStream data and
+    # the package are checked by the tools of the desktops and of Debian.
+    packages+=(pxlib-dev poppler-utils xvfb xdotool desktop-file-utils appstream lintian "${package_tools[@]}")
+    ;;
+  --package)
+    packages+=("${package_tools[@]}")
+    ;;
+esac
 
 # One question to dpkg for them all: a start of the program waits for it.
 installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |

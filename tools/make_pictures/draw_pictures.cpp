@@ -1,11 +1,14 @@
 // make_pictures FOLDER: draws the program's pictures (the two splash
-// pictures, the four sheet pictures with their band of tabs and the seven
-// tool-bar buttons) into PNG files in FOLDER, which the program carries as
-// resources (app/resources).
+// pictures, the four sheet pictures with their band of tabs, the seven
+// tool-bar buttons and the program's icon in every size) into PNG files in
+// FOLDER, and the icon once more as an SVG file. The program carries them
+// as resources (app/resources); the install puts the icon into the
+// desktop's icon theme.
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgGenerator>
 #include <cstdio>
 
 #include "app/pictures.h"
@@ -40,8 +43,9 @@ QFont Mincho(int pixels) {
   return font;
 }
 
-// A running horse's head in profile, simple enough to read at any size.
-void DrawHorseHead(QPainter& p, QRectF box, QColor colour) {
+// A running horse's head in profile, simple enough to read at any size; the
+// eye is left out where it would be smaller than a pixel.
+void DrawHorseHead(QPainter& p, QRectF box, QColor colour, QColor eye = kCream) {
   QPainterPath head;
   const auto at = [&](double x, double y) { return QPointF(box.left() + x * box.width(), box.top() + y * box.height()); };
   head.moveTo(at(0.55, 0.05));
@@ -56,7 +60,8 @@ void DrawHorseHead(QPainter& p, QRectF box, QColor colour) {
   p.setPen(Qt::NoPen);
   p.setBrush(colour);
   p.drawPath(head);
-  p.setBrush(kCream);
+  if (box.width() * 0.035 < 0.5) return;
+  p.setBrush(eye);
   p.drawEllipse(at(0.66, 0.32), box.width() * 0.035, box.height() * 0.035);
 }
 
@@ -162,6 +167,54 @@ QImage DrawToolIcon(ToolIcon icon) {
   return pixmap;
 }
 
+// The program's icon, `size` pixels square: the first splash picture's
+// green as a rounded tile, its horse head in cream rising from the tile's
+// foot and, where there is room, a pedigree's bracket in sorrel. Drawn at
+// each size rather than scaled, so the small ones stay sharp.
+void DrawProgramIcon(QPainter& p, double size) {
+  p.setRenderHint(QPainter::Antialiasing);
+  const double margin = size / 16;
+  const QRectF tile(margin, margin, size - 2 * margin, size - 2 * margin);
+  QPainterPath shape;
+  shape.addRoundedRect(tile, size * 0.17, size * 0.17);
+  QLinearGradient sky(0, tile.top(), 0, tile.bottom());
+  sky.setColorAt(0, kDeepGreen.lighter(130));
+  sky.setColorAt(1, kDeepGreen.darker(160));
+  p.setPen(Qt::NoPen);
+  p.fillPath(shape, sky);
+  const auto at = [&](double x, double y) { return QPointF(tile.left() + x * tile.width(), tile.top() + y * tile.height()); };
+  // The neck ends on the tile's straight foot, clear of its corners, so
+  // the head needs no clipping (which the scalable picture could not keep).
+  DrawHorseHead(p, QRectF(at(0.32, 0.10), at(0.94, 1.00)), kCream, kDeepGreen);
+  if (size < 48) return;
+  p.setPen(QPen(kSorrel, size / 24, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPolyline(QPolygonF({at(0.30, 0.22), at(0.19, 0.22), at(0.19, 0.62), at(0.30, 0.62)}));
+  p.drawLine(at(0.07, 0.42), at(0.19, 0.42));
+}
+
+QImage DrawProgramIcon(int size) {
+  QImage pixmap(size, size, QImage::Format_ARGB32);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  DrawProgramIcon(p, size);
+  return pixmap;
+}
+
+// The same icon as a scalable picture for the desktop's icon theme.
+bool WriteScalableProgramIcon(const QString& path) {
+  QSvgGenerator svg;
+  svg.setFileName(path);
+  svg.setSize(QSize(256, 256));
+  svg.setViewBox(QRect(0, 0, 256, 256));
+  svg.setTitle(QStringLiteral("Marebook"));
+  svg.setDescription(QStringLiteral("The icon of Marebook, a pedigree database for Japanese thoroughbreds"));
+  QPainter p;
+  if (!p.begin(&svg)) return false;
+  DrawProgramIcon(p, 256);
+  return p.end();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,6 +237,10 @@ int main(int argc, char** argv) {
   for (int index = 0; index < app::kToolIconCount; ++index) {
     written &= DrawToolIcon(static_cast<ToolIcon>(index)).save(folder + app::ToolIconName(static_cast<ToolIcon>(index)));
   }
+  for (int size : app::kProgramIconSizes) {
+    written &= DrawProgramIcon(size).save(folder + app::ProgramIconName(size));
+  }
+  written &= WriteScalableProgramIcon(folder + app::ScalableProgramIconName());
   if (!written) {
     std::fprintf(stderr, "make_pictures: cannot write into %s\n", argv[1]);
     return 1;
