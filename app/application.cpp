@@ -6,6 +6,7 @@
 #include "app/pictures.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/qt_text.h"
+#include "platform/system_reason.h"
 
 namespace app {
 
@@ -34,8 +35,10 @@ bool MarebookApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void ShowException(const std::exception& error) {
-  // Texts of our own errors are CP932, like every text of the program.
-  platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Error, error.what());
+  // Texts of our own errors are CP932, like every text of the program; a
+  // system's reason is said in the program's words or decoded from the
+  // locale's encoding.
+  platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Error, platform::ExceptionReason(error));
 }
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/system_reason.h"
 #include "platform/text.h"
 
 namespace database {
@@ -52,22 +53,6 @@ const std::string& OpenFailureText() {
 const std::string& MissingColumnText() {
   static const std::string text = Sjis("必要な列がありません: ");
   return text;
-}
-
-// The reason line under OpenFailureText, in the program's language; the
-// English detail stays with the error for the developer tools.
-std::string ReasonText(platform::paradox::TableErrorKind kind) {
-  using platform::paradox::TableErrorKind;
-  switch (kind) {
-    case TableErrorKind::Missing: return Sjis("ファイルがありません。");
-    case TableErrorKind::NoAccess: return Sjis("ファイルを読む権限がありません。");
-    case TableErrorKind::Unreadable: return Sjis("ファイルを読み込めませんでした。");
-    case TableErrorKind::Unsupported: return Sjis("対応していない形式のファイルです。");
-    case TableErrorKind::Encrypted: return Sjis("パスワードで保護されたテーブルは読み込めません。");
-    case TableErrorKind::WriteFailed: return Sjis("ファイルに書き込めませんでした。");
-    case TableErrorKind::Damaged: break;
-  }
-  return Sjis("ファイルが壊れています。");
 }
 
 // "関東" for code "0", "関西" for "1", "" for any other code.
@@ -124,9 +109,9 @@ void TDbF::OpenTables(const std::filesystem::path& folder) {
     try {
       return Table::Open(folder, name);
     } catch (const TableError& error) {
-      fail(error.File().empty() ? folder / name : error.File(), ReasonText(error.Kind()), error.Reason());
+      fail(error.File().empty() ? folder / name : error.File(), platform::TableErrorReason(error), error.Reason());
     } catch (const std::exception& error) {
-      fail(folder / name, ReasonText(platform::paradox::TableErrorKind::Unreadable), error.what());
+      fail(folder / name, platform::TableErrorReason(platform::paradox::TableErrorKind::Unreadable), error.what());
     }
     return std::unique_ptr<Table>();
   };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "database/db_form.h"
+#include "platform/system_reason.h"
 #include "platform/text.h"
 
 namespace database {
@@ -73,7 +74,7 @@ FieldValues DataRowValues(const Table& table, const std::string& key, const std:
 
 void TDbF::ReportWriteFailure(const TableError& error) {
   std::string message = WriteFailureText() + "\n" + platform::Utf8ToCp932(error.File().string());
-  if (!error.Reason().empty()) message += "\n" + platform::Utf8ToCp932(error.Reason());
+  message += "\n" + platform::TableErrorReason(error);
   notifier_.ShowMessage(message);
 }
 

@@ -5,6 +5,7 @@
 
 #include "database/db_form.h"
 #include "database/testdata/fixture_folder.h"
+#include "platform/paradox_file.h"
 #include "platform/text.h"
 
 namespace database {
@@ -246,6 +247,20 @@ TEST_F(UserHorseTest, FailedWritesAreShownAndChangeNothing) {
   EXPECT_TRUE(db->FindDataRow(id));
   auto data2 = platform::paradox::Table::Open(folder.Path(), "QPDATA2.db");
   EXPECT_EQ(data2->RowCount(), 1u);
+}
+
+// A write the system refuses is said in the program's words, never in the
+// C library's English.
+TEST_F(UserHorseTest, AFailedWriteSaysTheSystemsReasonInTheProgramsWords) {
+  Open();
+  platform::paradox::detail::FailWritesAfterBytesForTesting(0);  // a full disk
+  EXPECT_EQ(Add(), -1);
+  platform::paradox::detail::FailWritesAfterBytesForTesting(std::nullopt);
+  ASSERT_EQ(notifier.messages.size(), 1u);
+  EXPECT_EQ(notifier.messages[0], Sjis("テーブルに書き込めませんでした。") + "\n" +
+                                      platform::Utf8ToCp932((folder.Path() / "PAR2.db").string()) + "\n" +
+                                      Sjis("ディスクの空き容量が足りません。"));
+  EXPECT_TRUE(UserIds().empty());
 }
 
 }  // namespace

@@ -94,6 +94,20 @@ TEST_F(RebuildTest, WritesEveryShippedHorseInAscendingOrder) {
   EXPECT_EQ(ReadBytes(User()), oldUser);
 }
 
+// A rebuild killed part-way, where the file system has no unnamed files,
+// leaves its named side file beside the old file; the next rebuild of that
+// file takes it away, and nothing else.
+TEST_F(RebuildTest, TheNextRebuildRemovesTheSideFileAKilledOneLeft) {
+  const auto stale = folder.Path() / ".EVAL_DATA.dat.marebook-v794Dh";
+  const auto others = {folder.Path() / ".EVAL_DATA2.dat.marebook-v794Dh", folder.Path() / "EVAL_DATA.dat.backup"};
+  WriteBytes(stale, "half a rebuild");
+  for (const auto& other : others) WriteBytes(other, "kept");
+  driver.Rebuild(false, observer);
+  EXPECT_EQ(ReadBytes(Main()), Expected({7, 12, 30}));
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  for (const auto& other : others) EXPECT_EQ(ReadBytes(other), "kept");
+}
+
 TEST_F(RebuildTest, WritesUserHorsesAtTheirIndexes) {
   driver.Rebuild(true, observer);
   std::string bytes = ReadBytes(User());

@@ -12,6 +12,15 @@ namespace {
 
 constexpr std::size_t kInfoHeaderSize = 40;    // BITMAPINFOHEADER; later versions only add fields
 constexpr std::size_t kFileHeaderSize = 14;    // "BM", file size, two reserved words, pixel offset
+// Bit fields: the red, green and blue masks follow the 40 bytes of a
+// BITMAPINFOHEADER, or are its first fields beyond them in the later
+// versions; either way at offset 40 of the info. The standard masks of 32
+// bits a pixel place the colours as an uncompressed picture does.
+constexpr std::size_t kMasksOffset = 40;
+constexpr std::size_t kMasksSize = 12;
+constexpr std::uint32_t kRedMask = 0x00FF0000;
+constexpr std::uint32_t kGreenMask = 0x0000FF00;
+constexpr std::uint32_t kBlueMask = 0x000000FF;
 // The largest file LoadBmp reads: a picture of the largest size at 32 bits
 // a pixel with a full header and colour table.
 constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{kMaxDibSide} * kMaxDibSide * 4 + 4096;
@@ -33,6 +42,8 @@ bool Plays(int bits, DibCompression compression) {
       return bits == 8;
     case DibCompression::Rle4:
       return bits == 4;
+    case DibCompression::Bitfields:
+      return bits == 32;
   }
   return false;
 }
@@ -161,9 +172,15 @@ std::optional<DibFormat> ReadDibFormat(std::string_view info) {
   format.bottomUp = height > 0;
   format.bits = U16(info, 14);
   const std::uint32_t compression = U32(info, 16);
-  if (compression > static_cast<std::uint32_t>(DibCompression::Rle4)) return std::nullopt;
+  if (compression > static_cast<std::uint32_t>(DibCompression::Bitfields)) return std::nullopt;
   format.compression = static_cast<DibCompression>(compression);
   if (!Plays(format.bits, format.compression)) return std::nullopt;
+  if (format.compression == DibCompression::Bitfields) {
+    if (info.size() < kMasksOffset + kMasksSize || U32(info, kMasksOffset) != kRedMask ||
+        U32(info, kMasksOffset + 4) != kGreenMask || U32(info, kMasksOffset + 8) != kBlueMask) {
+      return std::nullopt;
+    }
+  }
   if (format.bits <= 8) {
     const std::uint32_t entries = 1u << format.bits;
     std::uint32_t colours = U32(info, 32);
@@ -180,7 +197,9 @@ std::optional<DibFormat> ReadDibFormat(std::string_view info) {
 
 std::optional<Bitmap> DecodeDibPixels(const DibFormat& format, std::string_view pixels,
                                       std::vector<std::uint8_t>& indexes) {
-  if (format.compression == DibCompression::Rgb) return DecodeRows(format, pixels);
+  if (format.compression == DibCompression::Rgb || format.compression == DibCompression::Bitfields) {
+    return DecodeRows(format, pixels);
+  }
   const std::size_t area = static_cast<std::size_t>(format.width) * static_cast<std::size_t>(format.height);
   if (indexes.size() != area) indexes.assign(area, 0);
   DecodeRunLength(format, pixels, indexes);

@@ -5,7 +5,9 @@
 // a colour table for the palette depths, and rows of pixels padded to four
 // bytes, bottom row first unless the height is negative. Decoded here:
 // 1, 4 and 8 bits a pixel through the colour table, 24 and 32 bits as
-// blue, green, red, and 8-bit (RLE8) and 4-bit (RLE4) run-length pictures.
+// blue, green, red (32 bits also with bit fields, when the masks are the
+// standard ones that say exactly that, as paint programs write them), and
+// 8-bit (RLE8) and 4-bit (RLE4) run-length pictures.
 //
 // These files come from outside the program: every size and offset is
 // checked against the data before it is used, and anything unexpected
@@ -25,7 +27,7 @@ namespace platform {
 // Widest and tallest picture decoded, in pixels.
 inline constexpr int kMaxDibSide = 4096;
 
-enum class DibCompression : std::uint32_t { Rgb = 0, Rle8 = 1, Rle4 = 2 };
+enum class DibCompression : std::uint32_t { Rgb = 0, Rle8 = 1, Rle4 = 2, Bitfields = 3 };
 
 struct DibFormat {
   int width = 0;
@@ -43,7 +45,8 @@ struct DibFormat {
 
 // Reads an info header with its colour table; info may run on past them.
 // nullopt for a header this decoder does not read (OS/2 headers, bit
-// fields, JPEG or PNG inside, a size beyond kMaxDibSide).
+// fields other than 32-bit blue, green, red, JPEG or PNG inside, a size
+// beyond kMaxDibSide).
 std::optional<DibFormat> ReadDibFormat(std::string_view info);
 
 // Decodes the pixel data of one picture. Run-length pictures are drawn over

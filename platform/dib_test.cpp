@@ -106,6 +106,34 @@ TEST(Dib, ThirtyTwoBitPixelsAreBlueGreenRedAndAPad) {
   EXPECT_EQ(read->Pixel(1, 0), kBlack);
 }
 
+// Paint programs save 32-bit pictures with bit fields: the standard masks
+// (after a 40-byte header, or inside a later header with an alpha mask
+// too) say blue, green, red as an uncompressed picture does. Other masks
+// are not read.
+TEST(Dib, ThirtyTwoBitPixelsWithTheStandardBitFieldsAreRead) {
+  const std::string masks = U32(0x00FF0000) + U32(0x0000FF00) + U32(0x000000FF);
+  const std::string pixels = std::string("\x01\x02\x03\xFF", 4) + std::string("\xFF\xFF\xFF\x00", 4);
+  const auto read = DecodeBmp(HandBmp(2, 1, 32, 3, masks, pixels));
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->Pixel(0, 0), MakeColour(3, 2, 1));
+  EXPECT_EQ(read->Pixel(1, 0), kWhite);
+
+  // A BITMAPV4HEADER (108 bytes) holds the masks and an alpha mask itself.
+  std::string v4 = HandBmp(2, 1, 32, 3, masks + U32(0xFF000000) + std::string(108 - 56, '\0'), pixels);
+  v4.replace(14, 4, U32(108));
+  const auto readV4 = DecodeBmp(v4);
+  ASSERT_TRUE(readV4.has_value());
+  EXPECT_EQ(readV4->Pixel(0, 0), MakeColour(3, 2, 1));
+
+  const std::string swapped = U32(0x000000FF) + U32(0x0000FF00) + U32(0x00FF0000);
+  const std::string rgb565 = U32(0xF800) + U32(0x07E0) + U32(0x001F);
+  EXPECT_FALSE(DecodeBmp(HandBmp(2, 1, 32, 3, swapped, pixels)).has_value());
+  EXPECT_FALSE(DecodeBmp(HandBmp(2, 1, 16, 3, rgb565, std::string(4, '\0'))).has_value());
+  EXPECT_FALSE(DecodeBmp(HandBmp(2, 1, 24, 3, masks, std::string(8, '\0'))).has_value());
+  // Masks cut off by the end of the file.
+  EXPECT_FALSE(DecodeBmp(HandBmp(2, 1, 32, 3, masks, "").substr(0, 14 + 40 + 8)).has_value());
+}
+
 // A colour table shorter than the depth (fewer colours used, or cut off by
 // the pixel data) leaves the missing entries black.
 TEST(Dib, IndexesPastTheColourTableAreBlack) {
@@ -187,7 +215,7 @@ TEST(Dib, DamagedOrForeignFilesAreRefused) {
       {"too tall", patched(22, U32(kMaxDibSide + 1))},
       {"16 bits", patched(28, U16(16))},
       {"0 bits", patched(28, U16(0))},
-      {"bit fields", patched(30, U32(3))},
+      {"bit fields at 1 bit", patched(30, U32(3))},
       {"JPEG inside", patched(30, U32(4))},
       {"RLE8 at 1 bit", patched(30, U32(1))},
       {"text", "hello, world, this is not a picture at all............"},

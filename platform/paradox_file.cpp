@@ -14,6 +14,8 @@
 #include <utility>
 
 #include "platform/paradox_table.h"
+#include "platform/side_file.h"
+#include "platform/system_reason.h"
 
 namespace platform::paradox::detail {
 
@@ -24,7 +26,13 @@ namespace {
 std::optional<std::size_t> gFailAfterBytes;
 std::optional<std::size_t> gFailRenameIndex;
 
-std::string ErrnoText(int error) { return std::generic_category().message(error); }
+// The detail of a failed system call stays English, for the developer
+// tools; the user is told by the error's kind and its errno.
+std::string ErrnoText(int error) { return SystemReasonInEnglish(error); }
+
+TableError WriteError(const fs::path& path, const char* what, int error) {
+  return TableError(path, std::string(what) + ": " + ErrnoText(error), TableErrorKind::WriteFailed, error);
+}
 
 TableErrorKind OpenFailureKind(int error) {
   if (error == ENOENT) return TableErrorKind::Missing;
@@ -47,37 +55,33 @@ void WriteAll(int fd, std::string_view content, const fs::path& path) {
     std::size_t chunk = std::min<std::size_t>(content.size() - written, 1 << 20);
     if (gFailAfterBytes) {
       if (*gFailAfterBytes == 0) {
-        throw TableError(path, "cannot write: " + ErrnoText(ENOSPC), TableErrorKind::WriteFailed);
+        throw WriteError(path, "cannot write", ENOSPC);
       }
       chunk = std::min(chunk, *gFailAfterBytes);
     }
     ssize_t result = ::write(fd, content.data() + written, chunk);
     if (result < 0) {
       if (errno == EINTR) continue;
-      throw TableError(path, "cannot write: " + ErrnoText(errno), TableErrorKind::WriteFailed);
+      throw WriteError(path, "cannot write", errno);
     }
     written += static_cast<std::size_t>(result);
     if (gFailAfterBytes) *gFailAfterBytes -= static_cast<std::size_t>(result);
   }
 }
 
-void SyncFolder(const fs::path& folder) {
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;  // the renames are done; a folder that cannot be opened only loses the flush
-  ::fsync(fd);
-  ::close(fd);
-}
-
 }  // namespace
 
 MappedFile::MappedFile(const fs::path& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw TableError(path, "cannot open: " + ErrnoText(errno), OpenFailureKind(errno));
+  if (fd < 0) {
+    const int error = errno;
+    throw TableError(path, "cannot open: " + ErrnoText(error), OpenFailureKind(error), error);
+  }
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     int error = errno;
     ::close(fd);
-    throw TableError(path, "cannot read: " + ErrnoText(error), TableErrorKind::Unreadable);
+    throw TableError(path, "cannot read: " + ErrnoText(error), TableErrorKind::Unreadable, error);
   }
   if (!S_ISREG(info.st_mode)) {
     ::close(fd);
@@ -111,7 +115,7 @@ MappedFile::MappedFile(const fs::path& path) {
     if (mapping == MAP_FAILED) {
       int error = errno;
       ::close(fd);
-      throw TableError(path, "cannot map: " + ErrnoText(error), TableErrorKind::Unreadable);
+      throw TableError(path, "cannot map: " + ErrnoText(error), TableErrorKind::Unreadable, error);
     }
     mapping_ = mapping;
     data_ = static_cast<const unsigned char*>(mapping);
@@ -167,56 +171,32 @@ std::string CompanionName(std::string_view tableFileName, std::string_view exten
 }
 
 void ReplaceFiles(const std::vector<FileReplacement>& files) {
-  std::vector<fs::path> temporaries;
-  auto removeTemporaries = [&] {
-    for (const auto& path : temporaries) ::unlink(path.c_str());
-  };
-  try {
-    for (const auto& file : files) {
-      if (!file.content) {
-        temporaries.emplace_back();
-        continue;
-      }
-      fs::path temporary = file.path;
-      temporary += ".new-" + std::to_string(::getpid());
-      int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-      if (fd < 0) throw TableError(file.path, "cannot write: " + ErrnoText(errno), TableErrorKind::WriteFailed);
-      temporaries.push_back(temporary);
-      try {
-        WriteAll(fd, *file.content, file.path);
-        if (::fsync(fd) != 0) {
-          throw TableError(file.path, "cannot flush: " + ErrnoText(errno), TableErrorKind::WriteFailed);
-        }
-      } catch (...) {
-        ::close(fd);
-        throw;
-      }
-      if (::close(fd) != 0) throw TableError(file.path, "cannot write: " + ErrnoText(errno), TableErrorKind::WriteFailed);
-    }
-  } catch (...) {
-    removeTemporaries();
-    throw;
+  // A side file destroyed before it replaced its target is removed, so a
+  // failure before the first rename leaves every target untouched.
+  std::vector<SideFile> sides(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const auto& file = files[i];
+    if (!file.content) continue;
+    int error = 0;
+    if (!sides[i].Create(file.path, error)) throw WriteError(file.path, "cannot write", error);
+    WriteAll(sides[i].Descriptor(), *file.content, file.path);
+    if (!sides[i].Finish(error)) throw WriteError(file.path, "cannot flush", error);
   }
   // Every new file is whole on disk; now put them in place in order.
   for (std::size_t i = 0; i < files.size(); ++i) {
     const auto& file = files[i];
-    int result = 0;
+    int error = 0;
+    bool done = false;
     if (gFailRenameIndex && *gFailRenameIndex == i) {
       gFailRenameIndex.reset();
-      errno = EIO;
-      result = -1;
+      error = EIO;
     } else if (file.content) {
-      result = ::rename(temporaries[i].c_str(), file.path.c_str());
+      done = sides[i].Replace(error);
     } else {
-      result = (::unlink(file.path.c_str()) == 0 || errno == ENOENT) ? 0 : -1;
+      done = ::unlink(file.path.c_str()) == 0 || errno == ENOENT;
+      if (!done) error = errno;
     }
-    if (result != 0) {
-      int error = errno;
-      for (std::size_t j = i; j < files.size(); ++j) {
-        if (!temporaries[j].empty()) ::unlink(temporaries[j].c_str());
-      }
-      throw TableError(file.path, "cannot replace: " + ErrnoText(error), TableErrorKind::WriteFailed);
-    }
+    if (!done) throw WriteError(file.path, "cannot replace", error);
   }
   if (!files.empty()) SyncFolder(files.front().path.parent_path());
 }

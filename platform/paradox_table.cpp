@@ -103,8 +103,12 @@ bool FieldIsBlank(const TableFile& file, std::size_t index, int field) {
 
 }  // namespace
 
-TableError::TableError(fs::path file, const std::string& reason, TableErrorKind kind)
-    : std::runtime_error(file.string() + ": " + reason), file_(std::move(file)), reason_(reason), kind_(kind) {}
+TableError::TableError(fs::path file, const std::string& reason, TableErrorKind kind, int systemError)
+    : std::runtime_error(file.string() + ": " + reason),
+      file_(std::move(file)),
+      reason_(reason),
+      kind_(kind),
+      systemError_(systemError) {}
 
 Table::Table(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Table::~Table() = default;

@@ -70,15 +70,19 @@ enum class TableErrorKind {
 
 class TableError : public std::runtime_error {
  public:
-  TableError(std::filesystem::path file, const std::string& reason, TableErrorKind kind = TableErrorKind::Damaged);
+  TableError(std::filesystem::path file, const std::string& reason, TableErrorKind kind = TableErrorKind::Damaged,
+             int systemError = 0);
   const std::filesystem::path& File() const { return file_; }
   const std::string& Reason() const { return reason_; }
   TableErrorKind Kind() const { return kind_; }
+  // The errno of the system call that failed, 0 when none did.
+  int SystemError() const { return systemError_; }
 
  private:
   std::filesystem::path file_;
   std::string reason_;
   TableErrorKind kind_;
+  int systemError_ = 0;
 };
 
 // A value to write: blank, text (alpha, memo; CP932) or number.

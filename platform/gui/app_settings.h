@@ -97,7 +97,8 @@ struct SettingsLoad {
 // "VXDB.dat.bad" (replacing an older one).
 SettingsLoad LoadSettingsFile(AppSettings& settings, const std::filesystem::path& folder);
 // Writes folder/"VXDB.dat" aside and renames it into place; false with a
-// reason when that failed (the old file then stays whole).
+// reason (CP932, for a message) when that failed (the old file then stays
+// whole).
 bool SaveSettingsFile(const AppSettings& settings, const std::filesystem::path& folder, std::string& error);
 
 // Moves text (CP932) to the top of a history, removing an entry equal to

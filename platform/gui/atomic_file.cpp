@@ -1,98 +1,189 @@
-// Write aside, flush, rename.
+// Write aside, flush, rename; and the saves of files the user chose.
 #include "platform/gui/atomic_file.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <mutex>
 #include <system_error>
+
+#include "platform/side_file.h"
+#include "platform/system_reason.h"
 
 namespace platform::gui {
 namespace {
 
-std::string AsideTemplate(const std::filesystem::path& file) {
-  return (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
+namespace fs = std::filesystem;
+
+// Links followed before a name counts as a loop, as the system counts them.
+constexpr int kMaxLinkHops = 40;
+
+// Writes all of bytes through descriptor, but no more than writeLimit of
+// them in all (a test's full disk); false with the errno in error.
+bool WriteLimited(int descriptor, std::string_view bytes, std::size_t writeLimit, int& error) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const std::size_t allowed = std::min(bytes.size() - written, writeLimit - std::min(writeLimit, written));
+    if (allowed == 0) {
+      error = ENOSPC;
+      return false;
+    }
+    const ssize_t n = ::write(descriptor, bytes.data() + written, allowed);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
-bool Fail(const std::string& aside, int code, std::string& error) {
-  ::unlink(aside.c_str());
-  error = std::strerror(code);
+// The file a chosen name stands for: the name itself, or the file at the
+// end of its chain of symbolic links (which need not exist yet). False for
+// a chain that loops or cannot be read.
+bool FollowLinks(const fs::path& file, fs::path& target) {
+  fs::path path = file;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      target = path;
+      return true;
+    }
+    std::error_code error;
+    const fs::path link = fs::read_symlink(path, error);
+    if (error) return false;
+    path = link.is_absolute() ? link : path.parent_path() / link;
+  }
   return false;
 }
 
-// Makes the aside file readable like any other, flushes it, closes fd and
-// renames the file into place.
-bool FlushAndRename(int fd, const std::string& aside, const std::filesystem::path& file, std::string& error) {
-  if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) {
-    const int code = errno;
-    ::close(fd);
-    return Fail(aside, code, error);
+// Why a side file could not be made or put in place that writing the file
+// itself may get around: a folder the user may not write (or whose sticky
+// bit keeps others' names), or a name too long for the side file's.
+bool FolderRefuses(int error) {
+  return error == EACCES || error == EPERM || error == EROFS || error == ENAMETOOLONG;
+}
+
+// Writes the file where it is, as the only way left. Not truncated first:
+// a new content no longer than the old one then needs no more room on the
+// disk, so a full disk spoils the old file less often.
+SaveOutcome WriteInPlace(const fs::path& file, std::string_view bytes, std::size_t writeLimit) {
+  // O_NONBLOCK: a pipe under the name must not hold the window; it is
+  // refused below.
+  const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (descriptor < 0) return SaveOutcome::CannotOpen;
+  struct stat info {};
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(descriptor);
+    return SaveOutcome::CannotOpen;
   }
-  if (::close(fd) != 0) return Fail(aside, errno, error);
-  if (::rename(aside.c_str(), file.c_str()) != 0) return Fail(aside, errno, error);
-  return true;
+  int error = 0;
+  const bool written = WriteLimited(descriptor, bytes, writeLimit, error) &&
+                       ::ftruncate(descriptor, static_cast<off_t>(bytes.size())) == 0 && ::fsync(descriptor) == 0;
+  const bool closed = ::close(descriptor) == 0;
+  return written && closed ? SaveOutcome::Saved : SaveOutcome::CannotWrite;
+}
+
+// The side files MakeAsideFile hands out, held (and so locked against
+// other writers' clean-ups) until CommitFile puts them in place.
+class HandedOutSideFiles {
+ public:
+  SideFile* Add(SideFile side) {
+    std::lock_guard lock(mutex_);
+    Prune();
+    const fs::path path = side.Path();
+    return &(files_[path] = std::move(side));
+  }
+  SideFile Take(const fs::path& path) {
+    std::lock_guard lock(mutex_);
+    SideFile side;
+    if (auto found = files_.find(path); found != files_.end()) {
+      side = std::move(found->second);
+      files_.erase(found);
+    }
+    Prune();
+    return side;
+  }
+
+ private:
+  // A side file its writer gave up on and removed is let go.
+  void Prune() {
+    std::erase_if(files_, [](const auto& entry) { return !entry.second.HoldsItsName(); });
+  }
+
+  std::mutex mutex_;
+  std::map<fs::path, SideFile> files_;
+};
+
+HandedOutSideFiles& HandedOut() {
+  static HandedOutSideFiles files;
+  return files;
 }
 
 }  // namespace
 
-bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, std::string& error,
-                 std::size_t writeLimit) {
-  std::string aside = AsideTemplate(file);
-  const int fd = ::mkostemp(aside.data(), O_CLOEXEC);
-  if (fd < 0) {
-    error = std::strerror(errno);
+bool ReplaceFile(const fs::path& file, std::string_view bytes, std::string& error, std::size_t writeLimit) {
+  SideFile side;
+  int code = 0;
+  if (!side.Create(file, code) || !WriteLimited(side.Descriptor(), bytes, writeLimit, code) || !side.Commit(code)) {
+    error = SystemReason(code);
     return false;
   }
-  auto fail = [&](int code) {
-    ::close(fd);
-    return Fail(aside, code, error);
-  };
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const std::size_t allowed = std::min(bytes.size() - written, writeLimit - std::min(writeLimit, written));
-    if (allowed == 0) return fail(ENOSPC);
-    const ssize_t n = ::write(fd, bytes.data() + written, allowed);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno);
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  return FlushAndRename(fd, aside, file, error);
+  return true;
 }
 
-SaveOutcome SaveChosenFile(const std::filesystem::path& file, std::string_view bytes, std::size_t writeLimit) {
-  std::error_code error;
-  const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
-  const bool folderExists = std::filesystem::is_directory(folder, error);
-  const auto status = std::filesystem::status(file, error);
-  const bool exists = std::filesystem::exists(status);
-  if (!folderExists || file.filename().empty() || (exists && !std::filesystem::is_regular_file(status)) ||
-      (exists && ::access(file.c_str(), W_OK) != 0)) {
+SaveOutcome SaveChosenFile(const fs::path& file, std::string_view bytes, std::size_t writeLimit) {
+  fs::path target;
+  if (!FollowLinks(file, target) || target.filename().empty()) return SaveOutcome::CannotOpen;
+  // What opening the file for writing would refuse: a name that is a
+  // folder or no plain file, a file the user may not write.
+  struct stat info {};
+  const bool exists = ::stat(target.c_str(), &info) == 0;
+  if (exists && (!S_ISREG(info.st_mode) || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)) {
     return SaveOutcome::CannotOpen;
   }
-  std::string reason;
-  return ReplaceFile(file, bytes, reason, writeLimit) ? SaveOutcome::Saved : SaveOutcome::CannotWrite;
+  SideFile side;
+  int error = 0;
+  if (side.Create(target, error)) {
+    // From here on the old file stays whole whatever fails.
+    if (!WriteLimited(side.Descriptor(), bytes, writeLimit, error) || !side.Finish(error)) {
+      return SaveOutcome::CannotWrite;
+    }
+    if (side.Replace(error)) {
+      SyncFolder(target.parent_path());
+      return SaveOutcome::Saved;
+    }
+    if (!FolderRefuses(error)) return SaveOutcome::CannotWrite;
+    side.Discard();
+  } else if (!FolderRefuses(error)) {
+    return SaveOutcome::CannotOpen;  // a folder that does not exist, say
+  }
+  return WriteInPlace(target, bytes, writeLimit);
 }
 
-std::filesystem::path MakeAsideFile(const std::filesystem::path& file, std::string& error) {
-  std::string aside = AsideTemplate(file);
-  const int fd = ::mkostemp(aside.data(), O_CLOEXEC);
-  if (fd < 0) {
-    error = std::strerror(errno);
+fs::path MakeAsideFile(const fs::path& file, std::string& error) {
+  SideFile side;
+  int code = 0;
+  if (!side.Create(file, code, SideFile::Naming::Named)) {
+    error = SystemReason(code);
     return {};
   }
-  ::close(fd);
-  return aside;
+  return HandedOut().Add(std::move(side))->Path();
 }
 
-bool CommitFile(const std::filesystem::path& aside, const std::filesystem::path& file, std::string& error) {
-  const int fd = ::open(aside.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return Fail(aside.string(), errno, error);
-  return FlushAndRename(fd, aside.string(), file, error);
+bool CommitFile(const fs::path& aside, const fs::path& file, std::string& error) {
+  SideFile side = HandedOut().Take(aside);
+  int code = EBADF;
+  if (!side.IsOpen() || side.Target() != file || !side.Commit(code)) {
+    error = SystemReason(code);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace platform::gui

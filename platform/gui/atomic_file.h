@@ -12,27 +12,34 @@
 
 namespace platform::gui {
 
-// False with a reason when the file could not be replaced. writeLimit lets
-// a test make the write fail after that many bytes, as a full disk would.
+// False with a reason (CP932, for a message) when the file could not be
+// replaced. writeLimit lets a test make the write fail after that many
+// bytes, as a full disk would.
 bool ReplaceFile(const std::filesystem::path& file, std::string_view bytes, std::string& error,
                  std::size_t writeLimit = std::numeric_limits<std::size_t>::max());
 
 // How saving to a file the user chose went.
 enum class SaveOutcome { Saved, CannotOpen, CannotWrite };
 
-// ReplaceFile for a path from a save dialog, telling apart what opening
-// the file for writing would refuse (a folder that does not exist, a name
-// that is a folder or not a plain file, a file we may not write: each left
-// as it is) from a failure while writing (a full disk), after which the old
-// file is whole.
+// Saves to a path from a save dialog, wherever the user may write it. A
+// symbolic link is written through to the file it names. The new content
+// goes aside and replaces the file when the file's folder allows a side
+// file, so the old file stays whole whatever fails; in a folder the user
+// may not write, a file they may write is written in place. CannotOpen
+// for what opening the file for writing would refuse (a folder that does
+// not exist, a name that is a folder or not a plain file, a file the user
+// may not write, a new name in a folder they may not write), each left as
+// it is; CannotWrite for a failure while writing (a full disk).
 SaveOutcome SaveChosenFile(const std::filesystem::path& file, std::string_view bytes,
                            std::size_t writeLimit = std::numeric_limits<std::size_t>::max());
 
-// For content another writer makes (a printed PDF): a new empty file aside
-// of file, in its folder; empty with a reason when none could be made.
+// For content another writer makes by name (a printed PDF): a new empty
+// side file of file, in its folder; empty with a reason (CP932) when none
+// could be made. The side file is held for the writer until CommitFile.
 std::filesystem::path MakeAsideFile(const std::filesystem::path& file, std::string& error);
 // Flushes the finished aside file and renames it over file; when that
-// fails the aside file is removed and file stays as it was.
+// fails the aside file is removed, file stays as it was, and error holds
+// the reason (CP932).
 bool CommitFile(const std::filesystem::path& aside, const std::filesystem::path& file, std::string& error);
 
 }  // namespace platform::gui

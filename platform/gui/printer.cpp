@@ -161,7 +161,7 @@ bool QtPrinter::HandOver() {
     std::string reason;
     aside = MakeAsideFile(target, reason);
     if (aside.empty()) {
-      error_ = Sjis(kCannotWriteFile) + "\r" + Utf8ToCp932(reason);
+      error_ = Sjis(kCannotWriteFile) + "\r" + reason;
       return false;
     }
     device_.setOutputFileName(QFile::decodeName(aside.c_str()));
@@ -203,7 +203,7 @@ bool QtPrinter::HandOver() {
     return false;
   }
   if (!CommitFile(aside, target, reason)) {
-    error_ = Sjis(kCannotWriteFile) + "\r" + Utf8ToCp932(reason);
+    error_ = Sjis(kCannotWriteFile) + "\r" + reason;
     return false;
   }
   return true;

@@ -2,13 +2,14 @@
 #include "platform/gui/single_instance.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <optional>
+
+#include "platform/system_reason.h"
 
 namespace platform::gui {
 namespace {
@@ -25,8 +26,9 @@ std::string FileNameOf(const std::string& name) {
   return file;
 }
 
+// English whatever the locale, as the line on the terminal that carries it.
 std::string ErrnoText(const std::string& what, const std::filesystem::path& path, int error) {
-  return what + " " + path.string() + ": " + std::strerror(error);
+  return what + " " + path.string() + ": " + SystemReasonInEnglish(error);
 }
 
 // The folder of a per-user lock: made 0700 when it is missing, and then it

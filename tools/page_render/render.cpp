@@ -75,7 +75,7 @@ class AcceptingPrintDialog final : public platform::gui::PrintDialog {
 bool WriteFile(const std::filesystem::path& file, std::string_view bytes, std::ostream& errors) {
   std::string reason;
   if (platform::gui::ReplaceFile(file, bytes, reason)) return true;
-  errors << "page_render: cannot write " << file.string() << ": " << reason << '\n';
+  errors << "page_render: cannot write " << file.string() << ": " << platform::Cp932ToUtf8(reason) << '\n';
   return false;
 }
 

@@ -10,9 +10,10 @@
 // as literal text, never as a printf format, so a lone percent sign such
 // as the one in width="100%" is written as it stands.
 //
-// A page is written aside and renamed over the old file once whole: a
+// A page is written aside and renamed over the old file once whole, so a
 // failure on the way (a full disk) is reported and leaves the old file as
-// it was.
+// it was; a link is written through, and a file the user may write in a
+// folder they may not is written in place (platform::gui::SaveChosenFile).
 #pragma once
 
 #include <cstddef>
@@ -71,9 +72,10 @@ inline constexpr const char* kCannotWriteHtmlFile = "ﾌｧｲﾙに書き込め
 // Writes bytes as file, replacing a file of that name without asking.
 // Returns the message to show (CP932) when that failed, empty when the
 // page was written. A file that exists but may not be written (read-only,
-// a folder) and a folder that does not exist give kCannotOpenHtmlFile;
-// any later failure kCannotWriteHtmlFile. writeLimit lets a test make the
-// write fail after that many bytes.
+// a folder), a new name in a folder the user may not write and a folder
+// that does not exist give kCannotOpenHtmlFile; any later failure
+// kCannotWriteHtmlFile. writeLimit lets a test make the write fail after
+// that many bytes.
 std::string SaveHtmlPage(const std::filesystem::path& file, std::string_view bytes,
                          std::size_t writeLimit = std::numeric_limits<std::size_t>::max());
 

@@ -3,6 +3,7 @@
 #include "views/html/html_page.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/ordinary_user_test_support.h"
 #include "platform/text.h"
 
 namespace views {
@@ -158,6 +160,18 @@ TEST_F(SaveHtmlPageTest, APlaceThatCannotBeOpenedIsReportedAndKeptAsItWas) {
   EXPECT_EQ(SaveHtmlPage(folder_ / "taken.html", "page"), cannotOpen);
   EXPECT_TRUE(std::filesystem::is_directory(folder_ / "taken.html"));
   EXPECT_EQ(SaveHtmlPage(folder_ / "", "page"), cannotOpen);
+  // A new name in a folder the user may not write.
+  const auto closed = folder_ / "closed";
+  std::filesystem::create_directory(closed);
+  ::chmod(folder_.c_str(), 0755);
+  ::chmod(closed.c_str(), 0555);
+  {
+    platform::testing::AsOrdinaryUser user;
+    if (!user.Binds()) GTEST_SKIP() << "root may not act as another user here";
+    EXPECT_EQ(SaveHtmlPage(closed / "page.html", "page"), cannotOpen);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(closed));
+  ::chmod(closed.c_str(), 0755);
 }
 
 }  // namespace

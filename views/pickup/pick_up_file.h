@@ -60,9 +60,9 @@ enum class PickUpRead { Ok, CannotOpen, BadFormat };
 // tag or a damaged file.
 PickUpRead ReadPickUpFile(const std::filesystem::path& path, PickUpFileContents& contents);
 
-// Writes the file aside and renames it into place, so a failure leaves the
-// old file whole. writeLimit lets a test make the write fail after that
-// many bytes.
+// Writes the file as platform::gui::SaveChosenFile does: aside and renamed
+// into place wherever its folder allows, so a failure leaves the old file
+// whole. writeLimit lets a test make the write fail after that many bytes.
 platform::gui::SaveOutcome WritePickUpFile(const std::filesystem::path& path, const platform::StringList& entries,
                                            std::string_view title,
                                            std::size_t writeLimit = std::numeric_limits<std::size_t>::max());

@@ -4,11 +4,13 @@
 #include "views/pickup/pick_up_list_model.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <deque>
 
 #include "engine/eval_data_fakes.h"
 #include "platform/gui/test_application.h"
+#include "platform/ordinary_user_test_support.h"
 #include "platform/text.h"
 #include "views/pickup/pick_up_file.h"
 #include "views/pickup/testdata/pick_up_fakes.h"
@@ -292,13 +294,16 @@ TEST_F(PickUpListModelTest, TheTitleAndOptionDialogsRedrawWhateverTheyEndWith) {
   EXPECT_EQ(model.ListTitle(), Sjis("春の候補"));
 }
 
-TEST_F(PickUpListModelTest, TheOptionsChooseTheEvaluationTheRowsAskFor) {
+// The rows are evaluated at every draw, also while the page shows the
+// official evaluation: the driver stores a user horse's result and
+// reports a rule file it cannot use either way.
+TEST_F(PickUpListModelTest, EveryDrawEvaluatesTheRowsWhicheverEvaluationItShows) {
   settings.BirthYearRestriction = false;
   Fill(2);
   EXPECT_EQ(sources.evaluated.size(), 2u);  // the logic evaluation at start
   settings.PickUpOptions.Working[platform::gui::PickUpOptionWord::ShownEvaluation] = 0;
   model.OptionBtnClick();
-  EXPECT_EQ(sources.evaluated.size(), 2u);
+  EXPECT_EQ(sources.evaluated.size(), 4u);
 }
 
 class PickUpListFileTest : public PickUpListModelTest {};
@@ -403,8 +408,21 @@ TEST_F(PickUpListFileTest, APlaceThatCannotBeWrittenIsReportedAndLeftAsItWas) {
   std::filesystem::create_directory(folder.Path() / "taken.spl");
   dialogs.paths = {folder.Path() / "taken.spl"};
   model.SaveBtnClick();
-  EXPECT_EQ(dialogs.messages, std::vector<std::string>(2, Sjis(kCannotOpenForWriting)));
+  // A new name in a folder the user may not write.
+  const std::filesystem::path closed = folder.Path() / "closed";
+  std::filesystem::create_directory(closed);
+  ::chmod(folder.Path().c_str(), 0755);
+  ::chmod(closed.c_str(), 0555);
+  dialogs.paths = {closed / "list.spl"};
+  {
+    platform::testing::AsOrdinaryUser user;
+    if (!user.Binds()) GTEST_SKIP() << "root may not act as another user here";
+    model.SaveBtnClick();
+  }
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>(3, Sjis(kCannotOpenForWriting)));
   EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "taken.spl"));
+  EXPECT_TRUE(std::filesystem::is_empty(closed));
+  ::chmod(closed.c_str(), 0755);
 }
 
 }  // namespace

@@ -297,7 +297,7 @@ void DrawPickUpRow(platform::Canvas& canvas, const platform::PageTransform& page
 
 // ---- the page ----------------------------------------------------------------
 
-PickUpRowData PickUpPage::GatherRow(int id, bool logic, bool restriction) {
+PickUpRowData PickUpPage::GatherRow(int id, bool restriction) {
   PickUpRowData data;
   data.RowId = id;
   const PickUpRowCache* cached = rowCache_.Find(id);
@@ -309,8 +309,10 @@ PickUpRowData PickUpPage::GatherRow(int id, bool logic, bool restriction) {
   data.Official = std::move(official.Official);
   // Planned matings have no birth year, so they are withheld too.
   data.Restricted = restriction && BirthYearOf(data.HorseRec) < kPickUpRestrictedBefore;
-  // The logic evaluation is asked for only when the page shows it.
-  if (logic && !data.Restricted) sources_.Evaluate(id, data.Logic);
+  // Every row is evaluated at every draw, whichever evaluation the page
+  // shows: the driver answers from its cache or its stored results, stores
+  // a user horse's result, and reports a rule file that cannot be used.
+  if (!data.Restricted) sources_.Evaluate(id, data.Logic);
   data.PickUpName = sources_.GetPickUpName(id);
   data.SireName = sources_.GetNameById(data.CurrentRow.SireId);
   data.DamName = sources_.GetNameById(data.CurrentRow.DamId);
@@ -337,7 +339,7 @@ void PickUpPage::RenderPickUpPage(platform::Canvas& canvas, const PickUpPageStat
       DrawPickUpRow(canvas, page, Scale, i + 1, nullptr, logic);
       continue;
     }
-    const PickUpRowData data = GatherRow(state.entries[static_cast<std::size_t>(n)].object, logic, state.restriction);
+    const PickUpRowData data = GatherRow(state.entries[static_cast<std::size_t>(n)].object, state.restriction);
     DrawPickUpRow(canvas, page, Scale, i + 1, &data, logic);
   }
 }

@@ -110,10 +110,10 @@ class PickUpPage {
                         int y0);
 
   // A horse's row as it is drawn now: its analysis from the row cache (or
-  // made and cached), its record, official data and, unless the options
-  // show the official evaluation or the restriction withholds it, its
-  // logic evaluation.
-  PickUpRowData GatherRow(int id, bool logic, bool restriction);
+  // made and cached), its record, official data and, unless the
+  // restriction withholds it, its logic evaluation, whichever evaluation
+  // the page shows.
+  PickUpRowData GatherRow(int id, bool restriction);
 
   PickUpRowCacheList& RowCache() { return rowCache_; }
   // min(height / 1050, width / 742) of the last draw.

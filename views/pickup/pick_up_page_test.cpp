@@ -130,10 +130,12 @@ TEST_F(PickUpPageTest, AnOfficialRowShowsTheStoredEvaluation) {
   data.Turf[0] = "2";
   data.Turf[8] = "4";
   data.Dirt[3] = "1";  // no aptitude mark
+  sources.logic[id][0] = "4";  // 3B: asked for, not shown
 
   const RecordingCanvas canvas = Draw(ListOf({id}), 0);
   const int top = 140;
-  EXPECT_TRUE(sources.evaluated.empty());
+  EXPECT_EQ(sources.evaluated, std::vector<int>{id});
+  EXPECT_FALSE(Has(canvas, "3B"));
   EXPECT_EQ(Text(canvas, " [公式Ｖ理論評価]").textOrigin, (platform::Point{190, 55}));
   const CanvasCall& name = Text(canvas, "H500");
   EXPECT_EQ(name.kind, CanvasCall::Kind::TextRect);
@@ -268,10 +270,10 @@ TEST_F(PickUpPageTest, TheHundredAndSecondHorseDrawnPushesTheFirstOut) {
   Draw(list, 10);
   EXPECT_EQ(sources.analysed.size(), 102u);
   // The first horse is built again when it is drawn again.
-  renderer.GatherRow(1, true, false);
+  renderer.GatherRow(1, false);
   EXPECT_EQ(sources.analysed.back(), 1);
   EXPECT_EQ(sources.analysed.size(), 103u);
-  renderer.GatherRow(1, true, false);
+  renderer.GatherRow(1, false);
   EXPECT_EQ(sources.analysed.size(), 103u);
 }
 

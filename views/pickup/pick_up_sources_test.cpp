@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -139,6 +140,32 @@ TEST_F(PickUpSampleTest, ACachedRowIsEvaluatedOnItsOwnPedigree) {
     const auto& grade = GradeText(std::to_string(CheckingRules::GradeOf(id)));
     EXPECT_NE(canvas.FindText(grade), nullptr) << id;
   }
+}
+
+// The rows are evaluated at every draw, also on a page that shows the
+// official evaluation, so a rule file that cannot be used is reported
+// there too.
+TEST_F(PickUpSampleTest, ARuleFileThatCannotBeUsedIsReportedFromTheOfficialView) {
+  const fs::path rulesFolder = fs::path(::testing::TempDir()) / ("pick_up_rules_" + std::to_string(::getpid()));
+  fs::create_directories(rulesFolder);
+  engine::testing::WriteBytes(rulesFolder / "Rule.kb", "this is no rule tree");
+  engine::testing::WriteBytes(rulesFolder / "EVAL_DATA.dat", "");
+  engine::testing::WriteBytes(rulesFolder / "EVAL_DATA2.dat", "");
+  {
+    engine::Evaluation evaluation(db, rulesFolder, notices);
+    DbPickUpSources realSources{db, evaluation.Driver(), sdList};
+    PickUpPage page(realSources);
+    platform::gui::OptionWords options = platform::gui::StartupPickUpOptions();
+    options[platform::gui::PickUpOptionWord::ShownEvaluation] = platform::gui::OfficialEvaluation;
+    const int id = RecentHorses(1).front();
+    const platform::StringList list = {{db.GetPickUpName(id), id}};
+    platform::RecordingCanvas canvas;
+    page.RenderPickUpPage(canvas, {list, "", 0, options, false}, kPickUpPageWidth, kPickUpPageHeight, 0, 0);
+    EXPECT_NE(canvas.FindText(platform::Sjis(" [公式Ｖ理論評価]")), nullptr);
+  }
+  EXPECT_NE(std::find(notices.shown.begin(), notices.shown.end(), platform::Sjis("ルールの初期化に失敗しました。")),
+            notices.shown.end());
+  fs::remove_all(rulesFolder);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/gui/print_dialog.h"
 #include "platform/gui/printer.h"
 #include "platform/gui/raster_canvas.h"
+#include "platform/system_reason.h"
 #include "platform/text.h"
 
 namespace views {
@@ -154,7 +155,7 @@ void PrintPreviewModel::PrintBtnClick() {
     // A page that cannot be drawn withdraws the whole job, said once.
     printer_.Abort();
     restorePage();
-    Report(error.what());
+    Report(platform::ExceptionReason(error));
     return;
   } catch (...) {
     printer_.Abort();

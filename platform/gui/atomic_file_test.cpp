@@ -1,0 +1,176 @@
+// Saving to a file the user chose, in the odd places a user meets: a
+// folder they may not write, a file they may write in such a folder, a
+// symbolic link. Permissions are checked as an ordinary user's, also when
+// the tests run as root.
+#include "platform/gui/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "platform/ordinary_user_test_support.h"
+#include "platform/system_reason.h"
+#include "platform/text.h"
+
+namespace platform::gui {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::testing::AsOrdinaryUser;
+
+class SaveChosenFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "marebook-save-XXXXXX").string();
+    folder_ = ::mkdtemp(pattern.data());
+    // The ordinary user must reach the folders the tests make below.
+    fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    for (const auto& entry : fs::recursive_directory_iterator(folder_, ignored)) {
+      if (entry.is_directory(ignored)) fs::permissions(entry.path(), fs::perms::owner_all, ignored);
+    }
+    fs::remove_all(folder_, ignored);
+  }
+
+  // A folder of the ordinary user's own; closed to writing when readOnly.
+  fs::path Folder(const std::string& name, bool readOnly) {
+    const fs::path path = folder_ / name;
+    fs::create_directory(path);
+    AsOrdinaryUser::GiveTo(path);
+    ::chmod(path.c_str(), readOnly ? 0555 : 0755);
+    return path;
+  }
+  // A file of the ordinary user's own.
+  static void Put(const fs::path& file, const std::string& bytes, mode_t mode = 0644) {
+    std::ofstream(file, std::ios::binary) << bytes;
+    AsOrdinaryUser::GiveTo(file);
+    ::chmod(file.c_str(), mode);
+  }
+  static std::string Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+  }
+  static ino_t Inode(const fs::path& file) {
+    struct stat info {};
+    ::stat(file.c_str(), &info);
+    return info.st_ino;
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(SaveChosenFileTest, ANewNameInAFolderTheUserMayNotWriteCannotBeOpened) {
+  const fs::path closed = Folder("closed", true);
+  AsOrdinaryUser user;
+  if (!user.Binds()) GTEST_SKIP() << "root may not act as another user here";
+  EXPECT_EQ(SaveChosenFile(closed / "page.html", "page"), SaveOutcome::CannotOpen);
+  EXPECT_TRUE(Names(closed).empty());
+}
+
+TEST_F(SaveChosenFileTest, AWritableFileInAFolderTheUserMayNotWriteIsWrittenInPlace) {
+  const fs::path closed = Folder("closed", false);
+  Put(closed / "list.spl", "an older and longer list");
+  ::chmod(closed.c_str(), 0555);
+  const ino_t inode = Inode(closed / "list.spl");
+  AsOrdinaryUser user;
+  if (!user.Binds()) GTEST_SKIP() << "root may not act as another user here";
+  EXPECT_EQ(SaveChosenFile(closed / "list.spl", "new list"), SaveOutcome::Saved);
+  EXPECT_EQ(Read(closed / "list.spl"), "new list");
+  EXPECT_EQ(Inode(closed / "list.spl"), inode);
+  // Without a side file a failure on the way is reported; nothing could
+  // keep the old content then.
+  EXPECT_EQ(SaveChosenFile(closed / "list.spl", "a new list too long for the disk", 4), SaveOutcome::CannotWrite);
+  EXPECT_EQ(Names(closed), std::set<std::string>{"list.spl"});
+}
+
+TEST_F(SaveChosenFileTest, AFileTheUserMayNotWriteCannotBeOpenedAndStaysAsItWas) {
+  const fs::path open = Folder("open", false);
+  Put(open / "page.html", "kept", 0444);
+  AsOrdinaryUser user;
+  if (!user.Binds()) GTEST_SKIP() << "root may not act as another user here";
+  EXPECT_EQ(SaveChosenFile(open / "page.html", "page"), SaveOutcome::CannotOpen);
+  EXPECT_EQ(Read(open / "page.html"), "kept");
+  EXPECT_EQ(Names(open), std::set<std::string>{"page.html"});
+}
+
+// A link stays a link; the file it names gets the content, written aside
+// in that file's own folder, so a link in a folder the user may not write
+// is no obstacle and the old file stays whole on a failure.
+TEST_F(SaveChosenFileTest, ALinkIsWrittenThroughToTheFileItNames) {
+  const fs::path links = Folder("links", false);
+  const fs::path pages = Folder("pages", false);
+  Put(pages / "real.html", "old page");
+  fs::create_symlink("../pages/real.html", links / "page.html");
+  fs::create_symlink("page.html", links / "again.html");  // a link to a link
+  fs::create_symlink("../pages/new.html", links / "dangling.html");
+  ::chmod(links.c_str(), 0555);
+  AsOrdinaryUser user;
+  if (!user.Binds()) GTEST_SKIP() << "root may not act as another user here";
+
+  EXPECT_EQ(SaveChosenFile(links / "again.html", "new page"), SaveOutcome::Saved);
+  EXPECT_TRUE(fs::is_symlink(links / "page.html"));
+  EXPECT_EQ(Read(pages / "real.html"), "new page");
+  EXPECT_EQ(SaveChosenFile(links / "page.html", "a page too long for the disk", 4), SaveOutcome::CannotWrite);
+  EXPECT_EQ(Read(pages / "real.html"), "new page");
+  // A link to a file not there yet makes it, as opening it would.
+  EXPECT_EQ(SaveChosenFile(links / "dangling.html", "made"), SaveOutcome::Saved);
+  EXPECT_EQ(Read(pages / "new.html"), "made");
+  EXPECT_EQ(Names(links), (std::set<std::string>{"again.html", "dangling.html", "page.html"}));
+  EXPECT_EQ(Names(pages), (std::set<std::string>{"new.html", "real.html"}));
+}
+
+TEST_F(SaveChosenFileTest, ALinkThatLoopsCannotBeOpened) {
+  const fs::path links = Folder("links", false);
+  fs::create_symlink("b.html", links / "a.html");
+  fs::create_symlink("a.html", links / "b.html");
+  EXPECT_EQ(SaveChosenFile(links / "a.html", "page"), SaveOutcome::CannotOpen);
+  EXPECT_TRUE(fs::is_symlink(links / "a.html"));
+}
+
+TEST_F(SaveChosenFileTest, AReplacedFileSaysWhyInTheProgramsWords) {
+  const fs::path closed = Folder("closed", true);
+  std::string reason;
+  {
+    AsOrdinaryUser user;
+    if (!user.Binds()) GTEST_SKIP() << "root may not act as another user here";
+    EXPECT_FALSE(ReplaceFile(closed / "VXDB.dat", "settings", reason));
+  }
+  EXPECT_EQ(reason, Sjis("アクセスする権限がありません。"));
+  EXPECT_FALSE(ReplaceFile(folder_ / "VXDB.dat", "settings", reason, 3));
+  EXPECT_EQ(reason, Sjis("ディスクの空き容量が足りません。"));
+  EXPECT_FALSE(fs::exists(folder_ / "VXDB.dat"));
+}
+
+// A PDF writer's side file is held for it until it is committed.
+TEST_F(SaveChosenFileTest, AnAsideFileHandedOutIsCommittedOverItsFile) {
+  const fs::path target = folder_ / "page.pdf";
+  Put(target, "old");
+  std::string reason;
+  const fs::path aside = MakeAsideFile(target, reason);
+  ASSERT_FALSE(aside.empty()) << reason;
+  EXPECT_EQ(aside.parent_path(), folder_);
+  std::ofstream(aside, std::ios::binary) << "%PDF";
+  ASSERT_TRUE(CommitFile(aside, target, reason)) << reason;
+  EXPECT_EQ(Read(target), "%PDF");
+  EXPECT_FALSE(fs::exists(aside));
+  // Committed twice, or a name never handed out: refused, nothing touched.
+  EXPECT_FALSE(CommitFile(aside, target, reason));
+  EXPECT_EQ(Read(target), "%PDF");
+}
+
+}  // namespace
+}  // namespace platform::gui
