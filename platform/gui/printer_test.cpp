@@ -21,27 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(PrintResolutionTest, KeepsAPageWithinItsMemory) {
-  struct Case {
-    double width, height;
-    int dpi;
-  };
-  const Case cases[] = {
-      {8.27, 11.69, 300},   // A4
-      {11.69, 16.54, 300},  // A3: 17.4 million pixels
-      {16.54, 23.39, 227},  // A2 would be 34.8 million
-      {0.0, 11.69, 300},
-      {200.0, 200.0, 72},   // never below the screen's
-  };
-  for (const Case& c : cases) EXPECT_EQ(PrintResolution(c.width, c.height), c.dpi) << c.width << " x " << c.height;
-  for (const Case& c : cases) {
-    const int dpi = PrintResolution(c.width, c.height);
-    if (dpi > 72) {
-      EXPECT_LE(c.width * c.height * dpi * dpi, kMaxPagePixels);
-    }
-  }
-}
-
 std::string ReadAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream bytes;
@@ -86,12 +65,13 @@ class QtPrinterTest : public ::testing::Test {
   QtPrinter printer;
 };
 
-TEST_F(QtPrinterTest, HasAPrintableA4PageAt300Dpi) {
+TEST_F(QtPrinterTest, DrawsAtTheDevicesOwnResolution) {
   EXPECT_TRUE(printer.Device().isValid());
-  EXPECT_EQ(printer.Device().resolution(), kPrintResolution);
-  // A4 less Qt's 10-point margins on each side.
-  EXPECT_NEAR(printer.PageWidth(), 2480 - 2 * 42, 2);
-  EXPECT_NEAR(printer.PageHeight(), 3508 - 2 * 42, 2);
+  // A PDF file is drawn at 1200 dots per inch: A4 less Qt's 10-point
+  // margins on each side.
+  EXPECT_EQ(printer.Device().resolution(), 1200);
+  EXPECT_NEAR(printer.PageWidth(), 9921 - 2 * 167, 4);
+  EXPECT_NEAR(printer.PageHeight(), 14031 - 2 * 167, 4);
   // A file takes every document once, whatever the copy count.
   EXPECT_FALSE(printer.MakesCopies());
   printer.SetCopies(0);
