@@ -23,6 +23,7 @@ namespace platform::gui {
 struct AppSettings;
 class Printer;
 class PrintDialog;
+class TWaitF;
 }  // namespace platform::gui
 
 namespace views {
@@ -72,6 +73,11 @@ inline constexpr const char* kNoPrinterMessage = "使用できるプリンタが
 inline constexpr const char* kPrintFailedMessage = "印刷できませんでした。";
 // The job title of every printout.
 inline constexpr const char* kPrintJobTitle = "Sorrelbrooke";
+// The wait window while a job is drawn and sent; a job of several pages
+// counts the pages sent.
+inline constexpr const char* kPrintingCaption = "印刷中...";
+inline constexpr const char* kPrintingLine = "印刷しています";
+inline constexpr const char* kPrintingPagesLine = "印刷しています（%d/%dページ）";
 
 class PrintPreviewModel {
  public:
@@ -91,14 +97,20 @@ class PrintPreviewModel {
   const PreviewLayout& Layout() const { return layout_; }
   const QImage& PreviewBitmap() const { return bitmap_; }
 
-  // Prints the page(s) of Kind through the print dialog.
+  // Prints the page(s) of Kind through the print dialog, under the busy
+  // cursor and the wait window while the job is drawn and sent.
   void PrintBtnClick();
 
   int Kind = kPrintPedigree;
   QWidget* messageParent = nullptr;
+  // The wait window of the run; without one a job shows the busy cursor only.
+  platform::gui::TWaitF* WaitF = nullptr;
 
  private:
   void DrawPreview();
+  // The job from BeginDoc to EndDoc; false with the reason when it failed
+  // and was withdrawn.
+  bool PrintJob(const PrintTarget& target, bool printerRepeats, std::string& error);
   void PrintPages(const PrintTarget& target, bool printerRepeats);
   void Report(const std::string& detail);
 
