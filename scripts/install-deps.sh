@@ -10,8 +10,10 @@ packages=(
 )
 if [ "${1:-}" = "--tests" ]; then
   # pxlib is only a second opinion on the tables our writer makes;
-  # poppler's pdfinfo, pdfimages and pdftoppm read back the printed PDFs.
-  packages+=(pxlib-dev poppler-utils)
+  # poppler's pdfinfo, pdfimages, pdftoppm, pdftotext and pdffonts read back
+  # the printed PDFs; cups gives the print test a private print server and
+  # a queue (cups-filters' generic PDF printer) that keeps its jobs as files.
+  packages+=(pxlib-dev poppler-utils cups)
 fi
 
 missing=()
