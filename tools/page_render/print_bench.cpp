@@ -1,0 +1,143 @@
+// Speed and memory of printing, from the print command (the preview's print
+// button, its dialog answered at once) to the PDF file renamed into place:
+// a nine-generation pedigree page of a horse rich in crosses, and a
+// pick-up list of ten pages, drawn on the printer at its own resolution
+// through the same page kinds page_render prints.
+//
+// Each benchmark reports the peak resident memory while it printed
+// ("peak_MB", the high-water mark reset before the first print) and how
+// far that rose above what the process held before ("rise_MB").
+//
+// The sample folder is MAREBOOK_SAMPLE_DIR when set (made beforehand with
+// make_sample_data), else a sample of MAREBOOK_SAMPLE_HORSES horses
+// (default 300000) generated for the run.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/cross_table.h"
+#include "database/db_form.h"
+#include "platform/gui/app_settings.h"
+#include "platform/gui/fonts.h"
+#include "platform/gui/print_dialog.h"
+#include "platform/gui/printer.h"
+#include "platform/text.h"
+#include "sample/data/benchmark_sample.h"
+#include "tools/page_render/page_kinds.h"
+#include "views/print/print_preview_model.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class QuietMessages final : public database::DbNotifier {
+ public:
+  void ShowMessage(const std::string& text) override { std::cerr << platform::Cp932ToUtf8(text) << '\n'; }
+};
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "page_render_benchmarks";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    auto* made = new QApplication(argc, argv);
+    platform::gui::InstallFontSubstitutes();
+    return made;
+  }();
+  return *app;
+}
+
+struct Sample {
+  sample_data::BenchmarkSample folder{"marebook_print_bench"};
+  QuietMessages messages;
+  std::unique_ptr<database::TDbF> db;
+  platform::gui::AppSettings settings;
+  int richest = 0;       // the youngest horses' one with the most cross occurrences
+  std::vector<int> ids;  // a hundred horses for the pick-up list
+
+  Sample() {
+    db = std::make_unique<database::TDbF>(folder.Folder(), messages);
+    settings.SetStartupValues();
+    std::vector<int> all;
+    db->GetAllIds(all, false);
+    int most = -1;
+    for (std::size_t i = all.size() > 300 ? all.size() - 300 : 0; i < all.size(); ++i) {
+      db->BuildPedigree(all[i]);
+      const database::TCrossTbl candidate(*db, platform::IdText(all[i]));
+      if (candidate.CrossEntryCount > most) {
+        most = candidate.CrossEntryCount;
+        richest = all[i];
+      }
+    }
+    ids.assign(all.end() - std::min<std::ptrdiff_t>(100, static_cast<std::ptrdiff_t>(all.size())), all.end());
+    std::cerr << "horse " << richest << ": " << most << " cross occurrences\n";
+  }
+};
+
+Sample& TheSample() {
+  static Sample sample;
+  return sample;
+}
+
+// The kilobytes of a line of /proc/self/status ("VmHWM", "VmRSS").
+long StatusKilobytes(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(key + ":", 0) == 0) return std::stol(line.substr(key.size() + 1));
+  }
+  return 0;
+}
+
+// Starts the high-water mark of resident memory again from what is held now.
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+void Print(benchmark::State& state, const char* kindName, int id, std::vector<int> ids) {
+  App();
+  Sample& sample = TheSample();
+  const page_render::PageKind* kind = page_render::FindPageKind(kindName);
+  page_render::PageContext context{*sample.db, sample.settings, sample.folder.Folder(), id, std::move(ids)};
+  const std::unique_ptr<page_render::RenderedPage> page = kind->make(context, *kind);
+  const fs::path pdf = fs::temp_directory_path() / ("marebook_print_bench_" + std::to_string(::getpid()) + ".pdf");
+
+  platform::gui::QtPrinter printer;
+  printer.Device().setOutputFormat(QPrinter::PdfFormat);
+  printer.Device().setOutputFileName(QString::fromStdString(pdf.string()));
+  platform::gui::FakePrintDialog dialog;
+  views::PrintPreviewModel model(sample.settings, printer, dialog);
+  model.SetPageSource(kind->kind, &page->Source());
+  model.Kind = kind->kind;
+
+  const long before = StatusKilobytes("VmRSS");
+  ResetPeakMemory();
+  for (auto _ : state) {
+    model.PrintBtnClick();
+    if (!fs::exists(pdf)) state.SkipWithError("the PDF file was not written");
+  }
+  const long peak = StatusKilobytes("VmHWM");
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
+  state.counters["rise_MB"] = static_cast<double>(peak - before) / 1024.0;
+  state.counters["file_kB"] = static_cast<double>(fs::file_size(pdf)) / 1024.0;
+  std::error_code ignored;
+  fs::remove(pdf, ignored);
+}
+
+void BM_PrintNineGenerationPageToPdf(benchmark::State& state) {
+  Print(state, "pedigree9", TheSample().richest, {});
+}
+BENCHMARK(BM_PrintNineGenerationPageToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_PrintTenPagePickUpListToPdf(benchmark::State& state) {
+  Print(state, "pick-up", 0, TheSample().ids);
+}
+BENCHMARK(BM_PrintTenPagePickUpListToPdf)->Unit(benchmark::kMillisecond);
+
+}  // namespace
