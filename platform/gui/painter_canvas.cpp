@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/gui/qt_colour.h"
 #include "platform/gui/raster_canvas.h"
@@ -152,8 +153,10 @@ void PainterCanvas::Darken(int x, int y, int percent) {
   Fill({x, y, x + 1, y + 1}, black);
 }
 
-void PainterCanvas::StretchDraw(const Rect& dest, const Bitmap& bitmap) {
-  if (dest.Width() <= 0 || dest.Height() <= 0 || bitmap.Empty()) return;
+const QImage& PainterCanvas::PictureOf(const Bitmap& bitmap) {
+  auto key = std::make_tuple(bitmap.Width(), bitmap.Height(), copyMode, bitmap.Pixels());
+  const auto found = pictures_.find(key);
+  if (found != pictures_.end()) return found->second;
   QImage picture = ToQImage(bitmap);
   if (copyMode == CopyMode::And) {
     // AND with white leaves the page as it is; a mark's black (and any
@@ -166,6 +169,12 @@ void PainterCanvas::StretchDraw(const Rect& dest, const Bitmap& bitmap) {
       }
     }
   }
+  return pictures_.emplace(std::move(key), std::move(picture)).first->second;
+}
+
+void PainterCanvas::StretchDraw(const Rect& dest, const Bitmap& bitmap) {
+  if (dest.Width() <= 0 || dest.Height() <= 0 || bitmap.Empty()) return;
+  const QImage& picture = PictureOf(bitmap);
   painter_.setClipping(false);
   painter_.drawImage(QRectF(dest.left, dest.top, dest.Width(), dest.Height()), picture);
 }

@@ -19,8 +19,12 @@
 // Nothing drawn can be read back: Pixel answers white.
 #pragma once
 
+#include <QImage>
 #include <QPainter>
+#include <map>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "platform/canvas.h"
 
@@ -52,8 +56,12 @@ class PainterCanvas final : public Canvas {
  private:
   void PrepareShape();
   void Fill(const Rect& rect, const QColor& colour);
+  const QImage& PictureOf(const Bitmap& bitmap);
 
   QPainter& painter_;
+  // Each picture once per look and copy mode: a PDF then holds one image
+  // of a mark however often the page shows it.
+  std::map<std::tuple<int, int, CopyMode, std::vector<Colour>>, QImage> pictures_;
 };
 
 }  // namespace platform::gui

@@ -130,6 +130,7 @@ bool QtPrinter::HandOver() {
   QPainter painter;
   bool handed = painter.begin(&device_);
   if (handed) {
+    PainterCanvas canvas(painter);
     const int count = static_cast<int>(pages_.size());
     for (int index = 0; index < count && handed; ++index) {
       if (index > 0 && !device_.newPage()) {
@@ -137,10 +138,7 @@ bool QtPrinter::HandOver() {
         break;
       }
       std::unique_ptr<RecordingCanvas>& page = pages_[static_cast<std::size_t>(index)];
-      {
-        PainterCanvas canvas(painter);
-        page->Replay(canvas);
-      }
+      page->Replay(canvas);
       page.reset();  // sent: its record goes
       if (pageSent) pageSent(index + 1, count);
     }
