@@ -182,13 +182,7 @@ bool PrintPreviewModel::PrintJob(const PrintTarget& target, bool printerRepeats,
     platform::gui::Printer& printer;
     ~PageCount() { printer.pageSent = nullptr; }
   } count{printer_};
-  printer_.pageSent = [this](int sent, int pages) {
-    if (WaitF == nullptr || pages < 2) return;
-    char line[128];
-    std::snprintf(line, sizeof line, platform::Sjis(kPrintingPagesLine).c_str(), sent, pages);
-    WaitF->SetLine(line);
-    platform::gui::ProcessPendingEvents();
-  };
+  printer_.pageSent = [this](int sent, int pages) { ShowCount(kSendingPagesLine, sent, pages); };
   if (printer_.EndDoc()) return true;
   error = printer_.Error();
   return false;
@@ -219,14 +213,24 @@ void PrintPreviewModel::PrintPages(const PrintTarget& target, bool printerRepeat
     for (int page : pages) order.insert(order.end(), static_cast<std::size_t>(dialog_.Copies), page);
   }
 
-  bool first = true;
-  for (int page : order) {
-    if (!first && !printer_.NewPage()) throw std::runtime_error(printer_.Error());
-    first = false;
-    if (source == nullptr || target.width <= 0 || target.height <= 0) continue;
-    if (Kind == kPrintPickUp) source->SetCurrentPage(page);
-    source->RenderPage(printer_.PageCanvas(), target.width, target.height, target.x0, target.y0);
+  const int count = static_cast<int>(order.size());
+  for (int done = 0; done < count; ++done) {
+    if (done > 0 && !printer_.NewPage()) throw std::runtime_error(printer_.Error());
+    if (source != nullptr && target.width > 0 && target.height > 0) {
+      const int page = order[static_cast<std::size_t>(done)];
+      if (Kind == kPrintPickUp) source->SetCurrentPage(page);
+      source->RenderPage(printer_.PageCanvas(), target.width, target.height, target.x0, target.y0);
+    }
+    ShowCount(kPrintingPagesLine, done + 1, count);
   }
+}
+
+void PrintPreviewModel::ShowCount(const char* format, int done, int pages) {
+  if (WaitF == nullptr || pages < 2) return;
+  char line[128];
+  std::snprintf(line, sizeof line, platform::Sjis(format).c_str(), done, pages);
+  WaitF->SetLine(line);
+  platform::gui::ProcessPendingEvents();
 }
 
 }  // namespace views

@@ -74,10 +74,11 @@ inline constexpr const char* kPrintFailedMessage = "印刷できませんでし�
 // The job title of every printout.
 inline constexpr const char* kPrintJobTitle = "Sorrelbrooke";
 // The wait window while a job is drawn and sent; a job of several pages
-// counts the pages sent.
+// counts the pages drawn, then the pages sent to the printer.
 inline constexpr const char* kPrintingCaption = "印刷中...";
 inline constexpr const char* kPrintingLine = "印刷しています";
 inline constexpr const char* kPrintingPagesLine = "印刷しています（%d/%dページ）";
+inline constexpr const char* kSendingPagesLine = "プリンタに送っています（%d/%dページ）";
 
 class PrintPreviewModel {
  public:
@@ -112,6 +113,9 @@ class PrintPreviewModel {
   // and was withdrawn.
   bool PrintJob(const PrintTarget& target, bool printerRepeats, std::string& error);
   void PrintPages(const PrintTarget& target, bool printerRepeats);
+  // The wait window's line for a job of several pages: format with the
+  // pages done and the job's pages; pending events let through.
+  void ShowCount(const char* format, int done, int pages);
   void Report(const std::string& detail);
 
   platform::gui::AppSettings& settings_;

@@ -330,6 +330,7 @@ TEST_F(PrintPreviewModelTest, AJobShowsTheWaitWindowUntilItEndsHoweverItEnds) {
       busyWhileDrawn = platform::gui::IsBusy();
       waitShown = wait->isVisible();
       caption = wait->windowTitle().toStdString();
+      linesWhileDrawn.push_back(wait->Label1()->text().toStdString());
       inner.RenderPage(canvas, width, height, x0, y0);
     }
     int EntryCount() const override { return inner.EntryCount(); }
@@ -340,6 +341,7 @@ TEST_F(PrintPreviewModelTest, AJobShowsTheWaitWindowUntilItEndsHoweverItEnds) {
     bool busyWhileDrawn = false;
     bool waitShown = false;
     std::string caption;
+    Strings linesWhileDrawn;
   } page;
   page.wait = &wait;
   model.SetPageSource(kPrintPickUp, &page);
@@ -350,15 +352,18 @@ TEST_F(PrintPreviewModelTest, AJobShowsTheWaitWindowUntilItEndsHoweverItEnds) {
   EXPECT_TRUE(page.waitShown);
   EXPECT_EQ(page.caption, kPrintingCaption);
   EXPECT_TRUE(released());
-  EXPECT_EQ(wait.Label1()->text().toStdString(), "印刷しています（3/3ページ）");
+  EXPECT_EQ(page.linesWhileDrawn, (Strings{"印刷しています", "印刷しています（1/3ページ）", "印刷しています（2/3ページ）"}));
+  EXPECT_EQ(wait.Label1()->text().toStdString(), "プリンタに送っています（3/3ページ）");
   EXPECT_TRUE(messages.shown.empty());
 
   // One page: no count.
+  page.linesWhileDrawn.clear();
   PrintWith(kPrintPickUp, [](PrintDialogState& state) {
     state.Range = PrintRange::PageNumbers;
     state.FromPage = state.ToPage = 2;
     return true;
   });
+  EXPECT_EQ(page.linesWhileDrawn, Strings{kPrintingLine});
   EXPECT_EQ(wait.Label1()->text().toStdString(), kPrintingLine);
   EXPECT_TRUE(released());
 
