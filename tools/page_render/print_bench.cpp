@@ -1,8 +1,9 @@
 // Speed and memory of printing, from the print command (the preview's print
 // button, its dialog answered at once) to the PDF file renamed into place:
 // a nine-generation pedigree page of a horse rich in crosses, and a
-// pick-up list of ten pages, drawn on the printer at its own resolution
-// through the same page kinds page_render prints.
+// pick-up list of ten pages whose rows are evaluated afresh, drawn on the
+// printer at its own resolution through the same page kinds page_render
+// prints.
 //
 // Each benchmark reports the peak resident memory while it printed
 // ("peak_MB", the high-water mark reset before the first print) and how
@@ -61,7 +62,7 @@ struct Sample {
   std::unique_ptr<database::TDbF> db;
   platform::gui::AppSettings settings;
   int richest = 0;       // the youngest horses' one with the most cross occurrences
-  std::vector<int> ids;  // a hundred horses for the pick-up list
+  std::vector<int> ids;  // the pick-up list's hundred horses: ten pages
 
   Sample() {
     db = std::make_unique<database::TDbF>(folder.Folder(), messages);
@@ -77,7 +78,9 @@ struct Sample {
         richest = all[i];
       }
     }
-    ids.assign(all.end() - std::min<std::ptrdiff_t>(100, static_cast<std::ptrdiff_t>(all.size())), all.end());
+    // A hundred horses of the last two thousand, each evaluated on its row.
+    for (std::size_t i = all.size() > 2000 ? all.size() - 2000 : 0; i < all.size() && ids.size() < 100; i += 20)
+      ids.push_back(all[i]);
     std::cerr << "horse " << richest << ": " << most << " cross occurrences\n";
   }
 };
@@ -100,12 +103,15 @@ long StatusKilobytes(const std::string& key) {
 // Starts the high-water mark of resident memory again from what is held now.
 void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-void Print(benchmark::State& state, const char* kindName, int id, std::vector<int> ids) {
+// Prints kind's page from the print command on. With fresh, each print
+// gets a page made anew beforehand (untimed): nothing the page caches (the
+// pick-up list's evaluations) is left from the print before.
+void Print(benchmark::State& state, const char* kindName, int id, std::vector<int> ids, bool fresh) {
   App();
   Sample& sample = TheSample();
   const page_render::PageKind* kind = page_render::FindPageKind(kindName);
   page_render::PageContext context{*sample.db, sample.settings, sample.folder.Folder(), id, std::move(ids)};
-  const std::unique_ptr<page_render::RenderedPage> page = kind->make(context, *kind);
+  std::unique_ptr<page_render::RenderedPage> page = kind->make(context, *kind);
   const fs::path pdf = fs::temp_directory_path() / ("marebook_print_bench_" + std::to_string(::getpid()) + ".pdf");
 
   platform::gui::QtPrinter printer;
@@ -113,12 +119,18 @@ void Print(benchmark::State& state, const char* kindName, int id, std::vector<in
   printer.Device().setOutputFileName(QString::fromStdString(pdf.string()));
   platform::gui::FakePrintDialog dialog;
   views::PrintPreviewModel model(sample.settings, printer, dialog);
-  model.SetPageSource(kind->kind, &page->Source());
   model.Kind = kind->kind;
 
   const long before = StatusKilobytes("VmRSS");
   ResetPeakMemory();
   for (auto _ : state) {
+    if (fresh) {
+      state.PauseTiming();
+      page.reset();
+      page = kind->make(context, *kind);
+      state.ResumeTiming();
+    }
+    model.SetPageSource(kind->kind, &page->Source());
     model.PrintBtnClick();
     if (!fs::exists(pdf)) state.SkipWithError("the PDF file was not written");
   }
@@ -131,12 +143,12 @@ void Print(benchmark::State& state, const char* kindName, int id, std::vector<in
 }
 
 void BM_PrintNineGenerationPageToPdf(benchmark::State& state) {
-  Print(state, "pedigree9", TheSample().richest, {});
+  Print(state, "pedigree9", TheSample().richest, {}, false);
 }
 BENCHMARK(BM_PrintNineGenerationPageToPdf)->Unit(benchmark::kMillisecond);
 
 void BM_PrintTenPagePickUpListToPdf(benchmark::State& state) {
-  Print(state, "pick-up", 0, TheSample().ids);
+  Print(state, "pick-up", 0, TheSample().ids, true);
 }
 BENCHMARK(BM_PrintTenPagePickUpListToPdf)->Unit(benchmark::kMillisecond);
 
