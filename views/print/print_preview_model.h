@@ -78,7 +78,7 @@ inline constexpr const char* kPrintJobTitle = "Sorrelbrooke";
 inline constexpr const char* kPrintingCaption = "印刷中...";
 inline constexpr const char* kPrintingLine = "印刷しています";
 inline constexpr const char* kPrintingPagesLine = "印刷しています（%d/%dページ）";
-inline constexpr const char* kSendingPagesLine = "プリンタに送っています（%d/%dページ）";
+inline constexpr const char* kSendingPagesLine = "送信しています（%d/%dページ）";
 
 class PrintPreviewModel {
  public:

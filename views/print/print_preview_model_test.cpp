@@ -353,7 +353,7 @@ TEST_F(PrintPreviewModelTest, AJobShowsTheWaitWindowUntilItEndsHoweverItEnds) {
   EXPECT_EQ(page.caption, kPrintingCaption);
   EXPECT_TRUE(released());
   EXPECT_EQ(page.linesWhileDrawn, (Strings{"印刷しています", "印刷しています（1/3ページ）", "印刷しています（2/3ページ）"}));
-  EXPECT_EQ(wait.Label1()->text().toStdString(), "プリンタに送っています（3/3ページ）");
+  EXPECT_EQ(wait.Label1()->text().toStdString(), "送信しています（3/3ページ）");
   EXPECT_TRUE(messages.shown.empty());
 
   // One page: no count.
