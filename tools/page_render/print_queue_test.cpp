@@ -3,7 +3,8 @@
 // queue that keeps each job as a PDF file, and the program's printer
 // printing a sample horse's pedigree page and a three-page pick-up list in
 // two collated copies, as the windows hand their pages to the preview's
-// print button. The jobs must arrive whole: 1 page, then 6.
+// print button. The jobs must arrive whole: 1 page, then 6; a job that
+// fails half-way must not arrive at all.
 //
 // cupsd needs the rights of the user it runs as to make its folders its
 // own (root in CI); when it cannot start, the test fails and says why.
@@ -25,12 +26,14 @@
 
 #include "database/db_form.h"
 #include "platform/gui/app_settings.h"
+#include "platform/gui/message_box.h"
 #include "platform/gui/print_dialog.h"
 #include "platform/gui/printer.h"
 #include "platform/gui/test_application.h"
 #include "sample/data/sample_population.h"
 #include "sample/data/sample_tables.h"
 #include "tools/page_render/page_kinds.h"
+#include "views/print/fake_page_test_support.h"
 #include "views/print/print_preview_model.h"
 
 namespace page_render {
@@ -248,6 +251,18 @@ TEST(PrintQueueTest, APedigreePageAndTwoCollatedCopiesOfAPickUpListReachACupsQue
   // The program repeats the collated pages itself, so the queue was asked
   // for one copy of six pages.
   EXPECT_EQ(printer.Copies(), 1);
+
+  // A job whose second page cannot be drawn reaches no queue at all.
+  platform::gui::RecordingMessageBackend shown;
+  views::FakePage failing(nullptr, 25);
+  failing.failOnPage = 1;
+  model.SetPageSource(views::kPrintPickUp, &failing);
+  model.Kind = views::kPrintPickUp;
+  model.PrintBtnClick();
+  EXPECT_EQ(shown.shown.size(), 1u) << "the failure is said once";
+  const QString jobs = cups.Run("lpstat", {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"),
+                                           QString::fromLatin1(kQueue)});
+  EXPECT_EQ(jobs.count(QString::fromLatin1(kQueue) + QLatin1Char('-')), 2) << jobs.toStdString();
 
   // CUPS's own account of the two jobs: their title and pages.
   const std::string log = cups.PageLog();
