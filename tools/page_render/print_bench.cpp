@@ -15,20 +15,18 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "database/cross_table.h"
 #include "database/db_form.h"
+#include "database/testdata/richest_horse.h"
 #include "platform/gui/app_settings.h"
-#include "platform/gui/fonts.h"
 #include "platform/gui/print_dialog.h"
 #include "platform/gui/printer.h"
+#include "platform/gui/test_application.h"
 #include "platform/text.h"
 #include "sample/data/benchmark_sample.h"
 #include "tools/page_render/page_kinds.h"
@@ -43,19 +41,6 @@ class QuietMessages final : public database::DbNotifier {
   void ShowMessage(const std::string& text) override { std::cerr << platform::Cp932ToUtf8(text) << '\n'; }
 };
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "page_render_benchmarks";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto* made = new QApplication(argc, argv);
-    platform::gui::InstallFontSubstitutes();
-    return made;
-  }();
-  return *app;
-}
-
 struct Sample {
   sample_data::BenchmarkSample folder{"marebook_print_bench"};
   QuietMessages messages;
@@ -67,17 +52,10 @@ struct Sample {
   Sample() {
     db = std::make_unique<database::TDbF>(folder.Folder(), messages);
     settings.SetStartupValues();
+    const auto [id, most] = database::testing::RichestOfYoungest(*db, 300);
+    richest = id;
     std::vector<int> all;
     db->GetAllIds(all, false);
-    int most = -1;
-    for (std::size_t i = all.size() > 300 ? all.size() - 300 : 0; i < all.size(); ++i) {
-      db->BuildPedigree(all[i]);
-      const database::TCrossTbl candidate(*db, platform::IdText(all[i]));
-      if (candidate.CrossEntryCount > most) {
-        most = candidate.CrossEntryCount;
-        richest = all[i];
-      }
-    }
     // A hundred horses of the last two thousand, each evaluated on its row.
     for (std::size_t i = all.size() > 2000 ? all.size() - 2000 : 0; i < all.size() && ids.size() < 100; i += 20)
       ids.push_back(all[i]);
@@ -90,24 +68,11 @@ Sample& TheSample() {
   return sample;
 }
 
-// The kilobytes of a line of /proc/self/status ("VmHWM", "VmRSS").
-long StatusKilobytes(const std::string& key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(key + ":", 0) == 0) return std::stol(line.substr(key.size() + 1));
-  }
-  return 0;
-}
-
-// Starts the high-water mark of resident memory again from what is held now.
-void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
 // Prints kind's page from the print command on. With fresh, each print
 // gets a page made anew beforehand (untimed): nothing the page caches (the
 // pick-up list's evaluations) is left from the print before.
 void Print(benchmark::State& state, const char* kindName, int id, std::vector<int> ids, bool fresh) {
-  App();
+  platform::gui::BenchmarkApplication();
   Sample& sample = TheSample();
   const page_render::PageKind* kind = page_render::FindPageKind(kindName);
   page_render::PageContext context{*sample.db, sample.settings, sample.folder.Folder(), id, std::move(ids)};
@@ -121,8 +86,8 @@ void Print(benchmark::State& state, const char* kindName, int id, std::vector<in
   views::PrintPreviewModel model(sample.settings, printer, dialog);
   model.Kind = kind->kind;
 
-  const long before = StatusKilobytes("VmRSS");
-  ResetPeakMemory();
+  const double before = sample_data::StatusMegabytes("VmRSS");
+  sample_data::ResetPeakMemory();
   for (auto _ : state) {
     if (fresh) {
       state.PauseTiming();
@@ -134,9 +99,9 @@ void Print(benchmark::State& state, const char* kindName, int id, std::vector<in
     model.PrintBtnClick();
     if (!fs::exists(pdf)) state.SkipWithError("the PDF file was not written");
   }
-  const long peak = StatusKilobytes("VmHWM");
-  state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
-  state.counters["rise_MB"] = static_cast<double>(peak - before) / 1024.0;
+  const double peak = sample_data::StatusMegabytes("VmHWM");
+  state.counters["peak_MB"] = peak;
+  state.counters["rise_MB"] = peak - before;
   state.counters["file_kB"] = static_cast<double>(fs::file_size(pdf)) / 1024.0;
   std::error_code ignored;
   fs::remove(pdf, ignored);

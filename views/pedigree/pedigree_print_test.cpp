@@ -61,11 +61,7 @@ TEST(PedigreePrint, ThePrintedNineGenerationTableLiesOnTheScreensPixels) {
                                  testing::PedigreeFixture::NameOf(1, 1), testing::PedigreeFixture::NameOf(9, 510)})
     EXPECT_TRUE(text.contains(QString::fromStdString(name))) << name;
 
-  const QImage sheet = testing::RasteriseArea(printed);
-  ASSERT_EQ(sheet.size(), QSize(printed.width, printed.height));
-  const QImage screen = testing::RasterPage(page, printed);
-  EXPECT_GT(testing::InkedPixels(screen), 200000);
-  EXPECT_EQ(testing::CompareWithScreen(page, printed, sheet, screen), "");
+  EXPECT_EQ(testing::CompareWithScreen(page, printed, 200000), "");
   fs::remove_all(folder);
 }
 

@@ -64,11 +64,7 @@ TEST(PrintToPdfTest, ThePaperIsDrawnAsLinesAndTextWhereTheScreenDrawsThem) {
         << face << " embedded, in " << fonts.toStdString();
   }
 
-  const QImage sheet = testing::RasteriseArea(printed);
-  ASSERT_EQ(sheet.size(), QSize(printed.width, printed.height));
-  const QImage screen = testing::RasterPage(page, printed);
-  EXPECT_GT(testing::InkedPixels(screen), 100000);
-  EXPECT_EQ(testing::CompareWithScreen(page, printed, sheet, screen), "");
+  EXPECT_EQ(testing::CompareWithScreen(page, printed, 100000), "");
   fs::remove_all(folder);
 }
 

@@ -137,11 +137,16 @@ inline PageCells CellsOf(PageSource& source, const PrintedPage& printed, int sla
   return cells;
 }
 
-// The sheet against the screen: lines, boxes and fills within a pixel
-// everywhere but under texts and pictures, and the black cores of the
-// pictures where the screen has them. Empty when they agree; else where not.
-inline std::string CompareWithScreen(PageSource& source, const PrintedPage& printed, const QImage& sheet,
-                                     const QImage& screen) {
+// The printed sheet, rasterised, against the same page on the screen:
+// lines, boxes and fills within a pixel everywhere but under texts and
+// pictures, and the black cores of the pictures where the screen has them.
+// Empty when they agree and the screen drew at least `ink` pixels; else
+// what is wrong.
+inline std::string CompareWithScreen(PageSource& source, const PrintedPage& printed, int ink) {
+  const QImage sheet = RasteriseArea(printed);
+  if (sheet.size() != QSize(printed.width, printed.height)) return "the sheet could not be rasterised";
+  const QImage screen = RasterPage(source, printed);
+  if (InkedPixels(screen) < ink) return "the screen drew " + std::to_string(InkedPixels(screen)) + " pixels";
   const PageCells cells = CellsOf(source, printed, 3);
   std::vector<platform::Rect> ignored = cells.texts;
   ignored.insert(ignored.end(), cells.pictures.begin(), cells.pictures.end());
