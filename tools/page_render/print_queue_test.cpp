@@ -6,8 +6,8 @@
 // print button. The jobs must arrive whole: 1 page, then 6; a job that
 // fails half-way must not arrive at all.
 //
-// cupsd needs the rights of the user it runs as to make its folders its
-// own (root in CI); when it cannot start, the test fails and says why.
+// The server runs as the user who runs the test (root in CI, or anyone
+// else); when it cannot start, the test fails and says why.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -182,11 +182,12 @@ TEST(PrintQueueTest, APedigreePageAndTwoCollatedCopiesOfAPickUpListReachACupsQue
   platform::gui::TestApplication();
   // Gone at the end however the test ends; the server stops before it.
   struct Folder {
-    fs::path path = fs::temp_directory_path() / ("marebook-cups-" + std::to_string(::getpid()));
+    // In /tmp itself, whatever TMPDIR says: a socket's path must be short,
+    // and the queue's processes, of another user, must reach their folders.
+    fs::path path = fs::path("/tmp") / ("marebook-cups-" + std::to_string(::getpid()));
     Folder() {
       fs::remove_all(path);
       fs::create_directories(path);
-      // The jobs' processes, of another user, must reach the output.
       fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
     }
