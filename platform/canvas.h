@@ -55,6 +55,8 @@ struct Rect {
 };
 
 enum class PenStyle { Solid, Dot, Clear };
+// A dotted pen of width 1 sets this many pixels, then leaves as many.
+inline constexpr int kDotRun = 3;
 struct Pen {
   Colour colour = kBlack;
   int width = 1;

@@ -18,8 +18,6 @@ namespace {
 
 // Width 0 is the device's thinnest line, whatever its resolution.
 constexpr qreal kHairline = 0.0;
-// A dotted pen draws three pixels and leaves three.
-constexpr int kDotRun = 3;
 
 // The centre of pixel (x, y).
 QPointF Centre(double x, double y) { return {x + 0.5, y + 0.5}; }

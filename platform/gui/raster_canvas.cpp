@@ -16,9 +16,6 @@
 namespace platform::gui {
 namespace {
 
-// A dotted pen draws three pixels and leaves three.
-constexpr int kDotRun = 3;
-
 QRgb ToRgb(Colour colour) { return qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour)); }
 Colour FromRgb(QRgb rgb) { return MakeColour(qRed(rgb), qGreen(rgb), qBlue(rgb)); }
 
