@@ -57,7 +57,7 @@ TEST(PedigreePrint, ThePrintedNineGenerationTableLiesOnTheScreensPixels) {
   ASSERT_TRUE(fs::exists(printed.pdf));
 
   const QString text = testing::RunPopplerTool("pdftotext", {testing::PathText(printed.pdf), QStringLiteral("-")});
-  for (const std::string name : {std::string("テストホース"), testing::PedigreeFixture::NameOf(1, 0),
+  for (const std::string& name : {std::string("テストホース"), testing::PedigreeFixture::NameOf(1, 0),
                                  testing::PedigreeFixture::NameOf(1, 1), testing::PedigreeFixture::NameOf(9, 510)})
     EXPECT_TRUE(text.contains(QString::fromStdString(name))) << name;
 
