@@ -125,6 +125,7 @@ int Run(app::MarebookApplication& application, const std::filesystem::path& fold
   // The print preview, with its margins dialog; the display windows hand
   // it their pages.
   views::TPrintPrvF PrintPrvF(settings, &MainF);
+  PrintPrvF.Model().WaitF = &WaitF;
   app::ConnectPrinting(PrintPrvF, displayWindows);
   app::ConnectPrinting(PrintPrvF, PickUpF);
 

@@ -219,6 +219,12 @@ std::optional<Row> TDbF::ExistsInPar(std::string_view idText) const { return Par
 
 std::optional<Row> TDbF::ExistsInPar2(std::string_view idText) const { return ParentTable2->Find(idText); }
 
+bool TDbF::IsKnownId(int id) const {
+  if (IsVirtualId(id)) return true;
+  const std::string idText = IdText(id);
+  return ExistsInPar(idText).has_value() || ExistsInPar2(idText).has_value();
+}
+
 std::optional<TDbF::ParentRow> TDbF::FindParentRow(std::string_view key) const {
   if (auto row = ParentTable->Find(key)) return ParentRow{*row, &parColumns_, false};
   if (auto row = ParentTable2->Find(key)) return ParentRow{*row, &par2Columns_, true};

@@ -120,6 +120,8 @@ class TDbF {
   // The row of the key in "PAR.db" / "PAR2.db".
   std::optional<platform::paradox::Row> ExistsInPar(std::string_view idText) const;
   std::optional<platform::paradox::Row> ExistsInPar2(std::string_view idText) const;
+  // Whether id names a shipped or user horse, or a planned mating of the run.
+  bool IsKnownId(int id) const;
 
   // Full-width blanks become half-width, trailing blanks and control bytes
   // go, then every half-width blank becomes full-width. Idempotent.

@@ -49,17 +49,6 @@ Sample& TheSample() {
   return sample;
 }
 
-// A "kB" line of /proc/self/status in MB: RssAnon is the heap and stacks,
-// RssFile the pages of the mapped table files that were touched.
-double StatusMegabytes(const std::string& key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(key + ":", 0) == 0) return std::atof(line.c_str() + key.size() + 1) / 1024.0;
-  }
-  return 0.0;
-}
-
 // Times each horse and reports the median, the 90th percentile and the
 // mean in microseconds per horse.
 template <typename Build>
@@ -82,8 +71,10 @@ void PerHorse(benchmark::State& state, int stride, Build&& build) {
   state.counters["median_us"] = sorted[sorted.size() / 2];
   state.counters["p90_us"] = sorted[sorted.size() * 9 / 10];
   state.counters["mean_us"] = sum / static_cast<double>(micros.size());
-  state.counters["anon_MB"] = StatusMegabytes("RssAnon");
-  state.counters["file_MB"] = StatusMegabytes("RssFile");
+  // RssAnon is the heap and stacks, RssFile the pages of the mapped table
+  // files that were touched.
+  state.counters["anon_MB"] = sample_data::StatusMegabytes("RssAnon");
+  state.counters["file_MB"] = sample_data::StatusMegabytes("RssFile");
 }
 
 void BuildAndAnalyse(database::TDbF& db, int id) {

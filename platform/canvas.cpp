@@ -1,9 +1,12 @@
-// The pieces of the canvas interface that need no surface: colours as
-// HTML writes them, the in-memory bitmap and the page mapping's scale.
+// The pieces of the canvas interface that need no surface of their own:
+// colours as HTML writes them, the in-memory bitmap, the rectangle drawn
+// as a fill and four lines, darkening by reading a pixel back, and the page
+// mapping's scale.
 #include "platform/canvas.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace platform {
 
@@ -28,6 +31,32 @@ void Bitmap::SetPixel(int x, int y, Colour colour) {
 }
 
 void Bitmap::Fill(Colour colour) { std::fill(pixels_.begin(), pixels_.end(), colour); }
+
+void Canvas::Rectangle(int left, int top, int right, int bottom) {
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  if (pen.style == PenStyle::Clear) {
+    if (brush.style == BrushStyle::Solid) FillRect({left, top, right - 1, bottom - 1});
+    return;
+  }
+  if (brush.style == BrushStyle::Solid) FillRect({left, top, right, bottom});
+  if (right - left <= 0 || bottom - top <= 0) return;
+  // Each line leaves out its end pixel, which the next one starts on.
+  const Point saved = PenPosition();
+  MoveTo(left, top);
+  LineTo(right - 1, top);
+  LineTo(right - 1, bottom - 1);
+  LineTo(left, bottom - 1);
+  LineTo(left, top);
+  MoveTo(saved.x, saved.y);
+}
+
+void Canvas::Darken(int x, int y, int percent) {
+  percent = std::clamp(percent, 0, 100);
+  const Colour under = Pixel(x, y);
+  SetPixel(x, y, MakeColour((100 - percent) * RedOf(under) / 100, (100 - percent) * GreenOf(under) / 100,
+                            (100 - percent) * BlueOf(under) / 100));
+}
 
 double PageTransform::Scale() const {
   return std::min(static_cast<double>(height) / logicalHeight, static_cast<double>(width) / logicalWidth);

@@ -55,6 +55,8 @@ struct Rect {
 };
 
 enum class PenStyle { Solid, Dot, Clear };
+// A dotted pen of width 1 sets this many pixels, then leaves as many.
+inline constexpr int kDotRun = 3;
 struct Pen {
   Colour colour = kBlack;
   int width = 1;
@@ -125,7 +127,10 @@ class Canvas {
     position_ = {x, y};
   }
 
-  virtual void Rectangle(int left, int top, int right, int bottom) = 0;
+  // The brush over [left, right) × [top, bottom), then the outline as four
+  // lines with the pen; without an outline the filled area is one pixel
+  // smaller each way. Surfaces draw it through FillRect and LineTo.
+  virtual void Rectangle(int left, int top, int right, int bottom);
   // The brush colour over [left, right) × [top, bottom), no outline.
   virtual void FillRect(const Rect& rect) = 0;
   virtual void Ellipse(int left, int top, int right, int bottom) = 0;
@@ -136,9 +141,15 @@ class Canvas {
   virtual void TextRect(const Rect& clip, int x, int y, const std::string& text) = 0;
   virtual int TextWidth(const std::string& text) = 0;
   virtual int TextHeight(const std::string& text) = 0;
-  // Pixels outside the surface read as white and are never written.
+  // Pixels outside the surface read as white and are never written. A
+  // surface that cannot be read back (a printer) reads white everywhere.
   virtual Colour Pixel(int x, int y) = 0;
   virtual void SetPixel(int x, int y, Colour colour) = 0;
+  // Darkens the pixel by percent (1 to 100): each of its red, green and
+  // blue values v becomes (100 − percent) × v / 100, so 100 makes it black.
+  // This is how a mark shades what lies under it; a surface that cannot be
+  // read back lays black over the pixel at that opacity instead.
+  virtual void Darken(int x, int y, int percent);
   // bitmap stretched into dest, combined by copyMode.
   virtual void StretchDraw(const Rect& dest, const Bitmap& bitmap) = 0;
 

@@ -1,6 +1,7 @@
 // The recording canvas: every call kept, texts measured by a fixed rule.
 #include "platform/recording_canvas.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/text.h"
@@ -18,6 +19,7 @@ const char* KindName(CanvasCall::Kind kind) {
     case CanvasCall::Kind::TextOut: return "TextOut";
     case CanvasCall::Kind::TextRect: return "TextRect";
     case CanvasCall::Kind::SetPixel: return "SetPixel";
+    case CanvasCall::Kind::Darken: return "Darken";
     case CanvasCall::Kind::StretchDraw: return "StretchDraw";
   }
   return "?";
@@ -36,7 +38,8 @@ std::string Describe(const CanvasCall& call) {
       << static_cast<int>(call.pen.style) << std::hex << " brush " << call.brush.colour << "/"
       << static_cast<int>(call.brush.style) << std::dec << " font " << static_cast<int>(call.font.face) << "/"
       << call.font.height << (call.font.bold ? "/bold" : "");
-  if (call.kind == CanvasCall::Kind::SetPixel) out << std::hex << " colour " << call.colour;
+  if (call.kind == CanvasCall::Kind::SetPixel) out << std::hex << " colour " << call.colour << std::dec;
+  if (call.kind == CanvasCall::Kind::Darken) out << " by " << call.percent << "%";
   if (call.kind == CanvasCall::Kind::StretchDraw)
     out << " bitmap " << call.bitmapWidth << "x" << call.bitmapHeight
         << (call.copyMode == CopyMode::And ? " and" : " copy");
@@ -84,6 +87,7 @@ void RecordingCanvas::TextRect(const Rect& clip, int x, int y, const std::string
 }
 
 int RecordingCanvas::TextWidth(const std::string& text) {
+  if (measure_) return measure_(font, text);
   int width = 0;
   ForEachChar(text, [&](std::string_view character) {
     width += character.size() == 2 ? font.height : font.height / 2;
@@ -91,7 +95,10 @@ int RecordingCanvas::TextWidth(const std::string& text) {
   return width;
 }
 
-int RecordingCanvas::TextHeight(const std::string&) { return font.height; }
+int RecordingCanvas::TextHeight(const std::string&) {
+  // A surface's text is one cell high, and nothing for a font of no height.
+  return measure_ ? std::max(font.height, 0) : font.height;
+}
 
 Colour RecordingCanvas::Pixel(int x, int y) {
   auto found = pixels_.find({x, y});
@@ -105,11 +112,22 @@ void RecordingCanvas::SetPixel(int x, int y, Colour colour) {
   pixels_[{x, y}] = colour;
 }
 
+void RecordingCanvas::Darken(int x, int y, int percent) {
+  CanvasCall& call = Record(CanvasCall::Kind::Darken);
+  call.rect = {x, y, x, y};
+  call.percent = percent;
+  // A later read sees the darkened pixel, as on a surface that keeps them.
+  const Colour under = Pixel(x, y);
+  const int kept = 100 - std::clamp(percent, 0, 100);
+  pixels_[{x, y}] = MakeColour(kept * RedOf(under) / 100, kept * GreenOf(under) / 100, kept * BlueOf(under) / 100);
+}
+
 void RecordingCanvas::StretchDraw(const Rect& dest, const Bitmap& bitmap) {
   CanvasCall& call = Record(CanvasCall::Kind::StretchDraw);
   call.rect = dest;
   call.bitmapWidth = bitmap.Width();
   call.bitmapHeight = bitmap.Height();
+  call.bitmap = std::make_shared<const Bitmap>(bitmap);
 }
 
 std::vector<CanvasCall> RecordingCanvas::CallsOf(CanvasCall::Kind kind) const {
@@ -142,6 +160,33 @@ std::string RecordingCanvas::Log() const {
 void RecordingCanvas::Clear() {
   calls_.clear();
   pixels_.clear();
+}
+
+void RecordingCanvas::Replay(Canvas& target) const {
+  for (const CanvasCall& call : calls_) {
+    target.pen = call.pen;
+    target.brush = call.brush;
+    target.font = call.font;
+    target.copyMode = call.copyMode;
+    const Rect& r = call.rect;
+    switch (call.kind) {
+      case CanvasCall::Kind::Line:
+        target.MoveTo(r.left, r.top);
+        target.LineTo(r.right, r.bottom);
+        break;
+      case CanvasCall::Kind::Rectangle: target.Rectangle(r.left, r.top, r.right, r.bottom); break;
+      case CanvasCall::Kind::FillRect: target.FillRect(r); break;
+      case CanvasCall::Kind::Ellipse: target.Ellipse(r.left, r.top, r.right, r.bottom); break;
+      case CanvasCall::Kind::Polygon: target.Polygon(call.points); break;
+      case CanvasCall::Kind::TextOut: target.TextOut(call.textOrigin.x, call.textOrigin.y, call.text); break;
+      case CanvasCall::Kind::TextRect: target.TextRect(r, call.textOrigin.x, call.textOrigin.y, call.text); break;
+      case CanvasCall::Kind::SetPixel: target.SetPixel(r.left, r.top, call.colour); break;
+      case CanvasCall::Kind::Darken: target.Darken(r.left, r.top, call.percent); break;
+      case CanvasCall::Kind::StretchDraw:
+        if (call.bitmap) target.StretchDraw(r, *call.bitmap);
+        break;
+    }
+  }
 }
 
 }  // namespace platform

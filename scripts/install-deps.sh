@@ -15,11 +15,14 @@ package_tools=(dpkg-dev file)
 case "${1:-}" in
   --tests)
     # pxlib is only a second opinion on the tables our writer makes;
-    # poppler's pdfinfo, pdfimages and pdftoppm read back the printed PDFs;
-    # a private Xvfb, with xdotool to answer its boxes, runs the program's
-    # starts that end in a window; the desktop entry, the AppStream data and
-    # the package are checked by the tools of the desktops and of Debian.
-    packages+=(pxlib-dev poppler-utils xvfb xdotool desktop-file-utils appstream lintian "${package_tools[@]}")
+    # poppler's pdfinfo, pdfimages, pdftoppm, pdftotext and pdffonts read
+    # back the printed PDFs; cups gives the print test a private print server
+    # and a queue (cups-filters' generic PDF printer) that keeps its jobs as
+    # files; a private Xvfb, with xdotool to answer its boxes, runs the
+    # program's starts that end in a window; the desktop entry, the AppStream
+    # data and the package are checked by the tools of the desktops and of
+    # Debian.
+    packages+=(pxlib-dev poppler-utils cups xvfb xdotool desktop-file-utils appstream lintian "${package_tools[@]}")
     ;;
   --package)
     packages+=("${package_tools[@]}")

@@ -148,22 +148,26 @@ std::string SettingsBytes(const AppSettings& settings) {
   return out;
 }
 
-SettingsLoad LoadSettingsFile(AppSettings& settings, const std::filesystem::path& folder) {
+bool ReadSettingsFile(AppSettings& settings, const std::filesystem::path& folder) {
   const std::filesystem::path file = folder / kSettingsFileName;
   std::error_code error;
   const auto status = std::filesystem::symlink_status(file, error);
-  if (error || !std::filesystem::exists(status)) return {};  // a first run
-  SettingsLoad load;
+  if (error || !std::filesystem::exists(status)) return true;  // a first run
   std::ifstream in(file, std::ios::binary);
   // Not a file, or not readable: nothing of it is used.
-  load.damaged = !std::filesystem::is_regular_file(file, error) || !in || !ReadSettings(settings, in);
-  in.close();
+  return std::filesystem::is_regular_file(file, error) && in && ReadSettings(settings, in);
+}
+
+SettingsLoad LoadSettingsFile(AppSettings& settings, const std::filesystem::path& folder) {
+  SettingsLoad load;
+  load.damaged = !ReadSettingsFile(settings, folder);
   if (load.damaged) {
+    std::error_code error;
     // An older damaged file gives way, whatever its kind: a rename could
     // not put a folder over a file or a file over a folder.
     const std::filesystem::path aside = folder / kDamagedSettingsFileName;
     std::filesystem::remove_all(aside, error);
-    std::filesystem::rename(file, aside, error);
+    std::filesystem::rename(folder / kSettingsFileName, aside, error);
     if (!error) load.keptAside = aside;
   }
   return load;

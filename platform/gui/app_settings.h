@@ -93,6 +93,9 @@ struct SettingsLoad {
   std::filesystem::path keptAside;
 };
 
+// Reads folder/"VXDB.dat" when it exists, changing nothing on the disk;
+// false when it exists but could not be read whole.
+bool ReadSettingsFile(AppSettings& settings, const std::filesystem::path& folder);
 // Reads folder/"VXDB.dat" when it exists; a damaged one is moved aside to
 // "VXDB.dat.bad" (replacing an older one).
 SettingsLoad LoadSettingsFile(AppSettings& settings, const std::filesystem::path& folder);

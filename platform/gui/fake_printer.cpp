@@ -6,6 +6,7 @@ namespace platform::gui {
 bool FakePrinter::BeginDoc() {
   if (printing_ || failBegin) return false;
   printing_ = true;
+  pages_ = 1;
   canvas.Clear();
   log.push_back("BeginDoc " + title_ + " copies " + std::to_string(copies_));
   return true;
@@ -13,6 +14,7 @@ bool FakePrinter::BeginDoc() {
 
 bool FakePrinter::NewPage() {
   if (!printing_) return false;
+  ++pages_;
   canvas.Clear();
   log.push_back("NewPage");
   return true;
@@ -24,6 +26,9 @@ bool FakePrinter::EndDoc() {
   if (failEnd) {
     log.push_back("EndDoc failed");
     return false;
+  }
+  for (int sent = 1; sent <= pages_; ++sent) {
+    if (pageSent) pageSent(sent, pages_);
   }
   log.push_back("EndDoc");
   return true;

@@ -35,7 +35,8 @@ class FakePrinter final : public Printer {
   const std::string& Title() const { return title_; }
 
   // What happened, in order: "BeginDoc <title> copies <n>", "NewPage",
-  // "EndDoc", "Abort"; a test's page sources may add their own lines.
+  // "EndDoc", "Abort"; a test's page sources may add their own lines. A
+  // document that ends tells pageSent of each of its pages first.
   std::vector<std::string> log;
   RecordingCanvas canvas;
   bool makesCopies = true;
@@ -47,6 +48,7 @@ class FakePrinter final : public Printer {
   int width_;
   int height_;
   int copies_ = 1;
+  int pages_ = 0;
   bool printing_ = false;
   std::string title_;
 };

@@ -49,7 +49,6 @@ bool QtPrintDialog::Execute() {
     }
   }
   device.setCopyCount(printerCopies);
-  printer_.ApplyResolution();  // the dialog may have changed the paper
   return accepted;
 }
 

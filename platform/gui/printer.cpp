@@ -1,15 +1,16 @@
-// The program's printer over QPrinter: pages drawn on images, kept
-// compressed until the document ends, then handed to the printer at once.
+// The program's printer over QPrinter: pages recorded while they are
+// drawn, then drawn on the device at its own resolution when the document
+// ends.
 #include "platform/gui/printer.h"
 
 #include <QFile>
 #include <QPainter>
 #include <QPageLayout>
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 
 #include "platform/gui/atomic_file.h"
+#include "platform/gui/painter_canvas.h"
 #include "platform/gui/qt_text.h"
 #include "platform/gui/raster_canvas.h"
 #include "platform/recording_canvas.h"
@@ -24,43 +25,23 @@ const char* const kCannotPrint = "プリンタに出力できませんでした�
 const char* const kCannotWriteFile = "ファイルに書き込めませんでした。";
 const char* const kAlreadyPrinting = "ほかの印刷が終わっていません。";
 
-// Pages are kept with zlib's fastest level: a printed page is mostly
-// white and shrinks to a few hundred kilobytes in a tenth of a second.
-constexpr int kPageCompression = 1;
-
 std::filesystem::path PathOf(const QString& name) { return std::filesystem::path(QFile::encodeName(name).toStdString()); }
 
 }  // namespace
 
-int PrintResolution(double widthInches, double heightInches) {
-  const double area = widthInches * heightInches;
-  if (!(area > 0.0)) return kPrintResolution;
-  if (area * kPrintResolution * kPrintResolution <= kMaxPagePixels) return kPrintResolution;
-  return std::max(72, static_cast<int>(std::sqrt(kMaxPagePixels / area)));
-}
-
 QtPrinter::QtPrinter() : device_(QPrinter::HighResolution) {
   device_.setFullPage(false);  // the page is the printable area
-  ApplyResolution();
 }
 
 QtPrinter::~QtPrinter() = default;
 
-void QtPrinter::ApplyResolution() {
-  if (printing_) return;
-  const QRectF area = device_.pageLayout().paintRect(QPageLayout::Inch);
-  device_.setResolution(PrintResolution(area.width(), area.height()));
-}
-
 int QtPrinter::PageWidth() {
   if (!device_.isValid()) return 0;
-  ApplyResolution();
   return std::max(device_.pageLayout().paintRectPixels(device_.resolution()).width(), 0);
 }
 
 int QtPrinter::PageHeight() {
   if (!device_.isValid()) return 0;
-  ApplyResolution();
   return std::max(device_.pageLayout().paintRectPixels(device_.resolution()).height(), 0);
 }
 
@@ -74,22 +55,19 @@ bool QtPrinter::MakesCopies() const { return device_.supportsMultipleCopies(); }
 
 bool QtPrinter::Fail(const std::string& error) {
   error_ = error;
-  canvas_.reset();
-  page_ = QImage();
-  pages_.clear();
-  printing_ = false;
+  Drop();
   return false;
 }
 
-void QtPrinter::StartPage() {
-  canvas_.reset();
-  page_.fill(Qt::white);
-  canvas_ = std::make_unique<RasterCanvas>(page_);
+void QtPrinter::Drop() {
+  pages_.clear();
+  printing_ = false;
 }
 
-void QtPrinter::KeepPage() {
-  canvas_.reset();  // ends the canvas's painter before the pixels are read
-  pages_.push_back(qCompress(page_.constBits(), page_.sizeInBytes(), kPageCompression));
+void QtPrinter::StartPage() {
+  // Texts are measured as the screen and the preview measure them, so the
+  // page is laid out alike on each.
+  pages_.push_back(std::make_unique<RecordingCanvas>(&QtTextWidth));
 }
 
 bool QtPrinter::BeginDoc() {
@@ -97,12 +75,9 @@ bool QtPrinter::BeginDoc() {
     error_ = Sjis(kAlreadyPrinting);  // the running job goes on untouched
     return false;
   }
-  const int width = PageWidth();
-  const int height = PageHeight();
-  if (width <= 0 || height <= 0) return Fail(Sjis(kNoUsablePrinter));
+  if (PageWidth() <= 0 || PageHeight() <= 0) return Fail(Sjis(kNoUsablePrinter));
   error_.clear();
   pages_.clear();
-  page_ = MakePageImage(width, height);
   StartPage();
   printing_ = true;
   return true;
@@ -110,13 +85,12 @@ bool QtPrinter::BeginDoc() {
 
 bool QtPrinter::NewPage() {
   if (!printing_) return false;
-  KeepPage();
   StartPage();
   return true;
 }
 
 Canvas& QtPrinter::PageCanvas() {
-  if (canvas_) return *canvas_;
+  if (printing_ && !pages_.empty()) return *pages_.back();
   // Outside a document there is no page; what is drawn goes nowhere.
   static RecordingCanvas nowhere;
   nowhere.Clear();
@@ -125,28 +99,14 @@ Canvas& QtPrinter::PageCanvas() {
 
 bool QtPrinter::EndDoc() {
   if (!printing_) return false;
-  KeepPage();
   const bool handed = HandOver();
-  canvas_.reset();
-  page_ = QImage();
-  pages_.clear();
-  printing_ = false;
+  Drop();
   return handed;
 }
 
-void QtPrinter::Abort() {
-  canvas_.reset();
-  page_ = QImage();
-  pages_.clear();
-  printing_ = false;
-}
+void QtPrinter::Abort() { Drop(); }
 
 bool QtPrinter::HandOver() {
-  const int width = page_.width();
-  const int height = page_.height();
-  const qsizetype bytesPerLine = page_.bytesPerLine();
-  page_ = QImage();  // the pages come back one at a time below
-
   // A file (a PDF, or a queue's output kept as a file) is written aside and
   // renamed into place once whole; a queue gets the job when the painter ends.
   const QString outputName = device_.outputFileName();
@@ -170,22 +130,17 @@ bool QtPrinter::HandOver() {
   QPainter painter;
   bool handed = painter.begin(&device_);
   if (handed) {
-    // Qt would otherwise pack a page image as JPEG, blurring its lines and texts.
-    painter.setRenderHint(QPainter::LosslessImageRendering);
-    for (std::size_t index = 0; index < pages_.size() && handed; ++index) {
+    PainterCanvas canvas(painter);
+    const int count = static_cast<int>(pages_.size());
+    for (int index = 0; index < count && handed; ++index) {
       if (index > 0 && !device_.newPage()) {
         handed = false;
         break;
       }
-      const QByteArray pixels = qUncompress(pages_[index]);
-      pages_[index] = QByteArray();
-      if (pixels.size() != bytesPerLine * height) {
-        handed = false;
-        break;
-      }
-      const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), width, height, bytesPerLine,
-                         QImage::Format_RGB32);
-      painter.drawImage(QPoint(0, 0), image);
+      std::unique_ptr<RecordingCanvas>& page = pages_[static_cast<std::size_t>(index)];
+      page->Replay(canvas);
+      page.reset();  // sent: its record goes
+      if (pageSent) pageSent(index + 1, count);
     }
     handed = painter.end() && handed;
   }

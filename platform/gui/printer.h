@@ -7,26 +7,28 @@
 // a choice, a PDF file. The printer setup chooses it and the print dialog
 // may change it; both work on that same QPrinter.
 //
-// Each page is drawn on a raster canvas over an image of the printable
-// area, so the paper shows the same pixels as the screen and the preview.
-// The pages of a job are kept (compressed) until the document ends and
-// only then handed to the printer, so a job that fails half-way is
+// A page is drawn on the device itself, at the device's own resolution, as
+// lines, shapes and text (the painter canvas), so paper is as sharp as the
+// printer and a PDF's texts can be found and copied. While a document is
+// drawn each page is only recorded (a list of its canvas calls); the pages
+// reach the device when the document ends, so a job that fails half-way is
 // withdrawn whole: nothing reaches the print queue, and a PDF file is
 // written aside and renamed into place only when it is complete.
 #pragma once
 
-#include <QByteArray>
-#include <QImage>
 #include <QPrinter>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/canvas.h"
 
-namespace platform::gui {
+namespace platform {
+class RecordingCanvas;
+}
 
-class RasterCanvas;
+namespace platform::gui {
 
 class Printer {
  public:
@@ -56,18 +58,11 @@ class Printer {
   virtual void Abort() = 0;
   virtual bool Printing() const = 0;
   virtual std::string Error() const = 0;  // CP932
-};
 
-// The pages are drawn at 300 dots per inch: a one-pixel line of a page
-// stays a visible hairline on paper, and an A4 page is 2480 × 3508 pixels,
-// about 35 MB as an image and about 60 MB while Qt packs it into the PDF
-// (its copy of the pixels takes three more bytes a pixel). A larger sheet
-// lowers the resolution so that a page keeps within 20 million pixels,
-// about 140 MB at the height of a print.
-inline constexpr int kPrintResolution = 300;
-inline constexpr double kMaxPagePixels = 20'000'000.0;
-// The resolution for a printable area of width × height inches.
-int PrintResolution(double widthInches, double heightInches);
+  // Called while the document ends, after each page that reached the
+  // device: pages sent so far and the document's pages.
+  std::function<void(int sent, int pages)> pageSent;
+};
 
 class QtPrinter final : public Printer {
  public:
@@ -78,8 +73,6 @@ class QtPrinter final : public Printer {
 
   // The QPrinter the print dialog and the printer setup work on.
   QPrinter& Device() { return device_; }
-  // Sets the device's resolution for its current page layout.
-  void ApplyResolution();
 
   int PageWidth() override;
   int PageHeight() override;
@@ -98,13 +91,12 @@ class QtPrinter final : public Printer {
  private:
   bool Fail(const std::string& error);
   void StartPage();
-  void KeepPage();
+  void Drop();
   bool HandOver();
 
   QPrinter device_;
-  QImage page_;
-  std::unique_ptr<RasterCanvas> canvas_;
-  std::vector<QByteArray> pages_;  // finished pages, compressed
+  // The document's pages, recorded and not yet sent; the last is drawn on.
+  std::vector<std::unique_ptr<RecordingCanvas>> pages_;
   bool printing_ = false;
   std::string error_;
 };

@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/gui/test_application.h"
@@ -20,27 +24,6 @@ namespace platform::gui {
 namespace {
 
 namespace fs = std::filesystem;
-
-TEST(PrintResolutionTest, KeepsAPageWithinItsMemory) {
-  struct Case {
-    double width, height;
-    int dpi;
-  };
-  const Case cases[] = {
-      {8.27, 11.69, 300},   // A4
-      {11.69, 16.54, 300},  // A3: 17.4 million pixels
-      {16.54, 23.39, 227},  // A2 would be 34.8 million
-      {0.0, 11.69, 300},
-      {200.0, 200.0, 72},   // never below the screen's
-  };
-  for (const Case& c : cases) EXPECT_EQ(PrintResolution(c.width, c.height), c.dpi) << c.width << " x " << c.height;
-  for (const Case& c : cases) {
-    const int dpi = PrintResolution(c.width, c.height);
-    if (dpi > 72) {
-      EXPECT_LE(c.width * c.height * dpi * dpi, kMaxPagePixels);
-    }
-  }
-}
 
 std::string ReadAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -86,12 +69,13 @@ class QtPrinterTest : public ::testing::Test {
   QtPrinter printer;
 };
 
-TEST_F(QtPrinterTest, HasAPrintableA4PageAt300Dpi) {
+TEST_F(QtPrinterTest, DrawsAtTheDevicesOwnResolution) {
   EXPECT_TRUE(printer.Device().isValid());
-  EXPECT_EQ(printer.Device().resolution(), kPrintResolution);
-  // A4 less Qt's 10-point margins on each side.
-  EXPECT_NEAR(printer.PageWidth(), 2480 - 2 * 42, 2);
-  EXPECT_NEAR(printer.PageHeight(), 3508 - 2 * 42, 2);
+  // A PDF file is drawn at 1200 dots per inch: A4 less Qt's 10-point
+  // margins on each side.
+  EXPECT_EQ(printer.Device().resolution(), 1200);
+  EXPECT_NEAR(printer.PageWidth(), 9921 - 2 * 167, 4);
+  EXPECT_NEAR(printer.PageHeight(), 14031 - 2 * 167, 4);
   // A file takes every document once, whatever the copy count.
   EXPECT_FALSE(printer.MakesCopies());
   printer.SetCopies(0);
@@ -99,13 +83,17 @@ TEST_F(QtPrinterTest, HasAPrintableA4PageAt300Dpi) {
 }
 
 TEST_F(QtPrinterTest, WritesTheWholeDocumentAtItsEnd) {
+  std::vector<std::pair<int, int>> sent;
+  printer.pageSent = [&sent](int page, int pages) { sent.emplace_back(page, pages); };
   ASSERT_TRUE(printer.BeginDoc());
   EXPECT_TRUE(printer.Printing());
   printer.PageCanvas().FillRect({0, 0, 100, 100});
   ASSERT_TRUE(printer.NewPage());
   // Nothing reaches the file before the document ends.
   EXPECT_FALSE(fs::exists(folder / "page.pdf"));
+  EXPECT_TRUE(sent.empty());
   ASSERT_TRUE(printer.EndDoc()) << printer.Error();
+  EXPECT_EQ(sent, (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}})) << "each page told as it reaches the file";
   EXPECT_FALSE(printer.Printing());
   EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"page.pdf"});
   EXPECT_EQ(ReadAll(folder / "page.pdf").substr(0, 5), "%PDF-");
@@ -161,6 +149,49 @@ TEST_F(QtPrinterTest, OneDocumentAtATime) {
   ASSERT_TRUE(printer.EndDoc()) << printer.Error();
   EXPECT_FALSE(printer.NewPage());
   EXPECT_FALSE(printer.EndDoc());
+}
+
+// What a mark does on paper: a picture laid over the page with its white
+// left out (AND), and the 12-pixel reduction's shading as black at an
+// opacity over the cell's colour, as darkening it in place would.
+TEST_F(QtPrinterTest, MarksAndShadesLieOverThePageOnPaper) {
+  const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+  ASSERT_FALSE(pdftoppm.isEmpty()) << "pdftoppm (poppler-utils) is not installed";
+  // Letter with 12-point margins at 300 dpi: the page starts 50 pixels in.
+  printer.Device().setPageSize(QPageSize(QPageSize::Letter));
+  printer.Device().setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Point);
+  printer.Device().setResolution(300);
+  constexpr Colour kCell = 0xCCCCFF;
+  Bitmap mark(16, 16);
+  for (int i = 0; i < 16; ++i) mark.SetPixel(i, i, kBlack);
+  ASSERT_TRUE(printer.BeginDoc());
+  Canvas& canvas = printer.PageCanvas();
+  canvas.brush.colour = kCell;
+  canvas.FillRect({0, 0, 200, 200});
+  for (int y = 20; y < 40; ++y)
+    for (int x = 20; x < 40; ++x) canvas.Darken(x, y, 66);
+  canvas.copyMode = CopyMode::And;
+  canvas.StretchDraw({100, 100, 164, 164}, mark);
+  ASSERT_TRUE(printer.EndDoc()) << printer.Error();
+
+  QProcess raster;
+  raster.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-x"), QStringLiteral("50"),
+                          QStringLiteral("-y"), QStringLiteral("50"), QStringLiteral("-W"), QStringLiteral("200"),
+                          QStringLiteral("-H"), QStringLiteral("200"), QStringLiteral("-png"),
+                          QStringLiteral("-singlefile"), QString::fromStdString((folder / "page.pdf").string()),
+                          QString::fromStdString((folder / "sheet").string())});
+  ASSERT_TRUE(raster.waitForFinished(60000));
+  const QImage sheet(QString::fromStdString((folder / "sheet.png").string()));
+  ASSERT_EQ(sheet.size(), QSize(200, 200));
+  auto near = [&sheet](int x, int y, int red, int green, int blue) {
+    const QRgb pixel = sheet.pixel(x, y);
+    return std::abs(qRed(pixel) - red) <= 3 && std::abs(qGreen(pixel) - green) <= 3 &&
+           std::abs(qBlue(pixel) - blue) <= 3;
+  };
+  EXPECT_TRUE(near(10, 10, 255, 204, 204)) << "the cell";
+  EXPECT_TRUE(near(30, 30, 34 * 255 / 100, 34 * 204 / 100, 34 * 204 / 100)) << "shaded by 66 %";
+  EXPECT_TRUE(near(102, 102, 0, 0, 0)) << "the mark's black";
+  EXPECT_TRUE(near(130, 104, 255, 204, 204)) << "the cell through the mark's white";
 }
 
 }  // namespace

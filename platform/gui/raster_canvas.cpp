@@ -16,9 +16,6 @@
 namespace platform::gui {
 namespace {
 
-// A dotted pen draws three pixels and leaves three.
-constexpr int kDotRun = 3;
-
 QRgb ToRgb(Colour colour) { return qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour)); }
 Colour FromRgb(QRgb rgb) { return MakeColour(qRed(rgb), qGreen(rgb), qBlue(rgb)); }
 
@@ -167,25 +164,6 @@ void RasterCanvas::DrawLine(Point from, Point to) {
   }
 }
 
-void RasterCanvas::Rectangle(int left, int top, int right, int bottom) {
-  if (right < left) std::swap(left, right);
-  if (bottom < top) std::swap(top, bottom);
-  if (pen.style == PenStyle::Clear) {
-    // Without an outline the filled area is one pixel smaller each way.
-    if (brush.style == BrushStyle::Solid) Fill({left, top, right - 1, bottom - 1}, brush.colour);
-    return;
-  }
-  if (brush.style == BrushStyle::Solid) Fill({left, top, right, bottom}, brush.colour);
-  if (right - left <= 0 || bottom - top <= 0) return;
-  const Point saved = PenPosition();
-  MoveTo(left, top);
-  LineTo(right - 1, top);
-  LineTo(right - 1, bottom - 1);
-  LineTo(left, bottom - 1);
-  LineTo(left, top);
-  MoveTo(saved.x, saved.y);
-}
-
 void RasterCanvas::FillRect(const Rect& rect) { Fill(rect, brush.colour); }
 
 void RasterCanvas::Ellipse(int left, int top, int right, int bottom) {
@@ -203,24 +181,7 @@ void RasterCanvas::Polygon(const std::vector<Point>& points) {
 }
 
 void RasterCanvas::DrawText(int x, int y, const std::string& text, const Rect* clip) {
-  if (font.height <= 0) return;
-  QPainter& painter = Painter();
-  const QFont qtFont = QtFontFor(font);
-  painter.setFont(qtFont);
-  const QFontMetrics metrics(qtFont);
-  const QString shown = ToQString(text);
-  if (clip) {
-    if (brush.style == BrushStyle::Solid) Fill(*clip, brush.colour);
-    painter.setClipRect(QRect(clip->left, clip->top, clip->Width(), clip->Height()));
-    painter.setClipping(true);
-  } else {
-    painter.setClipping(false);
-    if (brush.style == BrushStyle::Solid)
-      Fill({x, y, x + metrics.horizontalAdvance(shown), y + font.height}, brush.colour);
-  }
-  painter.setPen(ToQColor(font.colour));
-  painter.drawText(QPoint(x, y + metrics.ascent()), shown);
-  painter.setClipping(false);
+  PaintCanvasText(Painter(), font, brush, x, y, text, clip, [this](const Rect& cell) { Fill(cell, brush.colour); });
 }
 
 void RasterCanvas::TextOut(int x, int y, const std::string& text) { DrawText(x, y, text, nullptr); }
@@ -230,10 +191,32 @@ void RasterCanvas::TextRect(const Rect& clip, int x, int y, const std::string& t
   DrawText(x, y, text, &clip);
 }
 
-int RasterCanvas::TextWidth(const std::string& text) {
+int QtTextWidth(const Font& font, const std::string& text) {
   if (font.height <= 0) return 0;
   return QFontMetrics(QtFontFor(font)).horizontalAdvance(ToQString(text));
 }
+
+void PaintCanvasText(QPainter& painter, const Font& font, const Brush& brush, int x, int y, const std::string& text,
+                     const Rect* clip, const std::function<void(const Rect&)>& fill) {
+  if (font.height <= 0) return;
+  const QFont qtFont = QtFontFor(font);
+  painter.setFont(qtFont);
+  const QFontMetrics metrics(qtFont);
+  const QString shown = ToQString(text);
+  if (clip) {
+    if (brush.style == BrushStyle::Solid) fill(*clip);
+    painter.setClipRect(QRect(clip->left, clip->top, clip->Width(), clip->Height()));
+    painter.setClipping(true);
+  } else {
+    painter.setClipping(false);
+    if (brush.style == BrushStyle::Solid) fill({x, y, x + metrics.horizontalAdvance(shown), y + font.height});
+  }
+  painter.setPen(ToQColor(font.colour));
+  painter.drawText(QPoint(x, y + metrics.ascent()), shown);
+  painter.setClipping(false);
+}
+
+int RasterCanvas::TextWidth(const std::string& text) { return QtTextWidth(font, text); }
 
 int RasterCanvas::TextHeight(const std::string&) { return std::max(font.height, 0); }
 

@@ -1,18 +1,20 @@
 // The canvas over an image in memory: the page bitmap of a display
-// window, the preview's picture and each printed page are drawn here, so
-// screen and paper come from the same pixels.
+// window and the preview's picture are drawn here, pixel for pixel as the
+// pages are written.
 //
 // Lines of width 1, rectangles, fills and pixels are written straight into
 // the image, so their edges follow the canvas rules exactly (end pixel and
 // right and bottom edges left out); ellipses, polygons, wide lines and text
 // go through Qt's painter without antialiasing of shapes. Texts are drawn
 // in the IPA faces that stand for the two display faces, sized so that
-// their cell (ascent plus descent) is the font's height.
+// their cell (ascent plus descent) is the font's height. Paper and PDF are
+// drawn by the painter canvas (painter_canvas.h) with the same rules.
 #pragma once
 
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <functional>
 #include <string>
 
 #include "platform/canvas.h"
@@ -26,6 +28,15 @@ Bitmap FromQImage(const QImage& image);
 
 // The Qt font that draws font at its cell height.
 QFont QtFontFor(const Font& font);
+// The width in pixels of text (CP932) in font; 0 for a font of no height.
+// Every surface measures with it, so a page lays out alike on each.
+int QtTextWidth(const Font& font, const std::string& text);
+// Draws text (CP932) with its cell's top-left corner at (x, y), as every
+// canvas over a painter does: with a solid brush the text's cell, or clip
+// when one is given, is first filled through fill; then the glyphs in the
+// font's colour, kept inside clip when one is given.
+void PaintCanvasText(QPainter& painter, const Font& font, const Brush& brush, int x, int y, const std::string& text,
+                     const Rect* clip, const std::function<void(const Rect&)>& fill);
 
 class RasterCanvas final : public Canvas {
  public:
@@ -35,7 +46,6 @@ class RasterCanvas final : public Canvas {
   RasterCanvas(const RasterCanvas&) = delete;
   RasterCanvas& operator=(const RasterCanvas&) = delete;
 
-  void Rectangle(int left, int top, int right, int bottom) override;
   void FillRect(const Rect& rect) override;
   void Ellipse(int left, int top, int right, int bottom) override;
   void Polygon(const std::vector<Point>& points) override;

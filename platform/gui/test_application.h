@@ -1,11 +1,13 @@
 // The one application object of a test program whose tests need widgets
-// (made on first use; tests run on the offscreen platform), and what a
-// label puts on the screen.
+// (made on first use; tests run on the offscreen platform), of a benchmark
+// program that draws pages, and what a label puts on the screen.
 #pragma once
 
 #include <QApplication>
 #include <QLabel>
 #include <QTextDocument>
+
+#include "platform/gui/fonts.h"
 
 namespace platform::gui {
 
@@ -32,6 +34,17 @@ inline QString ShownText(const QLabel& label) {
     document.setHtml(label.text());
   }
   return document.toPlainText();
+}
+
+// A benchmark's: on the offscreen platform, with the faces the pages draw in.
+inline QApplication& BenchmarkApplication() {
+  static QApplication& app = [] () -> QApplication& {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication& made = TestApplication();
+    InstallFontSubstitutes();
+    return made;
+  }();
+  return app;
 }
 
 }  // namespace platform::gui

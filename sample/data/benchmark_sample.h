@@ -2,7 +2,8 @@
 // set (a sample made beforehand with make_sample_data, so that a memory
 // measurement sees only what the benchmark loads), else a sample of
 // MAREBOOK_SAMPLE_HORSES horses (default 300000) generated into a
-// temporary folder that goes again with the object.
+// temporary folder that goes again with the object. Beside it, the
+// process's memory as the benchmarks report it.
 #pragma once
 
 #include <filesystem>
@@ -24,5 +25,12 @@ class BenchmarkSample {
   std::filesystem::path folder_;
   bool owned_ = false;
 };
+
+// The megabytes of a line of /proc/self/status ("RssAnon", "VmHWM", ...);
+// 0 when it has none.
+double StatusMegabytes(const std::string& key);
+// Starts the process's high-water mark of resident memory ("VmHWM") again
+// from what it holds now, so a benchmark can read its own peak.
+void ResetPeakMemory();
 
 }  // namespace sample_data

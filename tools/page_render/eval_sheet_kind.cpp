@@ -1,8 +1,8 @@
 // The evaluation sheet for page_render: the horse's pedigree built, its
 // record and cross analysis held and its sheet gathered as the window
-// gathers it (the birth-year gate by the start-up settings, the stored or
+// gathers it (the birth-year gate by the folder's settings, the stored or
 // rule-made logic evaluation, the Dosage from the folder's chef-de-race
-// list), then drawn with the working options' start-up values.
+// list), then drawn with the options the folder's settings file saved.
 #include <memory>
 
 #include "database/cross_table.h"

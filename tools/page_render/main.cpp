@@ -2,7 +2,8 @@
 //
 // Draws one page of a program folder's horse without a window, through the
 // same renderer the windows use: a PNG from the raster canvas, a PDF from
-// the print path (A4, the start-up margins), or the page's HTML export.
+// the print path (A4, the margins of the folder's settings), or the page's
+// HTML export. The folder's saved settings apply as at the program's start.
 // The pick-up list takes --ids N,N,... and, for a PNG, --page P.
 #include <QApplication>
 #include <iostream>

@@ -3,7 +3,7 @@
 //
 // Plugging a page in is one entry of the table in page_kinds.cpp: its name,
 // print kind and logical size, and a factory that gets the folder's
-// database form, the start-up settings and the horse IDs and returns the
+// database form, its saved settings and the horse IDs and returns the
 // page (with its HTML export when the kind has one).
 #pragma once
 
@@ -28,7 +28,7 @@ namespace page_render {
 // What a page may use to draw a horse.
 struct PageContext {
   database::TDbF& db;
-  platform::gui::AppSettings& settings;  // the start-up values of every setting
+  platform::gui::AppSettings& settings;  // the folder's saved settings, as the program starts with them
   std::filesystem::path folder;          // the program folder (marks, chef-de-race list)
   int id = 0;                            // --id
   std::vector<int> ids;                  // --ids: the pick-up list's horses

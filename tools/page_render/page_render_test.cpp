@@ -12,6 +12,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "database/db_form.h"
+#include "platform/gui/app_settings.h"
 #include "platform/gui/test_application.h"
 #include "platform/text.h"
 #include "platform/paradox_table.h"
@@ -274,6 +276,133 @@ TEST_F(PageRenderTest, SaysWhatItCannotDo) {
   EXPECT_EQ(Render(request, errors), 1);
   EXPECT_FALSE(errors.str().empty());
   EXPECT_FALSE(fs::exists(Out("p.png")));
+}
+
+QString Poppler(const char* tool, const QStringList& arguments) {
+  QProcess process;
+  process.start(QStandardPaths::findExecutable(QString::fromLatin1(tool)), arguments);
+  process.waitForFinished(60000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class QuietDb final : public database::DbNotifier {
+ public:
+  void ShowMessage(const std::string&) override {}
+};
+
+// Every page kind printed to PDF is text a reader can find: the horse's
+// name (and on the pedigree table its sire's and dam's), in the IPA faces
+// embedded in the file.
+TEST_F(PageRenderTest, PrintsEveryKindAsSearchableText) {
+  for (const char* tool : {"pdftotext", "pdffonts"})
+    ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) << tool << " (poppler-utils)";
+  QuietDb quiet;
+  database::TDbF db(*folder_, quiet);
+  const int id = EvaluatedHorse(*folder_);
+  database::HorseRecord record;
+  db.GetHorseRecord(id, record);
+  const QString name = QString::fromStdString(platform::Cp932ToUtf8(db.GetNameById(id))).trimmed();
+  ASSERT_FALSE(name.isEmpty());
+  struct Case {
+    const char* kind;
+    Arguments horse;
+    std::vector<std::string> names;  // CP932
+  };
+  const Case cases[] = {
+      {"pedigree9", {"--id", std::to_string(id)}, {record[0], record[4], record[5]}},
+      {"cross-table", {"--id", std::to_string(id)}, {record[0]}},
+      {"eval-sheet", {"--id", std::to_string(id)}, {record[0]}},
+      {"pick-up", {"--ids", "100," + std::to_string(id)}, {record[0]}},
+  };
+  for (const Case& c : cases) {
+    Arguments arguments = {"--kind", c.kind, "--out", Out("text.pdf").string()};
+    arguments.insert(arguments.end(), c.horse.begin(), c.horse.end());
+    ASSERT_EQ(RenderWith(arguments), 0) << c.kind << ": " << errors.str();
+    const QString pdf = QString::fromStdString(Out("text.pdf").string());
+    QString text = Poppler("pdftotext", {pdf, QStringLiteral("-")});
+    text.remove(QChar(u'　')).remove(QLatin1Char(' '));
+    for (const std::string& shown : c.names) {
+      QString wanted = QString::fromStdString(platform::Cp932ToUtf8(shown)).trimmed();
+      wanted.remove(QChar(u'　')).remove(QLatin1Char(' '));
+      EXPECT_TRUE(text.contains(wanted)) << c.kind << ": " << wanted.toStdString();
+    }
+    const QString fonts = Poppler("pdffonts", {pdf});
+    EXPECT_TRUE(fonts.contains(QRegularExpression(QStringLiteral("IPAP(Gothic|Mincho).*\\byes\\b"))))
+        << c.kind << ": " << fonts.toStdString();
+  }
+}
+
+// The folder's "VXDB.dat" is read as the program reads it at start, and
+// never changed: its saved options and margins draw the page.
+TEST_F(PageRenderTest, TheFoldersSavedSettingsApply) {
+  const fs::path settingsFile = *folder_ / platform::gui::kSettingsFileName;
+  ASSERT_EQ(RenderWith({"--kind", "pedigree9", "--id", "3000", "--out", Out("startup.png").string()}), 0);
+  platform::gui::AppSettings saved;
+  saved.SetStartupValues();
+  saved.CrossOptions.Saved[platform::gui::CrossOptionWord::Font] = platform::gui::GothicFont;
+  saved.PrintMargins = {40, 40, 40, 40};
+  {
+    std::ofstream(settingsFile, std::ios::binary) << platform::gui::SettingsBytes(saved);
+  }
+  ASSERT_EQ(RenderWith({"--kind", "pedigree9", "--id", "3000", "--out", Out("saved.png").string()}), 0);
+  const QImage startup(QString::fromStdString(Out("startup.png").string()));
+  const QImage gothic(QString::fromStdString(Out("saved.png").string()));
+  ASSERT_EQ(startup.size(), gothic.size());
+  EXPECT_TRUE(startup != gothic) << "the saved face draws the names";
+  // The margins: the page keeps to the middle fifth of the paper.
+  ASSERT_EQ(RenderWith({"--kind", "pedigree9", "--id", "3000", "--out", Out("saved.pdf").string()}), 0);
+  const QString sheet = QString::fromStdString(Out("sheet").string());
+  Poppler("pdftoppm", {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                       QString::fromStdString(Out("saved.pdf").string()), sheet});
+  const QImage paper(sheet + QStringLiteral(".png"));
+  ASSERT_FALSE(paper.isNull());
+  int inside = 0;
+  int outside = 0;
+  for (int y = 0; y < paper.height(); ++y) {
+    for (int x = 0; x < paper.width(); ++x) {
+      const bool inked = (paper.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+      const bool middle = x > paper.width() * 38 / 100 && x < paper.width() * 62 / 100 &&
+                          y > paper.height() * 38 / 100 && y < paper.height() * 62 / 100;
+      (middle ? inside : outside) += inked;
+    }
+  }
+  EXPECT_GT(inside, 20);
+  EXPECT_EQ(outside, 0);
+  // A damaged file: what it holds is used, it is said, and it stays.
+  {
+    std::ofstream(settingsFile, std::ios::binary | std::ios::trunc) << "VX";
+  }
+  errors.str("");
+  EXPECT_EQ(RenderWith({"--kind", "pedigree9", "--id", "3000", "--out", Out("damaged.png").string()}), 0);
+  EXPECT_NE(errors.str().find("VXDB.dat"), std::string::npos) << errors.str();
+  EXPECT_EQ(fs::file_size(settingsFile), 2u);
+  fs::remove(settingsFile);
+}
+
+// An ID that names no horse, or a page past the list's last, draws nothing.
+TEST_F(PageRenderTest, RefusesHorsesAndPagesThatDoNotExist) {
+  QuietDb quiet;
+  std::vector<int> ids;
+  database::TDbF(*folder_, quiet).GetAllIds(ids, false);
+  const std::string unknown = std::to_string(ids.back() + 1);
+  const Arguments refused[] = {
+      {"--kind", "pedigree6", "--id", unknown, "--out", Out("none.png").string()},
+      {"--kind", "eval-sheet", "--id", "999999", "--out", Out("none.pdf").string()},
+      {"--kind", "cross-table", "--id", "1000000", "--out", Out("none.html").string()},  // no planned mating
+      {"--kind", "pick-up", "--ids", "100," + unknown, "--out", Out("none.png").string()},
+      {"--kind", "pick-up", "--ids", "100,101,102,103,104,105,106,107,108,109,110", "--page", "3", "--out",
+       Out("none.png").string()},
+  };
+  for (const Arguments& arguments : refused) {
+    errors.str("");
+    EXPECT_EQ(RenderWith(arguments), 1) << ::testing::PrintToString(arguments);
+    EXPECT_FALSE(errors.str().empty());
+    EXPECT_FALSE(fs::exists(Out("none.png")) || fs::exists(Out("none.pdf")) || fs::exists(Out("none.html")));
+  }
+  EXPECT_EQ(RenderWith({"--kind", "pick-up", "--ids", "100,101,102,103,104,105,106,107,108,109,110", "--page", "2",
+                        "--out", Out("last.png").string()}),
+            0)
+      << errors.str();
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The pick-up list for page_render: the horses of --ids listed under their
 // names, in the order given, and drawn page by page as the window draws
-// them, with the start-up options (the logic evaluation, the birth-year
-// restriction set), the folder's stored or rule-made evaluations and its
-// chef-de-race list.
+// them, with the folder's saved options and the birth-year restriction
+// set, the folder's stored or rule-made evaluations and its chef-de-race
+// list.
 #include <memory>
 
 #include "database/db_form.h"

@@ -193,12 +193,30 @@ int Render(const RenderRequest& request, std::ostream& errors) {
   } catch (const std::exception&) {
     return 1;  // the form has said which table failed
   }
+  const bool list = kind->kind == views::kPrintPickUp;
+  for (int id : list ? request.ids : std::vector<int>{request.id}) {
+    if (!db->IsKnownId(id)) {
+      errors << "page_render: no horse has the ID " << id << '\n';
+      return 1;
+    }
+  }
+  const std::string extension = Lower(request.out.extension().string());
+  const int pages = views::PickUpPageCount(static_cast<int>(request.ids.size()));
+  if (list && extension == ".png" && request.page > pages) {
+    errors << "page_render: the list has " << pages << (pages == 1 ? " page" : " pages") << ", not " << request.page
+           << '\n';
+    return 1;
+  }
+  // The folder's saved settings, read as the program reads them at start:
+  // the saved copies become the working copies.
   platform::gui::AppSettings settings;
   settings.SetStartupValues();
+  if (!platform::gui::ReadSettingsFile(settings, request.folder))
+    errors << "page_render: " << platform::gui::kSettingsFileName
+           << " could not be read whole; what could not be read keeps its start-up value\n";
   PageContext context{*db, settings, request.folder, request.id, request.ids};
   try {
     const std::unique_ptr<RenderedPage> page = kind->make(context, *kind);
-    const std::string extension = Lower(request.out.extension().string());
     if (extension == ".png") return RenderPng(request, *kind, page->Source(), errors);
     if (extension == ".pdf") return RenderPdf(request, *kind, page->Source(), settings, messages);
     const std::optional<std::string> html = page->Html();

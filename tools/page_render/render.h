@@ -14,7 +14,8 @@ namespace page_render {
 inline constexpr const char* kUsage =
     "usage: page_render FOLDER --kind KIND --id N --out FILE [--width W --height H]\n"
     "       page_render FOLDER --kind pick-up --ids N,N,... --out FILE [--page P] [--width W --height H]\n"
-    "KIND: pedigree6, pedigree9, cross-table, eval-sheet, pick-up; FILE ends in .png, .pdf or .html\n";
+    "KIND: pedigree6, pedigree9, cross-table, eval-sheet, pick-up; FILE ends in .png, .pdf or .html\n"
+    "The options and margins the folder's VXDB.dat saved apply, as when the program starts there.\n";
 
 struct RenderRequest {
   std::filesystem::path folder;
@@ -30,7 +31,8 @@ struct RenderRequest {
 // The request of a command line; none, with a reason, when it is not one.
 std::optional<RenderRequest> ParseArguments(const std::vector<std::string>& arguments, std::string& error);
 
-// Draws the page; 0 when the file was written, 1 with a reason on errors.
+// Draws the page; 0 when the file was written, 1 with a reason on errors
+// (an ID that names no horse, a page past the list's last among them).
 // Needs the application object.
 int Render(const RenderRequest& request, std::ostream& errors);
 

@@ -24,7 +24,7 @@
 #include "database/db_form.h"
 #include "engine/eval_driver_backend.h"
 #include "platform/gui/app_settings.h"
-#include "platform/gui/fonts.h"
+#include "platform/gui/test_application.h"
 #include "platform/text.h"
 #include "views/eval_sheet/eval_disp_model.h"
 
@@ -57,26 +57,13 @@ class NoWarning final : public views::EvalWarning {
   void ShowBirthYearWarning(const std::string&) override {}
 };
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "views_eval_sheet_benchmarks";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto* made = new QApplication(argc, argv);
-    platform::gui::InstallFontSubstitutes();
-    return made;
-  }();
-  (void)app;
-}
-
 void BM_EvaluationCommandToDrawnSheet(benchmark::State& state) {
   const char* sample = std::getenv("MAREBOOK_SAMPLE_DIR");
   if (sample == nullptr || !fs::exists(fs::path(sample) / "PAR.db") || !fs::exists(fs::path(sample) / "Rule.kb")) {
     state.SkipWithError("set MAREBOOK_SAMPLE_DIR to a folder made by make_sample_data");
     return;
   }
-  EnsureApplication();
+  platform::gui::BenchmarkApplication();
   std::string pattern = (fs::temp_directory_path() / "marebook-eval-sheet-XXXXXX").string();
   const fs::path work = ::mkdtemp(pattern.data());
   fs::copy_file(fs::path(sample) / "Rule.kb", work / "Rule.kb");

@@ -40,18 +40,8 @@ void ReduceMark(platform::Canvas& canvas, int left, int top, const platform::Bit
       int c = static_cast<int>(a * (1 - fy) + b * fy);
       // Half as dark again, so thin lines stay visible at the smaller size.
       c = std::min(3 * c / 2, 100);
-      if (c == 0) continue;
-      const int x = left + j;
-      const int y = top + i;
-      if (c >= 100) {
-        canvas.SetPixel(x, y, platform::kBlack);
-        continue;
-      }
-      // Darkens what is there, a cell colour included.
-      const platform::Colour under = canvas.Pixel(x, y);
-      canvas.SetPixel(x, y, platform::MakeColour((100 - c) * platform::RedOf(under) / 100,
-                                                 (100 - c) * platform::GreenOf(under) / 100,
-                                                 (100 - c) * platform::BlueOf(under) / 100));
+      // Darkens what is there, a cell colour included; 100 is black.
+      if (c > 0) canvas.Darken(left + j, top + i, c);
     }
   }
 }

@@ -22,9 +22,10 @@
 
 #include "database/cross_table.h"
 #include "database/db_form.h"
+#include "database/testdata/richest_horse.h"
 #include "platform/gui/app_settings.h"
-#include "platform/gui/fonts.h"
 #include "platform/gui/raster_canvas.h"
+#include "platform/gui/test_application.h"
 #include "platform/text.h"
 #include "sample/data/benchmark_sample.h"
 #include "sample/data/sample_marks.h"
@@ -39,19 +40,6 @@ class QuietMessages final : public database::DbNotifier, public views::MarkMessa
  public:
   void ShowMessage(const std::string& text) override { std::cerr << platform::Cp932ToUtf8(text) << '\n'; }
 };
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "views_pedigree_benchmarks";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto* made = new QApplication(argc, argv);
-    platform::gui::InstallFontSubstitutes();
-    return made;
-  }();
-  return *app;
-}
 
 // The sample's "Mark" folder, or, for a sample made before the generator
 // wrote one, a folder of its generic and generation-shift marks made for
@@ -99,18 +87,7 @@ struct Sample {
 
   Sample() {
     db = std::make_unique<database::TDbF>(folder.Folder(), messages);
-    std::vector<int> ids;
-    db->GetAllIds(ids, false);
-    int best = ids.back();
-    int most = -1;
-    for (std::size_t i = ids.size() > 500 ? ids.size() - 500 : 0; i < ids.size(); ++i) {
-      db->BuildPedigree(ids[i]);
-      const database::TCrossTbl candidate(*db, platform::IdText(ids[i]));
-      if (candidate.CrossEntryCount > most) {
-        most = candidate.CrossEntryCount;
-        best = ids[i];
-      }
-    }
+    const auto [best, most] = database::testing::RichestOfYoungest(*db, 500);
     db->BuildPedigree(best);
     table = std::make_unique<database::TCrossTbl>(*db, platform::IdText(best));
     db->GetHorseRecord(best, record);
@@ -128,7 +105,7 @@ Sample& TheSample() {
 }
 
 void DrawPage(benchmark::State& state, int generations, int basis) {
-  App();
+  platform::gui::BenchmarkApplication();
   Sample& sample = TheSample();
   platform::gui::OptionWords options = platform::gui::StartupCrossOptions();
   options[platform::gui::CrossOptionWord::Generations] = generations;

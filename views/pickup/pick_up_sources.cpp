@@ -28,10 +28,6 @@ PickUpRowCache DbPickUpSources::Analyse(int id) {
 
 void DbPickUpSources::Evaluate(int id, engine::ResultSlots& out) { driver_.Evaluate(id, out); }
 
-bool DbPickUpSources::IsKnown(int id) {
-  if (db_.IsVirtualId(id)) return true;
-  const std::string idText = platform::IdText(id);
-  return db_.ExistsInPar(idText).has_value() || db_.ExistsInPar2(idText).has_value();
-}
+bool DbPickUpSources::IsKnown(int id) { return db_.IsKnownId(id); }
 
 }  // namespace views

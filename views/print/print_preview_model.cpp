@@ -2,6 +2,7 @@
 #include "views/print/print_preview_model.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <stdexcept>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/gui/print_dialog.h"
 #include "platform/gui/printer.h"
 #include "platform/gui/raster_canvas.h"
+#include "platform/gui/wait_window.h"
 #include "platform/system_reason.h"
 #include "platform/text.h"
 
@@ -141,29 +143,50 @@ void PrintPreviewModel::PrintBtnClick() {
   const bool printerRepeats = printer_.MakesCopies() && !(Kind == kPrintPickUp && dialog_.Collate);
   printer_.SetCopies(printerRepeats ? dialog_.Copies : 1);
   const PrintTarget target = PrintTargetFor(printerWidth, printerHeight, settings_.PrintMargins);
-  if (!printer_.BeginDoc()) {
-    Report(printer_.Error());
-    return;
+  std::string error;
+  bool printed = false;
+  {
+    platform::gui::WaitPeriod wait(WaitF, messageParent, platform::Sjis(kPrintingCaption),
+                                   platform::Sjis(kPrintingLine));
+    printed = PrintJob(target, printerRepeats, error);
   }
+  // Said once the wait window is gone.
+  if (!printed) Report(error);
+}
+
+bool PrintPreviewModel::PrintJob(const PrintTarget& target, bool printerRepeats, std::string& error) {
+  if (!printer_.BeginDoc()) {
+    error = printer_.Error();
+    return false;
+  }
+  PageSource* source = Source(Kind);
   const int shownPage = source && Kind == kPrintPickUp ? source->CurrentPage() : 0;
   auto restorePage = [&] {
     if (source && Kind == kPrintPickUp) source->SetCurrentPage(shownPage);
   };
   try {
     PrintPages(target, printerRepeats);
-  } catch (const std::exception& error) {
+  } catch (const std::exception& exception) {
     // A page that cannot be drawn withdraws the whole job, said once.
     printer_.Abort();
     restorePage();
-    Report(platform::ExceptionReason(error));
-    return;
+    error = platform::ExceptionReason(exception);
+    return false;
   } catch (...) {
     printer_.Abort();
     restorePage();
     throw;
   }
   restorePage();
-  if (!printer_.EndDoc()) Report(printer_.Error());
+  // The pages reach the device now; a job of several counts them.
+  struct PageCount {
+    platform::gui::Printer& printer;
+    ~PageCount() { printer.pageSent = nullptr; }
+  } count{printer_};
+  printer_.pageSent = [this](int sent, int pages) { ShowCount(kSendingPagesLine, sent, pages); };
+  if (printer_.EndDoc()) return true;
+  error = printer_.Error();
+  return false;
 }
 
 void PrintPreviewModel::PrintPages(const PrintTarget& target, bool printerRepeats) {
@@ -191,14 +214,24 @@ void PrintPreviewModel::PrintPages(const PrintTarget& target, bool printerRepeat
     for (int page : pages) order.insert(order.end(), static_cast<std::size_t>(dialog_.Copies), page);
   }
 
-  bool first = true;
-  for (int page : order) {
-    if (!first && !printer_.NewPage()) throw std::runtime_error(printer_.Error());
-    first = false;
-    if (source == nullptr || target.width <= 0 || target.height <= 0) continue;
-    if (Kind == kPrintPickUp) source->SetCurrentPage(page);
-    source->RenderPage(printer_.PageCanvas(), target.width, target.height, target.x0, target.y0);
+  const int count = static_cast<int>(order.size());
+  for (int done = 0; done < count; ++done) {
+    if (done > 0 && !printer_.NewPage()) throw std::runtime_error(printer_.Error());
+    if (source != nullptr && target.width > 0 && target.height > 0) {
+      const int page = order[static_cast<std::size_t>(done)];
+      if (Kind == kPrintPickUp) source->SetCurrentPage(page);
+      source->RenderPage(printer_.PageCanvas(), target.width, target.height, target.x0, target.y0);
+    }
+    ShowCount(kPrintingPagesLine, done + 1, count);
   }
+}
+
+void PrintPreviewModel::ShowCount(const char* format, int done, int pages) {
+  if (WaitF == nullptr || pages < 2) return;
+  char line[128];
+  std::snprintf(line, sizeof line, platform::Sjis(format).c_str(), done, pages);
+  WaitF->SetLine(line);
+  platform::gui::ProcessPendingEvents();
 }
 
 }  // namespace views

@@ -23,6 +23,7 @@ namespace platform::gui {
 struct AppSettings;
 class Printer;
 class PrintDialog;
+class TWaitF;
 }  // namespace platform::gui
 
 namespace views {
@@ -72,6 +73,12 @@ inline constexpr const char* kNoPrinterMessage = "使用できるプリンタが
 inline constexpr const char* kPrintFailedMessage = "印刷できませんでした。";
 // The job title of every printout.
 inline constexpr const char* kPrintJobTitle = "Sorrelbrooke";
+// The wait window while a job is drawn and sent; a job of several pages
+// counts the pages drawn, then the pages sent to the printer.
+inline constexpr const char* kPrintingCaption = "印刷中...";
+inline constexpr const char* kPrintingLine = "印刷しています";
+inline constexpr const char* kPrintingPagesLine = "印刷しています（%d/%dページ）";
+inline constexpr const char* kSendingPagesLine = "送信しています（%d/%dページ）";
 
 class PrintPreviewModel {
  public:
@@ -91,15 +98,24 @@ class PrintPreviewModel {
   const PreviewLayout& Layout() const { return layout_; }
   const QImage& PreviewBitmap() const { return bitmap_; }
 
-  // Prints the page(s) of Kind through the print dialog.
+  // Prints the page(s) of Kind through the print dialog, under the busy
+  // cursor and the wait window while the job is drawn and sent.
   void PrintBtnClick();
 
   int Kind = kPrintPedigree;
   QWidget* messageParent = nullptr;
+  // The wait window of the run; without one a job shows the busy cursor only.
+  platform::gui::TWaitF* WaitF = nullptr;
 
  private:
   void DrawPreview();
+  // The job from BeginDoc to EndDoc; false with the reason when it failed
+  // and was withdrawn.
+  bool PrintJob(const PrintTarget& target, bool printerRepeats, std::string& error);
   void PrintPages(const PrintTarget& target, bool printerRepeats);
+  // The wait window's line for a job of several pages: format with the
+  // pages done and the job's pages; pending events let through.
+  void ShowCount(const char* format, int done, int pages);
   void Report(const std::string& detail);
 
   platform::gui::AppSettings& settings_;

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include "platform/gui/app_settings.h"
 #include "platform/gui/fake_printer.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/print_dialog.h"
 #include "platform/gui/raster_canvas.h"
 #include "platform/gui/test_application.h"
+#include "platform/gui/wait_window.h"
 #include "platform/text.h"
 #include "views/print/fake_page_test_support.h"
 
@@ -314,6 +317,84 @@ TEST_F(PrintPreviewModelTest, APrinterThatFailsIsReported) {
   ASSERT_EQ(messages.shown.size(), 2u);
   for (const auto& shown : messages.shown)
     EXPECT_EQ(shown.text, platform::Sjis(kPrintFailedMessage) + "\rqueue stopped");
+}
+
+// While a job is drawn and sent the busy cursor is on and the wait window
+// shows, counting the pages of a job of several; both go on every path,
+// before a failure is said.
+TEST_F(PrintPreviewModelTest, AJobShowsTheWaitWindowUntilItEndsHoweverItEnds) {
+  platform::gui::TWaitF wait("/nonexistent/wait.avi");
+  model.WaitF = &wait;
+  struct WatchedPage final : public PageSource {
+    void RenderPage(platform::Canvas& canvas, int width, int height, int x0, int y0) override {
+      busyWhileDrawn = platform::gui::IsBusy();
+      waitShown = wait->isVisible();
+      caption = wait->windowTitle().toStdString();
+      linesWhileDrawn.push_back(wait->Label1()->text().toStdString());
+      inner.RenderPage(canvas, width, height, x0, y0);
+    }
+    int EntryCount() const override { return inner.EntryCount(); }
+    int CurrentPage() const override { return inner.CurrentPage(); }
+    void SetCurrentPage(int page) override { inner.SetCurrentPage(page); }
+    FakePage inner{nullptr, 25};
+    platform::gui::TWaitF* wait = nullptr;
+    bool busyWhileDrawn = false;
+    bool waitShown = false;
+    std::string caption;
+    Strings linesWhileDrawn;
+  } page;
+  page.wait = &wait;
+  model.SetPageSource(kPrintPickUp, &page);
+  auto released = [&] { return !platform::gui::IsBusy() && !wait.isVisible(); };
+
+  PrintWith(kPrintPickUp, nullptr);
+  EXPECT_TRUE(page.busyWhileDrawn);
+  EXPECT_TRUE(page.waitShown);
+  EXPECT_EQ(page.caption, kPrintingCaption);
+  EXPECT_TRUE(released());
+  EXPECT_EQ(page.linesWhileDrawn, (Strings{"印刷しています", "印刷しています（1/3ページ）", "印刷しています（2/3ページ）"}));
+  EXPECT_EQ(wait.Label1()->text().toStdString(), "送信しています（3/3ページ）");
+  EXPECT_TRUE(messages.shown.empty());
+
+  // One page: no count.
+  page.linesWhileDrawn.clear();
+  PrintWith(kPrintPickUp, [](PrintDialogState& state) {
+    state.Range = PrintRange::PageNumbers;
+    state.FromPage = state.ToPage = 2;
+    return true;
+  });
+  EXPECT_EQ(page.linesWhileDrawn, Strings{kPrintingLine});
+  EXPECT_EQ(wait.Label1()->text().toStdString(), kPrintingLine);
+  EXPECT_TRUE(released());
+
+  // A page that cannot be drawn, and a printer that fails at the start or
+  // at the end: said once the wait window is gone.
+  struct WaitWatcher final : public platform::gui::MessageBackend {
+    explicit WaitWatcher(platform::gui::TWaitF& watched) : wait(watched) { platform::gui::SetMessageBackend(this); }
+    ~WaitWatcher() override { platform::gui::SetMessageBackend(nullptr); }
+    platform::gui::MessageAnswer Show(QWidget*, const platform::gui::MessageRequest&) override {
+      heldWhileSaid += platform::gui::IsBusy() || wait.isVisible();
+      ++said;
+      return platform::gui::MessageAnswer::Ok;
+    }
+    platform::gui::TWaitF& wait;
+    int said = 0;
+    int heldWhileSaid = 0;
+  } watcher(wait);
+  page.inner.failOnPage = 1;
+  PrintWith(kPrintPickUp, nullptr);
+  EXPECT_TRUE(released());
+  page.inner.failOnPage = -1;
+  printer.failBegin = true;
+  PrintWith(kPrintPickUp, nullptr);
+  EXPECT_TRUE(released());
+  printer.failBegin = false;
+  printer.failEnd = true;
+  PrintWith(kPrintPickUp, nullptr);
+  EXPECT_TRUE(released());
+  EXPECT_EQ(watcher.said, 3);
+  EXPECT_EQ(watcher.heldWhileSaid, 0);
+  EXPECT_FALSE(printer.pageSent) << "the count goes with the job";
 }
 
 }  // namespace

@@ -92,7 +92,6 @@ void ApplyPrinterSetup(const PrinterSetupModel& setup, platform::gui::QtPrinter&
   }
   device.setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(setup.Paper)));
   device.setPageOrientation(setup.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-  printer.ApplyResolution();
 }
 
 TPrinterSetupF::TPrinterSetupF(PrinterSetupModel& model, QWidget* parent)

@@ -57,9 +57,9 @@ TEST_F(PrinterSetupTest, TheChoiceReachesThePrinter) {
   setup.Landscape = true;
   ApplyPrinterSetup(setup, printer);
   EXPECT_EQ(printer.Device().outputFormat(), QPrinter::PdfFormat);
-  // A3 on its side at 300 dpi, less the printable margins.
-  EXPECT_NEAR(printer.PageWidth(), 4961 - 84, 4);
-  EXPECT_NEAR(printer.PageHeight(), 3508 - 84, 4);
+  // A3 on its side at the PDF file's 1200 dpi, less the printable margins.
+  EXPECT_NEAR(printer.PageWidth(), 19843 - 2 * 167, 8);
+  EXPECT_NEAR(printer.PageHeight(), 14031 - 2 * 167, 8);
   const PrinterSetupModel again = ReadPrinterSetup(printer);
   EXPECT_EQ(again.Paper, QPageSize::A3);
   EXPECT_TRUE(again.Landscape);
