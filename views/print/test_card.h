@@ -1,6 +1,5 @@
 // A test card: a page that shows at a glance whether a surface maps,
-// scales and draws as the pages expect. The page_render tool draws it for
-// the kinds whose real page is not plugged in yet, and tests print it.
+// scales and draws as the pages expect; the printing tests print it.
 //
 // It fills its logical page with a frame, a dotted grid of tenths, colour
 // boxes in the corners, a circle in the middle and the given lines of text
