@@ -15,6 +15,12 @@ namespace platform::paradox::detail {
 
 // A whole file mapped read-only. The mapping outlives a rename of a new file
 // over the same name, so a table stays readable while it is being replaced.
+// Pages are read from the disk only when they are first touched.
+//
+// A file cut short in place by another program (a rename never does that)
+// would end the program with SIGBUS at the next read past its new end: the
+// mapped pages are guarded, and such a read sees a page of zeros instead,
+// which the reader's checks report as a damaged table.
 class MappedFile {
  public:
   MappedFile() = default;
@@ -27,6 +33,9 @@ class MappedFile {
 
   const unsigned char* Data() const { return data_; }
   std::size_t Size() const { return size_; }
+  // The open file the mapping was made from (the same file even after a
+  // rename replaced its name); -1 when there is none.
+  int Descriptor() const { return descriptor_; }
   bool Contains(std::size_t offset, std::size_t length) const {
     return offset <= size_ && length <= size_ - offset;
   }
@@ -36,6 +45,7 @@ class MappedFile {
   const unsigned char* data_ = nullptr;
   std::size_t size_ = 0;
   void* mapping_ = nullptr;
+  int descriptor_ = -1;
   bool heapCopy_ = false;  // only in fuzzing builds
 };
 
