@@ -13,6 +13,11 @@ if [ "${1:-}" = "--tests" ]; then
   # poppler's pdfinfo, pdfimages and pdftoppm read back the printed PDFs.
   packages+=(pxlib-dev poppler-utils)
 fi
+if [ "${1:-}" = "--fuzz" ]; then
+  # The fuzz scripts build with clang, whose libFuzzer and sanitizer
+  # runtimes come in a package of their own.
+  packages+=(clang libclang-rt-14-dev python3)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
