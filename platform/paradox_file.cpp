@@ -210,6 +210,23 @@ MappedFile::MappedFile(const fs::path& path) {
 
 MappedFile::~MappedFile() { Release(); }
 
+void MappedFile::Advise(Access access) const {
+  if (mapping_ == nullptr) return;
+  const int advice = access == Access::Scattered ? MADV_RANDOM : access == Access::Sequential ? MADV_SEQUENTIAL : MADV_NORMAL;
+  ::madvise(mapping_, size_, advice);  // only advice: a refusal changes nothing else
+}
+
+void MappedFile::Populate(std::size_t offset, std::size_t length) const {
+#if !defined(MADV_POPULATE_READ)
+  constexpr int MADV_POPULATE_READ = 22;  // Linux 5.14; older systems refuse it and fault the pages in
+#endif
+  if (mapping_ == nullptr || offset >= size_) return;
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t begin = offset / page * page;
+  const std::size_t end = std::min(size_, offset + length);
+  ::madvise(static_cast<char*>(mapping_) + begin, end - begin, MADV_POPULATE_READ);
+}
+
 MappedFile::MappedFile(MappedFile&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),

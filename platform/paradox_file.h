@@ -36,6 +36,15 @@ class MappedFile {
   // The open file the mapping was made from (the same file even after a
   // rename replaced its name); -1 when there is none.
   int Descriptor() const { return descriptor_; }
+
+  // How the pages will be read, so that the system reads ahead of a walk
+  // through the file and reads only the touched pages of scattered reads
+  // (a table's first page alone, not the megabytes around it).
+  enum class Access { Normal, Scattered, Sequential };
+  void Advise(Access access) const;
+  // Makes the pages of a range resident at once, for a walk about to read
+  // them: one request instead of a page fault for each page.
+  void Populate(std::size_t offset, std::size_t length) const;
   bool Contains(std::size_t offset, std::size_t length) const {
     return offset <= size_ && length <= size_ - offset;
   }

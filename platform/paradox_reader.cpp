@@ -248,7 +248,7 @@ std::size_t KeySize(const Layout& layout) {
   return size;
 }
 
-std::string_view FirstKeyText(const Layout& layout, const std::string& key) {
+std::string_view FirstKeyText(const Layout& layout, std::string_view key) {
   return AlphaView(reinterpret_cast<const unsigned char*>(key.data()), layout.fields.front().size);
 }
 
@@ -264,7 +264,7 @@ class IndexLeaves {
     dataSize_ = dataSize;
   }
 
-  bool Run(std::vector<IndexedBlock>& out) {
+  bool Run(BlockIndex& out) {
     if (h_ == nullptr || size_ < 0x58 || h_[0x04] != 1) return false;
     entrySize_ = U16(h_);
     headerSize_ = U16(h_ + 0x02);
@@ -275,6 +275,13 @@ class IndexLeaves {
     if (entrySize_ + kBlockHeaderSize > blockSize_ || levels < 1 || levels > 16) return false;
     seenIndex_.assign((size_ - headerSize_) / blockSize_ + 2, false);
     seenData_.assign(dataBlocks_ + 1, false);
+    // Room for every entry the header counts, when that is believable.
+    const auto entries = static_cast<std::size_t>(std::max(0, I32(h_ + 0x06)));
+    if (entries <= (size_ - headerSize_) / entrySize_) {
+      out.blocks.reserve(entries);
+      out.keys.reserve(entries * keySize_);
+    }
+    out.keySize = keySize_;
     out_ = &out;
     return Visit(U16(h_ + 0x1E), levels);
   }
@@ -312,13 +319,14 @@ class IndexLeaves {
     const std::size_t base = static_cast<std::size_t>(layout_.headerSize) + (block - 1) * static_cast<std::size_t>(layout_.blockSize);
     if (base + kBlockHeaderSize + count * recordSize > dataSize_) return false;
     if (rows_ + count > static_cast<std::size_t>(layout_.recordCount)) return false;
-    IndexedBlock found;
-    found.firstRow = static_cast<std::uint32_t>(rows_);
-    found.block = static_cast<std::uint16_t>(block);
-    found.count = static_cast<std::uint16_t>(count);
-    found.key.assign(reinterpret_cast<const char*>(entry), keySize_);
-    if (!out_->empty() && !(FirstKeyText(layout_, out_->back().key) < FirstKeyText(layout_, found.key))) return false;
-    out_->push_back(std::move(found));
+    const std::string_view key(reinterpret_cast<const char*>(entry), keySize_);
+    if (!out_->blocks.empty() &&
+        !(FirstKeyText(layout_, out_->Key(out_->blocks.size() - 1)) < FirstKeyText(layout_, key))) {
+      return false;
+    }
+    out_->blocks.push_back({static_cast<std::uint32_t>(rows_), static_cast<std::uint16_t>(block),
+                            static_cast<std::uint16_t>(count)});
+    out_->keys.append(key);
     rows_ += count;
     return true;
   }
@@ -334,43 +342,70 @@ class IndexLeaves {
   std::size_t blockSize_ = 0;
   std::vector<bool> seenIndex_;
   std::vector<bool> seenData_;
-  std::vector<IndexedBlock>* out_ = nullptr;
+  BlockIndex* out_ = nullptr;
   std::size_t rows_ = 0;
 };
 
 }  // namespace
 
-std::optional<std::vector<IndexedBlock>> BlocksFromIndex(const MappedFile& index, const unsigned char* data,
-                                                         std::size_t size, const Layout& layout) {
+std::optional<BlockIndex> BlocksFromIndex(const MappedFile& index, const unsigned char* data, std::size_t size,
+                                          const Layout& layout) {
   if (layout.keyFieldCount < 1 || layout.fields.front().type != FieldType::Alpha || layout.recordCount <= 0) {
     return std::nullopt;
   }
-  std::vector<IndexedBlock> blocks;
-  if (!IndexLeaves(index, size, layout).Run(blocks)) return std::nullopt;
+  BlockIndex found;
+  if (!IndexLeaves(index, size, layout).Run(found)) return std::nullopt;
   std::size_t rows = 0;
-  for (const auto& block : blocks) rows += block.count;
-  if (blocks.empty() || rows != static_cast<std::size_t>(layout.recordCount) || blocks.front().block != U16(data + 0x0E)) {
+  for (const auto& block : found.blocks) rows += block.count;
+  if (found.blocks.empty() || rows != static_cast<std::size_t>(layout.recordCount) ||
+      found.blocks.front().block != U16(data + 0x0E)) {
     return std::nullopt;
   }
-  return blocks;
+  return found;
 }
 
 // ---- the records of an open table ------------------------------------------
 
+void TableFile::NoteFirstRead(std::size_t entry, std::size_t base) const {
+  // Eight blocks in a row make a walk; any other block ends it. A walk has
+  // the next stretch of the file made resident whenever it reaches the end
+  // of the last one.
+  constexpr int kWalkLength = 8;
+  constexpr std::size_t kStretch = std::size_t{4} << 20;
+  const std::size_t previous = lastFirstRead.exchange(entry + 1, std::memory_order_relaxed);
+  if (previous == entry) {
+    if (sequentialRun.fetch_add(1, std::memory_order_relaxed) + 1 == kWalkLength &&
+        !readingAhead.exchange(true, std::memory_order_relaxed)) {
+      data.Advise(MappedFile::Access::Sequential);
+    }
+    if (readingAhead.load(std::memory_order_relaxed) &&
+        base + static_cast<std::size_t>(layout.blockSize) > readAheadEnd.load(std::memory_order_relaxed)) {
+      readAheadEnd.store(base + kStretch, std::memory_order_relaxed);
+      data.Populate(base, kStretch);
+    }
+  } else {
+    sequentialRun.store(0, std::memory_order_relaxed);
+    if (readingAhead.exchange(false, std::memory_order_relaxed)) data.Advise(MappedFile::Access::Scattered);
+  }
+}
+
 void TableFile::CheckBlock(std::size_t entry) const {
   if (blockChecked[entry].load(std::memory_order_acquire) != 0) return;
+  const std::vector<IndexedBlock>& blocks = index.blocks;
   const IndexedBlock& block = blocks[entry];
   const auto recordSize = static_cast<std::size_t>(layout.recordSize);
   const std::size_t base = static_cast<std::size_t>(layout.headerSize) + (block.block - 1u) * static_cast<std::size_t>(layout.blockSize);
+  NoteFirstRead(entry, base);
   const unsigned char* head = data.Data() + base;
   const bool last = entry + 1 == blocks.size();
+  const std::string_view key = index.Key(entry);
   const int fieldSize = layout.fields.front().size;
   // The index placed every block inside the file; what it says of the
   // block must be what the block says of itself.
   bool sound = I16(head + 4) == static_cast<int>((block.count - 1u) * recordSize) &&
                U16(head) == (last ? 0u : blocks[entry + 1].block) &&
                U16(head + 2) == (entry == 0 ? 0u : blocks[entry - 1].block) &&
-               std::memcmp(head + kBlockHeaderSize, block.key.data(), block.key.size()) == 0;
+               std::memcmp(head + kBlockHeaderSize, key.data(), key.size()) == 0;
   // Keys rise through the block and stay below the next block's first.
   std::string_view previous = AlphaView(head + kBlockHeaderSize, fieldSize);
   for (std::size_t i = 1; sound && i < block.count; ++i) {
@@ -378,7 +413,7 @@ void TableFile::CheckBlock(std::size_t entry) const {
     sound = previous < key;
     previous = key;
   }
-  if (sound && !last) sound = previous < FirstKeyText(layout, blocks[entry + 1].key);
+  if (sound && !last) sound = previous < FirstKeyText(layout, index.Key(entry + 1));
   if (!sound) {
     WalkLate();
     return;
@@ -408,20 +443,20 @@ void TableFile::ThrowIfWalkFailed() const {
 const std::vector<std::uint32_t>& TableFile::AllRecords() const {
   ThrowIfWalkFailed();
   if (ByIndex()) {
-    for (std::size_t entry = 0; entry < blocks.size() && ByIndex(); ++entry) CheckBlock(entry);
+    for (std::size_t entry = 0; entry < index.blocks.size() && ByIndex(); ++entry) CheckBlock(entry);
   }
   return Current();
 }
 
-std::uint32_t TableFile::CheckedRecord(std::size_t index) const {
+std::uint32_t TableFile::CheckedRecord(std::size_t row) const {
   ThrowIfWalkFailed();
   if (ByIndex()) {
-    const std::uint32_t offset = records[index];
+    const std::uint32_t offset = records[row];
     const std::size_t block = (offset - static_cast<std::size_t>(layout.headerSize)) / static_cast<std::size_t>(layout.blockSize) + 1;
     CheckBlock(blockEntry[block]);
     if (ByIndex()) return offset;
   }
-  return Current()[index];
+  return Current()[row];
 }
 
 std::optional<std::pair<std::size_t, std::uint32_t>> TableFile::FindKey(std::string_view key) const {
@@ -430,14 +465,21 @@ std::optional<std::pair<std::size_t, std::uint32_t>> TableFile::FindKey(std::str
     // The block whose entry is the last one not above the key holds it if
     // any block does: entries rise, and a checked block keeps its keys
     // between its own entry and the next.
-    auto after = std::upper_bound(blocks.begin(), blocks.end(), key, [this](std::string_view k, const IndexedBlock& b) {
-      return k < FirstKeyText(layout, b.key);
-    });
-    if (after == blocks.begin()) return std::nullopt;
-    const auto entry = static_cast<std::size_t>(after - blocks.begin()) - 1;
+    std::size_t after = 0;
+    std::size_t end = index.blocks.size();
+    while (after < end) {
+      const std::size_t middle = after + (end - after) / 2;
+      if (key < FirstKeyText(layout, index.Key(middle))) {
+        end = middle;
+      } else {
+        after = middle + 1;
+      }
+    }
+    if (after == 0) return std::nullopt;
+    const std::size_t entry = after - 1;
     CheckBlock(entry);
     if (ByIndex()) {
-      const IndexedBlock& block = blocks[entry];
+      const IndexedBlock& block = index.blocks[entry];
       std::size_t low = 0;
       std::size_t high = block.count;
       auto keyAt = [&](std::size_t i) { return AlphaView(At(records[block.firstRow + i]), layout.fields.front().size); };
@@ -514,10 +556,12 @@ std::unique_ptr<TableFile> OpenTableFile(const fs::path& folder, std::string_vie
   auto table = std::make_unique<TableFile>();
   table->path = *found;
   table->data = MappedFile(table->path);
+  // Until it is known how the records are found, only the header is read.
+  table->data.Advise(MappedFile::Access::Scattered);
   table->layout = ParseLayout(table->data.Data(), table->data.Size(), table->path);
   const Layout& layout = table->layout;
 
-  std::optional<std::vector<IndexedBlock>> blocks;
+  std::optional<BlockIndex> blocks;
   if (source == RecordSource::IndexWhereSound) {
     if (auto index = FindIgnoringCase(folder, CompanionName(table->path.filename().string(), ".PX"))) {
       try {
@@ -532,18 +576,20 @@ std::unique_ptr<TableFile> OpenTableFile(const fs::path& folder, std::string_vie
     // (and checked) when their rows are.
     const auto recordSize = static_cast<std::uint32_t>(layout.recordSize);
     const auto blockSize = static_cast<std::size_t>(layout.blockSize);
-    table->records.reserve(static_cast<std::size_t>(layout.recordCount));
+    table->records.resize(static_cast<std::size_t>(layout.recordCount));
     table->blockEntry.assign((table->data.Size() - static_cast<std::size_t>(layout.headerSize)) / blockSize + 2, 0);
-    for (std::size_t entry = 0; entry < blocks->size(); ++entry) {
-      const IndexedBlock& block = (*blocks)[entry];
+    std::uint32_t* place = table->records.data();
+    for (std::size_t entry = 0; entry < blocks->blocks.size(); ++entry) {
+      const IndexedBlock& block = blocks->blocks[entry];
       const auto base = static_cast<std::uint32_t>(static_cast<std::size_t>(layout.headerSize) + (block.block - 1u) * blockSize);
-      for (std::uint32_t i = 0; i < block.count; ++i) table->records.push_back(base + kBlockHeaderSize + i * recordSize);
+      for (std::uint32_t i = 0; i < block.count; ++i) *place++ = base + kBlockHeaderSize + i * recordSize;
       table->blockEntry[block.block] = static_cast<std::uint32_t>(entry);
     }
-    table->blockChecked = std::make_unique<std::atomic<std::uint8_t>[]>(blocks->size());
-    table->blocks = std::move(*blocks);
+    table->blockChecked = std::make_unique<std::atomic<std::uint8_t>[]>(blocks->blocks.size());
+    table->index = std::move(*blocks);
   } else {
     table->records = WalkRecords(table->data.Data(), table->data.Size(), layout, table->path, table->data.Descriptor());
+    table->data.Advise(MappedFile::Access::Normal);
   }
 
   const std::string memoName = CompanionName(table->path.filename().string(), ".MB");
@@ -553,6 +599,7 @@ std::unique_ptr<TableFile> OpenTableFile(const fs::path& folder, std::string_vie
   for (const auto& field : layout.fields) hasBlobs = hasBlobs || IsBlob(field.type);
   if (hasBlobs && memo) {
     table->memo = MappedFile(*memo);
+    table->memo.Advise(MappedFile::Access::Scattered);  // blobs are read one by one, where their records point
     const unsigned char* m = table->memo.Data();
     if (table->memo.Size() < kMemoBlockUnit || m[0] != 0) {
       throw TableError(table->memoPath, "not a memo file (bad header block)");

@@ -59,22 +59,30 @@ Layout ParseLayout(const unsigned char* data, std::size_t size, const std::files
 std::vector<std::uint32_t> WalkRecords(const unsigned char* data, std::size_t size, const Layout& layout,
                                        const std::filesystem::path& path, int descriptor = -1);
 
-// A data block as the primary index names it: its number, its records'
-// first row in key order and their count, and the key of its first record.
+// A data block as the primary index names it: its number, and its
+// records' first row in key order and their count.
 struct IndexedBlock {
   std::uint32_t firstRow = 0;
   std::uint16_t block = 0;
   std::uint16_t count = 0;
-  std::string key;  // the key fields' bytes, as in the record
 };
 
-// The data blocks of a keyed table in key order as its .PX gives them, or
-// nullopt when the index cannot serve: missing, of another shape, or not
-// plainly sound (a block outside the table, named twice or holding more
-// records than fit; keys out of order; counts that do not add up to the
-// header's; a first block other than the header's). Reads only the .PX.
-std::optional<std::vector<IndexedBlock>> BlocksFromIndex(const MappedFile& index, const unsigned char* data,
-                                                         std::size_t size, const Layout& layout);
+// The data blocks of a keyed table in key order, with the key of each
+// block's first record (the key fields' bytes, as in the record).
+struct BlockIndex {
+  std::vector<IndexedBlock> blocks;
+  std::string keys;  // keySize bytes for each block, one after another
+  std::size_t keySize = 0;
+  std::string_view Key(std::size_t entry) const { return {keys.data() + entry * keySize, keySize}; }
+};
+
+// The data blocks of a keyed table as its .PX gives them, or nullopt when
+// the index cannot serve: missing, of another shape, or not plainly sound
+// (a block outside the table, named twice or holding more records than fit;
+// keys out of order; counts that do not add up to the header's; a first
+// block other than the header's). Reads only the .PX.
+std::optional<BlockIndex> BlocksFromIndex(const MappedFile& index, const unsigned char* data, std::size_t size,
+                                          const Layout& layout);
 
 // The open table files.
 //
@@ -102,10 +110,10 @@ struct TableFile {
   // The offsets of the records in key order; every block checked first.
   // Throws TableError when the table is damaged.
   const std::vector<std::uint32_t>& AllRecords() const;
-  // Checks the block holding row index, when that has not been done, and
+  // Checks the block holding the row, when that has not been done, and
   // returns the row's record offset. Throws TableError when the table is
   // damaged.
-  std::uint32_t CheckedRecord(std::size_t index) const;
+  std::uint32_t CheckedRecord(std::size_t row) const;
   // Key search on the first key field's text: the row and its record
   // offset. Throws TableError when a block read on the way is damaged.
   std::optional<std::pair<std::size_t, std::uint32_t>> FindKey(std::string_view key) const;
@@ -120,8 +128,8 @@ struct TableFile {
 
   // Set up by OpenTableFile.
   std::vector<std::uint32_t> records;    // from the walk, or from the index
-  std::vector<IndexedBlock> blocks;      // by index: the blocks in key order; empty after a walk
-  std::vector<std::uint32_t> blockEntry; // by index: entry in blocks of each block number
+  BlockIndex index;                      // by index: the blocks in key order; none after a walk
+  std::vector<std::uint32_t> blockEntry; // by index: entry in index.blocks of each block number
   std::unique_ptr<std::atomic<std::uint8_t>[]> blockChecked;
 
  private:
@@ -129,9 +137,10 @@ struct TableFile {
   const std::vector<std::uint32_t>& Current() const {
     return lateWalk.load(std::memory_order_acquire) == Walked ? lateRecords : records;
   }
-  bool ByIndex() const { return !blocks.empty() && lateWalk.load(std::memory_order_acquire) == NotWalked; }
+  bool ByIndex() const { return !index.blocks.empty() && lateWalk.load(std::memory_order_acquire) == NotWalked; }
   void ThrowIfWalkFailed() const;
   void CheckBlock(std::size_t entry) const;
+  void NoteFirstRead(std::size_t entry, std::size_t base) const;
   void WalkLate() const;
   std::optional<std::pair<std::size_t, std::uint32_t>> FindInOrder(std::string_view key) const;
 
@@ -142,6 +151,14 @@ struct TableFile {
   mutable std::atomic<int> lateWalk{NotWalked};
   mutable std::vector<std::uint32_t> lateRecords;
   mutable std::optional<TableError> lateError;
+
+  // The blocks read for the first time one after another in key order: a
+  // walk through the table, for which the pages are read ahead. Advice
+  // only, so kept loosely when several threads read.
+  mutable std::atomic<std::size_t> lastFirstRead{0};
+  mutable std::atomic<int> sequentialRun{0};
+  mutable std::atomic<bool> readingAhead{false};
+  mutable std::atomic<std::size_t> readAheadEnd{0};  // of the file, made resident for the walk
 
   // Key search order of a walked table, built on its first search: empty
   // when the records are already in ascending key-text order, else record
