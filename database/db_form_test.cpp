@@ -320,23 +320,29 @@ TEST(DbFormOpenTest, MissingTableIsFatalAndNamesTheFile) {
                                       platform::Sjis("\nファイルがありません。"));
 }
 
-// The window gives the reason in Japanese; the English detail goes with the
+// The form does not open on the folder: one message naming the damaged
+// file, with the reason in Japanese; the English detail goes with the
 // error, for the developer tools.
-TEST(DbFormOpenTest, ADamagedTableIsSaidToBeDamagedInJapanese) {
-  FixtureFolder folder;
-  folder.AddPedigree("100: 10 11");
-  folder.Write();
-  std::filesystem::resize_file(folder.Path() / "PAR.db", 40);
+void ExpectDamagedAtOpening(const FixtureFolder& folder, const std::string& file, const std::string& detail) {
   RecordingNotifier notifier;
   try {
     TDbF db(folder.Path(), notifier);
     ADD_FAILURE() << "opened";
   } catch (const DatabaseOpenError& error) {
-    EXPECT_THAT(error.what(), HasSubstr("too short for a table header"));
+    EXPECT_THAT(error.what(), HasSubstr(detail));
   }
   ASSERT_EQ(notifier.messages.size(), 1u);
+  EXPECT_THAT(notifier.messages[0], HasSubstr(file));
   EXPECT_THAT(notifier.messages[0], ::testing::EndsWith(platform::Sjis("\nファイルが壊れています。")));
-  EXPECT_THAT(notifier.messages[0], ::testing::Not(HasSubstr("too short")));
+  EXPECT_THAT(notifier.messages[0], ::testing::Not(HasSubstr(detail)));
+}
+
+TEST(DbFormOpenTest, ADamagedTableIsSaidToBeDamagedInJapanese) {
+  FixtureFolder folder;
+  folder.AddPedigree("100: 10 11");
+  folder.Write();
+  std::filesystem::resize_file(folder.Path() / "PAR.db", 40);
+  ExpectDamagedAtOpening(folder, "PAR.db", "too short for a table header");
 }
 
 TEST(DbFormOpenTest, MissingParentColumnIsFatal) {
@@ -385,16 +391,7 @@ TEST(DbFormOpenTest, ADamagedParentBlockIsFatalAtOpening) {
     for (int id = 900100; id < 900180; ++id) folder.AddData(id, {{"CYOUKYOUSHI_1", "T"}});
     folder.Write();
     DamageBlockOfRow(folder.Path() / table, 60);
-    RecordingNotifier notifier;
-    try {
-      TDbF db(folder.Path(), notifier);
-      ADD_FAILURE() << "opened";
-    } catch (const DatabaseOpenError& error) {
-      EXPECT_THAT(error.what(), HasSubstr("has a bad record count"));
-    }
-    ASSERT_EQ(notifier.messages.size(), 1u);
-    EXPECT_THAT(notifier.messages[0], HasSubstr(table));
-    EXPECT_THAT(notifier.messages[0], ::testing::EndsWith(Sjis("\nファイルが壊れています。")));
+    ExpectDamagedAtOpening(folder, table, "has a bad record count");
   }
 }
 

@@ -160,6 +160,13 @@ std::vector<Damage> Damages() {
   };
 }
 
+// The base table's .DB and .MB with the damage applied, in folder.
+void WriteDamaged(const fs::path& folder, std::string db, std::string mb, const Damage& damage) {
+  damage.apply(db, mb);
+  WriteBytes(folder / "QPDATA2.db", db);
+  WriteBytes(folder / "QPDATA2.MB", mb);
+}
+
 TEST(ParadoxDamage, EachDamageGivesAnErrorNamingTheFile) {
   const std::vector<Damage> damages = Damages();
   ScratchFolder base;
@@ -176,11 +183,7 @@ TEST(ParadoxDamage, EachDamageGivesAnErrorNamingTheFile) {
   for (const auto& damage : damages) {
     SCOPED_TRACE(damage.what);
     ScratchFolder folder;
-    std::string damagedDb = db;
-    std::string damagedMb = mb;
-    damage.apply(damagedDb, damagedMb);
-    WriteBytes(folder.Path() / "QPDATA2.db", damagedDb);
-    WriteBytes(folder.Path() / "QPDATA2.MB", damagedMb);
+    WriteDamaged(folder.Path(), db, mb, damage);
     try {
       auto table = Table::Open(folder.Path(), "QPDATA2.db");
       ASSERT_FALSE(damage.atOpen) << "opened";
@@ -233,11 +236,7 @@ TEST(ParadoxDamage, ThroughTheIndexEachDamageGivesTheSameErrorWhenItsBlockIsRead
   for (const auto& damage : Damages()) {
     SCOPED_TRACE(damage.what);
     ScratchFolder folder;
-    std::string damagedDb = db;
-    std::string damagedMb = mb;
-    damage.apply(damagedDb, damagedMb);
-    WriteBytes(folder.Path() / "QPDATA2.db", damagedDb);
-    WriteBytes(folder.Path() / "QPDATA2.MB", damagedMb);
+    WriteDamaged(folder.Path(), db, mb, damage);
     bool walkedAtOpen = false;
     const std::optional<TableError> walked = FirstError(folder.Path(), &walkedAtOpen);
     WriteBytes(folder.Path() / "QPDATA2.PX", px);

@@ -348,6 +348,28 @@ class IndexLeaves {
 
 }  // namespace
 
+namespace {
+
+// The first position below count whose key (keyAt) equals key, in keys that
+// rise with the position; nullopt when none does.
+template <typename KeyAt>
+std::optional<std::size_t> FindInAscending(std::size_t count, std::string_view key, KeyAt&& keyAt) {
+  std::size_t low = 0;
+  std::size_t high = count;
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (keyAt(middle) < key) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low == count || keyAt(low) != key) return std::nullopt;
+  return low;
+}
+
+}  // namespace
+
 std::optional<BlockIndex> BlocksFromIndex(const MappedFile& index, const unsigned char* data, std::size_t size,
                                           const Layout& layout) {
   if (layout.keyFieldCount < 1 || layout.fields.front().type != FieldType::Alpha || layout.recordCount <= 0) {
@@ -480,19 +502,11 @@ std::optional<std::pair<std::size_t, std::uint32_t>> TableFile::FindKey(std::str
     CheckBlock(entry);
     if (ByIndex()) {
       const IndexedBlock& block = index.blocks[entry];
-      std::size_t low = 0;
-      std::size_t high = block.count;
-      auto keyAt = [&](std::size_t i) { return AlphaView(At(records[block.firstRow + i]), layout.fields.front().size); };
-      while (low < high) {
-        const std::size_t middle = low + (high - low) / 2;
-        if (keyAt(middle) < key) {
-          low = middle + 1;
-        } else {
-          high = middle;
-        }
-      }
-      if (low == block.count || keyAt(low) != key) return std::nullopt;
-      return std::pair{block.firstRow + low, records[block.firstRow + low]};
+      const auto found = FindInAscending(block.count, key, [&](std::size_t i) {
+        return AlphaView(At(records[block.firstRow + i]), layout.fields.front().size);
+      });
+      if (!found) return std::nullopt;
+      return std::pair{block.firstRow + *found, records[block.firstRow + *found]};
     }
   }
   return FindInOrder(key);
@@ -535,18 +549,9 @@ std::optional<std::pair<std::size_t, std::uint32_t>> TableFile::FindInOrder(std:
     if (keyField.type != FieldType::Alpha) return searchKeys[index];
     return AlphaView(FieldAt(list[index], 0), keyField.size);
   };
-  std::size_t low = 0;
-  std::size_t high = list.size();
-  while (low < high) {
-    const std::size_t middle = low + (high - low) / 2;
-    if (keyAt(middle) < key) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
-  if (low == list.size() || keyAt(low) != key) return std::nullopt;
-  const std::size_t index = searchOrder.empty() ? low : searchOrder[low];
+  const auto found = FindInAscending(list.size(), key, keyAt);
+  if (!found) return std::nullopt;
+  const std::size_t index = searchOrder.empty() ? *found : searchOrder[*found];
   return std::pair{index, list[index]};
 }
 
