@@ -97,7 +97,7 @@ class IndexWalk {
     if (block == 0 || nextRecord_ >= records.size() || records[nextRecord_] != base + kBlockHeaderSize) {
       throw TableError(table_.path, "index entry names block " + std::to_string(block) + " out of the chain's order");
     }
-    if (std::memcmp(table_.Record(nextRecord_), key, keySize_) != 0) {
+    if (std::memcmp(table_.At(records[nextRecord_]), key, keySize_) != 0) {
       throw Fail("key of the entry for data block " + std::to_string(block) + " is not its first record's");
     }
     const std::size_t recordSize = static_cast<std::size_t>(table_.layout.recordSize);

@@ -431,9 +431,9 @@ void TableFile::CheckBlock(std::size_t entry) const {
   // Keys rise through the block and stay below the next block's first.
   std::string_view previous = AlphaView(head + kBlockHeaderSize, fieldSize);
   for (std::size_t i = 1; sound && i < block.count; ++i) {
-    const std::string_view key = AlphaView(head + kBlockHeaderSize + i * recordSize, fieldSize);
-    sound = previous < key;
-    previous = key;
+    const std::string_view next = AlphaView(head + kBlockHeaderSize + i * recordSize, fieldSize);
+    sound = previous < next;
+    previous = next;
   }
   if (sound && !last) sound = previous < FirstKeyText(layout, index.Key(entry + 1));
   if (!sound) {

@@ -122,9 +122,6 @@ struct TableFile {
   const unsigned char* FieldAt(std::uint32_t offset, int field) const {
     return At(offset) + layout.offsets[static_cast<std::size_t>(field)];
   }
-  // For callers that checked every block (AllRecords).
-  const unsigned char* Record(std::size_t index) const { return At(Current()[index]); }
-  const unsigned char* FieldBytes(std::size_t index, int field) const { return FieldAt(Current()[index], field); }
 
   // Set up by OpenTableFile.
   std::vector<std::uint32_t> records;    // from the walk, or from the index
