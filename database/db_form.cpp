@@ -259,7 +259,9 @@ void TDbF::SetParents(int id, ParentLink link, ParentSource source) {
   }
 }
 
-// Calls take(id, link) for every row of a parent table whose ID is
+namespace {
+
+// Calls take(id, sire, dam) for every row of a parent table whose ID is
 // canonical, in key order, reading the three ID columns straight from the
 // records.
 template <typename Take>
@@ -272,16 +274,18 @@ void ForEachParentLink(const Table& table, int idColumn, int fatherColumn, int m
     const Row row = table.RowAt(i);
     const int id = IdColumn(row, idColumn, idAlpha, true, NotAnId);
     if (id == NotAnId) continue;
-    take(id, row, IdColumn(row, fatherColumn, fatherAlpha, false, 0), IdColumn(row, motherColumn, motherAlpha, false, 0));
+    take(id, IdColumn(row, fatherColumn, fatherAlpha, false, 0), IdColumn(row, motherColumn, motherAlpha, false, 0));
   }
 }
+
+}  // namespace
 
 void TDbF::IndexParents() {
   parents_.assign(ParentIndexSize, ParentLink{});
   parentSource_.assign(ParentIndexSize, ParentSource::None);
   otherParents_.clear();
   ForEachParentLink(*ParentTable, parColumns_.id, parColumns_.father, parColumns_.mother,
-                    [this](int id, const Row&, int sire, int dam) { SetParents(id, {sire, dam}, ParentSource::Par); });
+                    [this](int id, int sire, int dam) { SetParents(id, {sire, dam}, ParentSource::Par); });
   userIndexed_.clear();
   IndexUserParents();
 }
@@ -290,7 +294,7 @@ void TDbF::IndexUserParents() {
   for (int id : userIndexed_) SetParents(id, {}, ParentSource::None);
   userIndexed_.clear();
   ForEachParentLink(*ParentTable2, par2Columns_.id, par2Columns_.father, par2Columns_.mother,
-                    [this](int id, const Row&, int sire, int dam) {
+                    [this](int id, int sire, int dam) {
                       // A key the shipped table also holds is found there first.
                       if (ParentTable->Find(IdText(id))) return;
                       SetParents(id, {sire, dam}, ParentSource::Par2);
