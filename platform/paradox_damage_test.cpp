@@ -276,6 +276,31 @@ TEST(ParadoxDamage, ADamagedBlockLeavesTheBlocksBeforeItReadableAndFailsEveryLat
   EXPECT_THROW(table->CheckAllRows(), TableError);
 }
 
+// An index left from an earlier table of the same size beside a sound
+// table (as a failure between the renames of a write could leave it) is
+// found out at the first block it misplaces; the rows and searches are
+// the table's own, as a walk of its blocks gives them.
+TEST(ParadoxDamage, AStaleIndexNeverGivesAWrongRow) {
+  ScratchFolder folder;
+  auto rows = [](int first) {
+    std::vector<std::vector<Value>> made;
+    for (int id = first; id < first + 100; ++id) made.push_back({IdText(id), "Horse" + std::to_string(id)});
+    return made;
+  };
+  const std::vector<Field> fields = {{"ID", FieldType::Alpha, 6}, {"NAME", FieldType::Alpha, 40}};
+  Table::Create(folder.Path(), "T.DB", fields, 1, rows(1));
+  const std::string oldIndex = ReadBytes(folder.Path() / "T.PX");
+  Table::Create(folder.Path(), "T.DB", fields, 1, rows(101));
+  WriteBytes(folder.Path() / "T.PX", oldIndex);
+  auto table = Table::Open(folder.Path(), "T.DB");
+  EXPECT_FALSE(table->Find("000050"));
+  ASSERT_TRUE(table->Find("000150"));
+  EXPECT_EQ(table->Find("000150")->Text(1), "Horse150");
+  EXPECT_EQ(table->RowAt(0).Text(1), "Horse101");
+  EXPECT_EQ(table->RowAt(99).Text(1), "Horse200");
+  testing::CompareRecordSources(folder.Path(), "T.DB");
+}
+
 // Paradox keys a table on its leading fields, never on a memo or other
 // blob: a header that says so is refused when the table is opened.
 TEST(ParadoxDamage, ATableKeyedOnAMemoIsRefusedAtOpening) {
