@@ -51,6 +51,9 @@ class DbMessageBoxes final : public database::DbNotifier {
     lastShown = text;
     platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Plain, text);
   }
+  void ShowMessageLater(const std::string& text) override {
+    QMetaObject::invokeMethod(qApp, [this, text] { ShowMessage(text); }, Qt::QueuedConnection);
+  }
   void Beep() override { QApplication::beep(); }
   std::string lastShown;
 };

@@ -4,6 +4,11 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QTimer>
+#include <cstdlib>
+#include <utility>
+
+#include <unistd.h>
 
 #include "app/pictures.h"
 #include "platform/gui/busy.h"
@@ -14,6 +19,16 @@ namespace {
 
 constexpr int kClientWidth = 402;
 constexpr int kClientHeight = 275;
+
+// The descriptor the start-up benchmark reads; -1 when the program runs
+// for a user.
+int PaintedDescriptor() {
+  const char* text = std::getenv("MAREBOOK_SPLASH_PAINTED_FD");
+  if (text == nullptr || *text == '\0') return -1;
+  char* end = nullptr;
+  const long descriptor = std::strtol(text, &end, 10);
+  return (*end == '\0' && descriptor > 2 && descriptor < 1024) ? static_cast<int>(descriptor) : -1;
+}
 
 }  // namespace
 
@@ -32,6 +47,23 @@ TTitleF::TTitleF(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Frame
   platform::gui::CentreOnScreen(*this);
   Timer1.setInterval(kTickMilliseconds);
   connect(&Timer1, &QTimer::timeout, this, &TTitleF::Timer1Timer);
+  paintedDescriptor_ = PaintedDescriptor();
+  if (paintedDescriptor_ >= 0) Image1->installEventFilter(this);
+}
+
+// The first picture's paint comes within the window's first paint; the
+// byte goes once that paint is through and on its way to the screen.
+bool TTitleF::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Image1 && event->type() == QEvent::Paint && paintedDescriptor_ >= 0) {
+    const int descriptor = std::exchange(paintedDescriptor_, -1);
+    Image1->removeEventFilter(this);
+    QTimer::singleShot(0, this, [descriptor] {
+      const char byte = 1;
+      (void)::write(descriptor, &byte, 1);
+      ::close(descriptor);
+    });
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 // The pictures are timed from the splash's first showing, once every window

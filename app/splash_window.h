@@ -2,6 +2,10 @@
 // whose close ends it. From its showing, its first picture stands for two
 // seconds, the second for two more; then the main window is shown and the
 // splash hides (it stays the application's main window while hidden).
+//
+// For the start-up benchmark, which times fresh processes of the program:
+// when the environment names a descriptor in MAREBOOK_SPLASH_PAINTED_FD,
+// the splash writes one byte to it once its first picture has been painted.
 #pragma once
 
 #include <QTimer>
@@ -35,9 +39,11 @@ class TTitleF : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   int tickCount_ = 0;
+  int paintedDescriptor_ = -1;  // from MAREBOOK_SPLASH_PAINTED_FD, -1 when unset
 };
 
 }  // namespace app

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
 
 #include "platform/system_reason.h"
 #include "platform/text.h"
@@ -88,22 +89,100 @@ int CanonicalId(std::string_view key) {
   return id;
 }
 
+// The value of six ASCII digits ending the field or followed by its NUL
+// padding, the form of every ID in the parent tables; -1 for any other
+// bytes, which the general parsing then reads.
+int SixDigits(std::string_view raw) {
+  if (raw.size() < 6 || (raw.size() > 6 && raw[6] != '\0')) return -1;
+  int value = 0;
+  for (std::size_t i = 0; i < 6; ++i) {
+    const unsigned digit = static_cast<unsigned char>(raw[i]) - static_cast<unsigned>('0');
+    if (digit > 9) return -1;
+    value = value * 10 + static_cast<int>(digit);
+  }
+  return value;
+}
+
+// An ID column of a parent-table row read as an integer: the canonical ID
+// (CanonicalId) or, for a parent, the number (ParseIntOr with fallback).
+// Six digits are read straight from the record; any other text as the
+// general parsing of the column's text would.
+int IdColumn(const Row& row, int column, bool alpha, bool canonical, int fallback) {
+  if (alpha) {
+    const std::string_view raw = row.Raw(column);
+    const int value = SixDigits(raw);
+    if (value >= 0) return value;
+    const std::string_view text = raw.substr(0, raw.find('\0'));
+    return canonical ? CanonicalId(text) : platform::ParseIntOr(text, fallback);
+  }
+  const std::string text = row.Text(column);
+  return canonical ? CanonicalId(text) : platform::ParseIntOr(text, fallback);
+}
+
+bool IsAlpha(const Table& table, int column) {
+  return table.Fields()[static_cast<std::size_t>(column)].type == platform::paradox::FieldType::Alpha;
+}
+
 std::optional<Row> FindId(const Table& table, int id) { return table.Find(IdText(id)); }
 
 }  // namespace
 
 TDbF::TDbF(const std::filesystem::path& folder, DbNotifier& notifier) : notifier_(notifier) {
   OpenTables(folder);
-  IndexParents();
+  // The parent index reads every row of both parent tables; the small user
+  // data table is checked whole. A damaged block of theirs is reported as a
+  // table that does not open. The other tables' blocks are checked when
+  // they are first read.
+  try {
+    IndexParents();
+    UmaTable2->CheckAllRows();
+  } catch (const TableError& error) {
+    FailToOpen(error.File(), ReasonText(error.Kind()), error.Reason());
+  }
 }
 
 TDbF::~TDbF() = default;
 
+std::string TDbF::OpenFailureMessage(const std::filesystem::path& file, const std::string& shownReason) {
+  return OpenFailureText() + "\n" + platform::Utf8ToCp932(file.string()) + "\n" + shownReason;
+}
+
+void TDbF::FailToOpen(const std::filesystem::path& file, const std::string& shownReason, const std::string& reason) {
+  notifier_.ShowMessage(OpenFailureMessage(file, shownReason));
+  throw DatabaseOpenError("cannot open " + file.string() + ": " + reason);
+}
+
+void TDbF::ReportLateDamage(const TableError& error) const {
+  {
+    const std::lock_guard<std::mutex> lock(lateDamageLock_);
+    if (std::find(lateDamageShown_.begin(), lateDamageShown_.end(), error.File()) != lateDamageShown_.end()) return;
+    lateDamageShown_.push_back(error.File());
+  }
+  notifier_.ShowMessageLater(OpenFailureMessage(error.File(), ReasonText(error.Kind())));
+}
+
+std::optional<Row> TDbF::RowOrReport(const Table& table, std::size_t index) const {
+  try {
+    return table.RowAt(index);
+  } catch (const TableError& error) {
+    ReportLateDamage(error);
+    return std::nullopt;
+  }
+}
+
+std::optional<Row> TDbF::FindIdOrReport(const Table& table, int id) const {
+  try {
+    return FindId(table, id);
+  } catch (const TableError& error) {
+    ReportLateDamage(error);
+    return std::nullopt;
+  }
+}
+
 void TDbF::OpenTables(const std::filesystem::path& folder) {
   // shownReason: CP932, for the window; reason: English, for the tools.
   auto fail = [&](const std::filesystem::path& file, const std::string& shownReason, const std::string& reason) {
-    notifier_.ShowMessage(OpenFailureText() + "\n" + platform::Utf8ToCp932(file.string()) + "\n" + shownReason);
-    throw DatabaseOpenError("cannot open " + file.string() + ": " + reason);
+    FailToOpen(file, shownReason, reason);
   };
   auto open = [&](std::string_view name) {
     try {
@@ -165,19 +244,33 @@ void TDbF::SetParents(int id, ParentLink link, ParentSource source) {
   }
 }
 
+namespace {
+
+// Calls take(id, sire, dam) for every row of a parent table whose ID is
+// canonical, in key order, reading the three ID columns straight from the
+// records.
+template <typename Take>
+void ForEachParentLink(const Table& table, int idColumn, int fatherColumn, int motherColumn, Take&& take) {
+  const bool idAlpha = IsAlpha(table, idColumn);
+  const bool fatherAlpha = IsAlpha(table, fatherColumn);
+  const bool motherAlpha = IsAlpha(table, motherColumn);
+  const std::size_t count = table.RowCount();
+  for (std::size_t i = 0; i < count; ++i) {
+    const Row row = table.RowAt(i);
+    const int id = IdColumn(row, idColumn, idAlpha, true, NotAnId);
+    if (id == NotAnId) continue;
+    take(id, IdColumn(row, fatherColumn, fatherAlpha, false, 0), IdColumn(row, motherColumn, motherAlpha, false, 0));
+  }
+}
+
+}  // namespace
+
 void TDbF::IndexParents() {
   parents_.assign(ParentIndexSize, ParentLink{});
   parentSource_.assign(ParentIndexSize, ParentSource::None);
   otherParents_.clear();
-  for (std::size_t i = 0; i < ParentTable->RowCount(); ++i) {
-    Row row = ParentTable->RowAt(i);
-    int id = CanonicalId(row.Text(parColumns_.id));
-    if (id == NotAnId) continue;
-    SetParents(id,
-               {platform::ParseIntOr(row.Text(parColumns_.father), 0),
-                platform::ParseIntOr(row.Text(parColumns_.mother), 0)},
-               ParentSource::Par);
-  }
+  ForEachParentLink(*ParentTable, parColumns_.id, parColumns_.father, parColumns_.mother,
+                    [this](int id, int sire, int dam) { SetParents(id, {sire, dam}, ParentSource::Par); });
   userIndexed_.clear();
   IndexUserParents();
 }
@@ -185,18 +278,13 @@ void TDbF::IndexParents() {
 void TDbF::IndexUserParents() {
   for (int id : userIndexed_) SetParents(id, {}, ParentSource::None);
   userIndexed_.clear();
-  for (std::size_t i = 0; i < ParentTable2->RowCount(); ++i) {
-    Row row = ParentTable2->RowAt(i);
-    int id = CanonicalId(row.Text(par2Columns_.id));
-    if (id == NotAnId) continue;
-    // A key the shipped table also holds is found there first.
-    if (ParentTable->Find(IdText(id))) continue;
-    SetParents(id,
-               {platform::ParseIntOr(row.Text(par2Columns_.father), 0),
-                platform::ParseIntOr(row.Text(par2Columns_.mother), 0)},
-               ParentSource::Par2);
-    userIndexed_.push_back(id);
-  }
+  ForEachParentLink(*ParentTable2, par2Columns_.id, par2Columns_.father, par2Columns_.mother,
+                    [this](int id, int sire, int dam) {
+                      // A key the shipped table also holds is found there first.
+                      if (ParentTable->Find(IdText(id))) return;
+                      SetParents(id, {sire, dam}, ParentSource::Par2);
+                      userIndexed_.push_back(id);
+                    });
 }
 
 std::pair<int, int> TDbF::ParentsOf(int id) const {
@@ -232,8 +320,8 @@ std::optional<TDbF::ParentRow> TDbF::FindParentRow(std::string_view key) const {
 }
 
 std::optional<Row> TDbF::FindDataRow(int id) const {
-  if (auto row = FindId(*UmaTable, id)) return row;
-  return FindId(*UmaTable2, id);
+  if (auto row = FindIdOrReport(*UmaTable, id)) return row;
+  return FindIdOrReport(*UmaTable2, id);
 }
 
 bool TDbF::IsVirtualId(int id) const {
@@ -343,10 +431,10 @@ void TDbF::GetHorseRecord(int id, HorseRecord& rec) const {
   }
 
   const Table* table = UmaTable.get();
-  std::optional<Row> data = FindId(*table, id);
+  std::optional<Row> data = FindIdOrReport(*table, id);
   if (!data) {
     table = UmaTable2.get();
-    data = FindId(*table, id);
+    data = FindIdOrReport(*table, id);
   }
   if (data) {
     rec[7] = ColumnText(*table, *data, DataColumnTrainer);
@@ -380,7 +468,7 @@ double TDbF::DataItemValue(int item, int id) const {
   const Table& table = item < 1000 ? *UmaTable : *NewDataTable;
   const int column = item < 1000 ? item : item - 1000;
   if (column >= static_cast<int>(table.Fields().size())) return 0.0;
-  auto row = FindId(table, id);
+  auto row = FindIdOrReport(table, id);
   if (!row) return 0.0;
   return platform::LeadingNumber(row->Text(column));
 }
@@ -428,7 +516,9 @@ void TDbF::CollectSortKeys(std::vector<int> ids, std::vector<SortKey>& keys, int
   auto merge = [&](const Table& table, int idColumn, auto&& fill) {
     std::size_t cursor = 0;
     for (std::size_t i = 0; i < table.RowCount() && cursor < ids.size(); ++i) {
-      Row row = table.RowAt(i);
+      std::optional<Row> read = RowOrReport(table, i);
+      if (!read) break;  // a damaged table's remaining keys stay empty
+      const Row& row = *read;
       const int rowId = platform::ParseIntOr(row.Text(idColumn), -1);
       while (cursor < ids.size() && ids[cursor] < rowId) ++cursor;
       for (; cursor < ids.size() && ids[cursor] == rowId; ++cursor) {

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -55,6 +56,9 @@ class DbNotifier {
   virtual ~DbNotifier() = default;
   // A plain message box with an OK button.
   virtual void ShowMessage(const std::string& text) = 0;
+  // The same, shown once the work under way is through: it may come from
+  // inside a window's painting or from a rebuild's worker thread.
+  virtual void ShowMessageLater(const std::string& text) { ShowMessage(text); }
   // The system's default beep: a pedigree build sounds it for a cross
   // occurrence whose ancestor ID is negative. Silent unless overridden.
   virtual void Beep() {}
@@ -194,6 +198,12 @@ class TDbF {
   // mating, else "PAR.db", else "PAR2.db"; {0, 0} when none.
   std::pair<int, int> ParentsOf(int id) const;
 
+  // A table whose damage showed only when one of its blocks was first read
+  // (a data table's blocks are read as its horses are): the message of a
+  // table that does not open, shown once per table; the caller goes on as
+  // if the rows were missing. Any thread.
+  void ReportLateDamage(const platform::paradox::TableError& error) const;
+
   // ---- the tables, as the horse search walks them ----------------------
 
   std::unique_ptr<platform::paradox::Table> ParentTable;   // "PAR.db"
@@ -239,6 +249,13 @@ class TDbF {
   };
 
   void OpenTables(const std::filesystem::path& folder);
+  static std::string OpenFailureMessage(const std::filesystem::path& file, const std::string& shownReason);
+  [[noreturn]] void FailToOpen(const std::filesystem::path& file, const std::string& shownReason,
+                               const std::string& reason);
+  // A key search or a row of a table; none, reported, when the table turns
+  // out damaged.
+  std::optional<platform::paradox::Row> FindIdOrReport(const platform::paradox::Table& table, int id) const;
+  std::optional<platform::paradox::Row> RowOrReport(const platform::paradox::Table& table, std::size_t index) const;
   void IndexParents();
   void IndexUserParents();
   void SetParents(int id, ParentLink link, ParentSource source);
@@ -265,6 +282,9 @@ class TDbF {
   std::vector<ParentSource> parentSource_;
   std::unordered_map<int, ParentLink> otherParents_;
   std::vector<int> userIndexed_;  // IDs the index took from "PAR2.db"
+  // Tables whose late damage has been reported.
+  mutable std::mutex lateDamageLock_;
+  mutable std::vector<std::filesystem::path> lateDamageShown_;
   // The windows' builder and its pedigree cache: the horse built last.
   PedigreeBuilder builder_{*this};
 };

@@ -5,7 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "database/horse_search.h"
 #include "database/testdata/fixture_folder.h"
+#include "platform/paradox_codec.h"
+#include "platform/paradox_test_support.h"
 #include "platform/text.h"
 
 namespace database {
@@ -317,23 +320,29 @@ TEST(DbFormOpenTest, MissingTableIsFatalAndNamesTheFile) {
                                       platform::Sjis("\nファイルがありません。"));
 }
 
-// The window gives the reason in Japanese; the English detail goes with the
+// The form does not open on the folder: one message naming the damaged
+// file, with the reason in Japanese; the English detail goes with the
 // error, for the developer tools.
-TEST(DbFormOpenTest, ADamagedTableIsSaidToBeDamagedInJapanese) {
-  FixtureFolder folder;
-  folder.AddPedigree("100: 10 11");
-  folder.Write();
-  std::filesystem::resize_file(folder.Path() / "PAR.db", 40);
+void ExpectDamagedAtOpening(const FixtureFolder& folder, const std::string& file, const std::string& detail) {
   RecordingNotifier notifier;
   try {
     TDbF db(folder.Path(), notifier);
     ADD_FAILURE() << "opened";
   } catch (const DatabaseOpenError& error) {
-    EXPECT_THAT(error.what(), HasSubstr("too short for a table header"));
+    EXPECT_THAT(error.what(), HasSubstr(detail));
   }
   ASSERT_EQ(notifier.messages.size(), 1u);
+  EXPECT_THAT(notifier.messages[0], HasSubstr(file));
   EXPECT_THAT(notifier.messages[0], ::testing::EndsWith(platform::Sjis("\nファイルが壊れています。")));
-  EXPECT_THAT(notifier.messages[0], ::testing::Not(HasSubstr("too short")));
+  EXPECT_THAT(notifier.messages[0], ::testing::Not(HasSubstr(detail)));
+}
+
+TEST(DbFormOpenTest, ADamagedTableIsSaidToBeDamagedInJapanese) {
+  FixtureFolder folder;
+  folder.AddPedigree("100: 10 11");
+  folder.Write();
+  std::filesystem::resize_file(folder.Path() / "PAR.db", 40);
+  ExpectDamagedAtOpening(folder, "PAR.db", "too short for a table header");
 }
 
 TEST(DbFormOpenTest, MissingParentColumnIsFatal) {
@@ -347,6 +356,78 @@ TEST(DbFormOpenTest, MissingParentColumnIsFatal) {
   ASSERT_EQ(notifier.messages.size(), 1u);
   EXPECT_THAT(notifier.messages[0], HasSubstr("PAR2"));
   EXPECT_THAT(notifier.messages[0], ::testing::EndsWith(platform::Sjis("必要な列がありません: ") + "CODE_MOTHER1"));
+}
+
+// Makes the record count of the data block holding row of a table's
+// .DB unsound; the table's .PX stays as it was.
+void DamageBlockOfRow(const std::filesystem::path& table, std::size_t row) {
+  std::string bytes = platform::paradox::testing::ReadBytes(table);
+  auto* d = reinterpret_cast<unsigned char*>(bytes.data());
+  const std::size_t recordSize = platform::paradox::codec::U16(d);
+  const std::size_t headerSize = platform::paradox::codec::U16(d + 2);
+  const std::size_t blockSize = d[5] * std::size_t{1024};
+  const std::size_t block = row / ((blockSize - 6) / recordSize);
+  platform::paradox::codec::PutU16(d + headerSize + block * blockSize + 4, 1);
+  platform::paradox::testing::WriteBytes(table, bytes);
+}
+
+// Horses 100 to 179, each with a data row.
+void AddEightyHorses(FixtureFolder& folder) {
+  for (int id = 100; id < 180; ++id) {
+    folder.AddHorse({id, "", "2000", "牡", "000010", "000011"});
+    folder.AddData(id, {{"CYOUKYOUSHI_1", "調教師"}, {"KACHIAGARI", "20030405"}});
+  }
+  folder.AddPedigree("11: 0 0\n10: 0 0");
+}
+
+// The parent tables are read whole at opening: a damaged block of theirs
+// stops the opening with the message of a damaged table, as a damaged
+// header does.
+TEST(DbFormOpenTest, ADamagedParentBlockIsFatalAtOpening) {
+  for (const char* table : {"PAR.db", "QPDATA2.db"}) {
+    SCOPED_TRACE(table);
+    FixtureFolder folder;
+    AddEightyHorses(folder);
+    for (int id = 900100; id < 900180; ++id) folder.AddData(id, {{"CYOUKYOUSHI_1", "T"}});
+    folder.Write();
+    DamageBlockOfRow(folder.Path() / table, 60);
+    ExpectDamagedAtOpening(folder, table, "has a bad record count");
+  }
+}
+
+// The data table's blocks are read as its horses are shown: a damaged
+// block shows then, with the message a damaged table gives at opening, once;
+// from then on the table's rows count as missing, and the rest of each
+// horse's record still reads.
+TEST(DbFormOpenTest, ADamagedDataBlockIsReportedOnceWhenFirstRead) {
+  FixtureFolder folder;
+  AddEightyHorses(folder);
+  folder.Write();
+  DamageBlockOfRow(folder.Path() / "QPDATA.db", 70);
+  RecordingNotifier notifier;
+  TDbF db(folder.Path(), notifier);
+  EXPECT_TRUE(notifier.messages.empty());
+  HorseRecord rec;
+  db.GetHorseRecord(100, rec);
+  EXPECT_EQ(rec[7], Sjis("調教師"));
+  db.GetHorseRecord(170, rec);
+  EXPECT_EQ(rec[0], "H170");
+  EXPECT_EQ(rec[7], "");
+  ASSERT_EQ(notifier.messages.size(), 1u);
+  EXPECT_EQ(notifier.messages[0], Sjis("データベースのテーブルを開けませんでした。\n") +
+                                      (folder.Path() / "QPDATA.db").string() + Sjis("\nファイルが壊れています。"));
+  db.GetHorseRecord(100, rec);
+  EXPECT_EQ(rec[7], "");
+  EXPECT_FALSE(db.FindDataRow(101));
+  EXPECT_EQ(db.DataItemValue(3, 101), 0.0);
+  std::vector<int> results = {100};
+  SearchHorses(db, false, 0, "", SearchConditions{0, 7, "", "", "20000101", ""}, results);
+  EXPECT_TRUE(results.empty());
+  std::vector<SortKey> keys;
+  db.CollectSortKeys({100, 101}, keys, 7);
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].Text, "");
+  EXPECT_EQ(notifier.messages.size(), 1u);
 }
 
 }  // namespace

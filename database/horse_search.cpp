@@ -267,7 +267,14 @@ void SearchHorses(const SearchTables& tables, bool narrow, int slot, std::string
 void SearchHorses(const TDbF& db, bool narrow, int slot, std::string_view text,
                   const SearchConditions& conditions, std::vector<int>& results) {
   const SearchTables tables{db.ParentTable.get(), db.UmaTable.get(), db.ParentTable2.get(), db.UmaTable2.get()};
-  SearchHorses(tables, narrow, slot, text, conditions, results);
+  try {
+    SearchHorses(tables, narrow, slot, text, conditions, results);
+  } catch (const platform::paradox::TableError& error) {
+    // A data table's block read for the first time was damaged: said once,
+    // and the search finds nothing.
+    db.ReportLateDamage(error);
+    results.clear();
+  }
 }
 
 }  // namespace database

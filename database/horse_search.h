@@ -47,6 +47,8 @@ inline constexpr int UserHorseSlot = 5;
 // may be negative where the grid has loaded a row); replaced by the hits.
 void SearchHorses(const SearchTables& tables, bool narrow, int slot, std::string_view text,
                   const SearchConditions& conditions, std::vector<int>& results);
+// The tables version throws TableError when a table turns out damaged; the
+// form's reports it through the form and leaves results empty.
 void SearchHorses(const TDbF& db, bool narrow, int slot, std::string_view text,
                   const SearchConditions& conditions, std::vector<int>& results);
 

@@ -1,7 +1,9 @@
 // Speed of the pedigree build and cross analysis (BuildPedigree + TCrossTbl)
 // over every horse of a sample database, single-threaded, with the
 // step-by-step build (a table look-up per position, whole-grid scans per
-// mark) measured beside it on a spread of the same horses.
+// mark) measured beside it on a spread of the same horses; and of the
+// opening of the database form they read from (the five tables and the
+// parent index, the tables in the page cache).
 //
 // The sample folder is MAREBOOK_SAMPLE_DIR when set (made beforehand with
 // make_sample_data, so a memory measurement of this run sees only the
@@ -99,5 +101,17 @@ BENCHMARK(BM_BuildAndAnalyseSpread)->Unit(benchmark::kMillisecond)->Iterations(1
 
 void BM_BuildAndAnalysePlainSpread(benchmark::State& state) { PerHorse(state, 100, BuildAndAnalysePlain); }
 BENCHMARK(BM_BuildAndAnalysePlainSpread)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A form opened anew each time: the tables' indexes and headers, the whole
+// parent tables for the parent index.
+void BM_OpenDatabaseForm(benchmark::State& state) {
+  Sample& sample = TheSample();
+  for (auto _ : state) {
+    database::TDbF db(sample.folder.Folder(), sample.notifier);
+    benchmark::DoNotOptimize(db.ParentsOf(sample.ids.back()));
+  }
+  state.counters["horses"] = static_cast<double>(sample.ids.size());
+}
+BENCHMARK(BM_OpenDatabaseForm)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

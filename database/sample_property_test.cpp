@@ -1,6 +1,8 @@
 // Over a whole sample database: the pedigree build the program uses gives,
 // for every horse, exactly the cache of the step-by-step build that looks
-// every ancestor up in the tables and scans the whole grid for each mark.
+// every ancestor up in the tables and scans the whole grid for each mark;
+// and every table reads the same through its primary index, its blocks
+// read late, as through a walk of its whole block chain at opening.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include "database/cross_table.h"
 #include "database/db_form.h"
 #include "database/testdata/fixture_folder.h"
+#include "platform/paradox_table.h"
 #include "platform/text.h"
 #include "sample/data/sample_tables.h"
 
@@ -65,6 +68,38 @@ TEST(SamplePropertyTest, FastBuildEqualsTheStepByStepBuildForEveryHorse) {
     EXPECT_GT(withGapCrosses, 0);
   }
   EXPECT_TRUE(notifier.messages.empty());
+  fs::remove_all(folder);
+}
+
+// The sample the program ships (30,000 horses): every field of every row of
+// the five tables, and every key search, give the same texts and rows when
+// the records are found through the index and read as they are needed as
+// when the whole chain of blocks is walked at opening.
+TEST(SamplePropertyTest, EveryTableReadsTheSameThroughItsIndexAsThroughItsChain) {
+  using platform::paradox::Table;
+  const fs::path folder = fs::path(::testing::TempDir()) / ("marebook_sources_" + std::to_string(getpid()));
+  const sample_data::SampleOptions options;
+  sample_data::WriteSampleFolder(folder, sample_data::GeneratePopulation(options), options.seed);
+  for (std::string_view name : {TDbF::ParFileName, TDbF::QpDataFileName, TDbF::NewDataFileName,
+                                TDbF::Par2FileName, TDbF::QpData2FileName}) {
+    SCOPED_TRACE(std::string(name));
+    const auto walked = Table::OpenWalkingChain(folder, name);
+    const auto indexed = Table::Open(folder, name);
+    ASSERT_EQ(indexed->RowCount(), walked->RowCount());
+    const int fields = static_cast<int>(walked->Fields().size());
+    // Searches first, each reading its block before any walk of the rows.
+    for (std::size_t i = 0; i < walked->RowCount(); i += 7) {
+      const std::string key = walked->RowAt(i).Text(0);
+      const auto found = indexed->Find(key);
+      ASSERT_TRUE(found) << key;
+      ASSERT_EQ(found->Index(), i) << key;
+    }
+    for (std::size_t i = 0; i < walked->RowCount(); ++i) {
+      const auto expected = walked->RowAt(i);
+      const auto row = indexed->RowAt(i);
+      for (int field = 0; field < fields; ++field) ASSERT_EQ(row.Text(field), expected.Text(field)) << i << " " << field;
+    }
+  }
   fs::remove_all(folder);
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <random>
 
 #include "platform/paradox_codec.h"
@@ -60,8 +61,8 @@ struct Damage {
   TableErrorKind kind = TableErrorKind::Damaged;
 };
 
-TEST(ParadoxDamage, EachDamageGivesAnErrorNamingTheFile) {
-  const Damage damages[] = {
+std::vector<Damage> Damages() {
+  return {
       {"empty .DB", [](std::string& db, std::string&) { db.clear(); }, "QPDATA2.db", true},
       {"cut inside the header", [](std::string& db, std::string&) { db.resize(60); }, "QPDATA2.db", true},
       {"cut before the field names end", [](std::string& db, std::string&) { db.resize(0x78 + 10); }, "QPDATA2.db", true},
@@ -157,6 +158,17 @@ TEST(ParadoxDamage, EachDamageGivesAnErrorNamingTheFile) {
        },
        "QPDATA2.MB", false, "slot table"},
   };
+}
+
+// The base table's .DB and .MB with the damage applied, in folder.
+void WriteDamaged(const fs::path& folder, std::string db, std::string mb, const Damage& damage) {
+  damage.apply(db, mb);
+  WriteBytes(folder / "QPDATA2.db", db);
+  WriteBytes(folder / "QPDATA2.MB", mb);
+}
+
+TEST(ParadoxDamage, EachDamageGivesAnErrorNamingTheFile) {
+  const std::vector<Damage> damages = Damages();
   ScratchFolder base;
   MakeBaseTable(base.Path());
   const std::string db = ReadBytes(base.Path() / "QPDATA2.db");
@@ -171,11 +183,7 @@ TEST(ParadoxDamage, EachDamageGivesAnErrorNamingTheFile) {
   for (const auto& damage : damages) {
     SCOPED_TRACE(damage.what);
     ScratchFolder folder;
-    std::string damagedDb = db;
-    std::string damagedMb = mb;
-    damage.apply(damagedDb, damagedMb);
-    WriteBytes(folder.Path() / "QPDATA2.db", damagedDb);
-    WriteBytes(folder.Path() / "QPDATA2.MB", damagedMb);
+    WriteDamaged(folder.Path(), db, mb, damage);
     try {
       auto table = Table::Open(folder.Path(), "QPDATA2.db");
       ASSERT_FALSE(damage.atOpen) << "opened";
@@ -189,6 +197,152 @@ TEST(ParadoxDamage, EachDamageGivesAnErrorNamingTheFile) {
         EXPECT_NE(error.Reason().find(damage.reason), std::string::npos) << error.what();
       }
     }
+  }
+}
+
+// Reads the whole table as the program may: every row, then the memos of
+// the first two; the first error, or none.
+std::optional<TableError> FirstError(const fs::path& folder, bool* atOpen) {
+  std::unique_ptr<Table> table;
+  try {
+    table = Table::Open(folder, "QPDATA2.db");
+  } catch (const TableError& error) {
+    *atOpen = true;
+    return error;
+  }
+  *atOpen = false;
+  try {
+    for (std::size_t i = 0; i < table->RowCount(); ++i) (void)table->RowAt(i);
+    (void)table->RowAt(0).Text(3);
+    (void)table->RowAt(1).Text(3);
+  } catch (const TableError& error) {
+    return error;
+  }
+  return std::nullopt;
+}
+
+// With its primary index beside it, a table's data blocks are read when
+// their rows are, not at opening: each damage of the chain then shows when
+// the damaged block is first read, with the error a walk at opening gives
+// (the same file, kind and reason), and the undamaged blocks before it
+// read as they are.
+TEST(ParadoxDamage, ThroughTheIndexEachDamageGivesTheSameErrorWhenItsBlockIsRead) {
+  ScratchFolder base;
+  MakeBaseTable(base.Path());
+  const std::string db = ReadBytes(base.Path() / "QPDATA2.db");
+  const std::string mb = ReadBytes(base.Path() / "QPDATA2.MB");
+  const std::string px = ReadBytes(base.Path() / "QPDATA2.PX");
+  int late = 0;
+  for (const auto& damage : Damages()) {
+    SCOPED_TRACE(damage.what);
+    ScratchFolder folder;
+    WriteDamaged(folder.Path(), db, mb, damage);
+    bool walkedAtOpen = false;
+    const std::optional<TableError> walked = FirstError(folder.Path(), &walkedAtOpen);
+    WriteBytes(folder.Path() / "QPDATA2.PX", px);
+    bool indexedAtOpen = false;
+    const std::optional<TableError> indexed = FirstError(folder.Path(), &indexedAtOpen);
+    ASSERT_TRUE(walked && indexed);
+    EXPECT_EQ(indexed->File(), walked->File());
+    EXPECT_EQ(indexed->Kind(), walked->Kind());
+    EXPECT_EQ(indexed->Reason(), walked->Reason());
+    if (walkedAtOpen && !indexedAtOpen) ++late;
+  }
+  // The damages of the blocks themselves (links, record counts) come late.
+  EXPECT_GE(late, 6);
+}
+
+TEST(ParadoxDamage, ADamagedBlockLeavesTheBlocksBeforeItReadableAndFailsEveryLaterSearch) {
+  ScratchFolder folder;
+  MakeBaseTable(folder.Path());
+  std::string db = ReadBytes(folder.Path() / "QPDATA2.db");
+  PutU16(db, kHeader + 3 * kBlock + 4, kRecord * 3 + 1);  // the fourth block's record count
+  WriteBytes(folder.Path() / "QPDATA2.db", db);
+  auto table = Table::Open(folder.Path(), "QPDATA2.db");
+  EXPECT_EQ(table->RowCount(), 100u);
+  EXPECT_EQ(table->RowAt(0).Text(1), "Horse1");
+  EXPECT_EQ(table->Find("000030")->Text(1), "Horse30");
+  const Row kept = table->RowAt(17);
+  for (const char* key : {"000060", "000001"}) {
+    try {
+      (void)table->Find(key);
+      ADD_FAILURE() << key << " searched";
+    } catch (const TableError& error) {
+      EXPECT_EQ(error.Reason(), "block 4 has a bad record count");
+    }
+  }
+  EXPECT_THROW((void)table->RowAt(1), TableError);
+  EXPECT_EQ(kept.Text(1), "Horse18");  // a row found before stays readable
+  EXPECT_THROW(table->CheckAllRows(), TableError);
+}
+
+// An index left from an earlier table of the same size beside a sound
+// table (as a failure between the renames of a write could leave it) is
+// found out at the first block it misplaces; the rows and searches are
+// the table's own, as a walk of its blocks gives them.
+TEST(ParadoxDamage, AStaleIndexNeverGivesAWrongRow) {
+  ScratchFolder folder;
+  auto rows = [](int first) {
+    std::vector<std::vector<Value>> made;
+    for (int id = first; id < first + 100; ++id) made.push_back({IdText(id), "Horse" + std::to_string(id)});
+    return made;
+  };
+  const std::vector<Field> fields = {{"ID", FieldType::Alpha, 6}, {"NAME", FieldType::Alpha, 40}};
+  Table::Create(folder.Path(), "T.DB", fields, 1, rows(1));
+  const std::string oldIndex = ReadBytes(folder.Path() / "T.PX");
+  Table::Create(folder.Path(), "T.DB", fields, 1, rows(101));
+  WriteBytes(folder.Path() / "T.PX", oldIndex);
+  auto table = Table::Open(folder.Path(), "T.DB");
+  EXPECT_FALSE(table->Find("000050"));
+  ASSERT_TRUE(table->Find("000150"));
+  EXPECT_EQ(table->Find("000150")->Text(1), "Horse150");
+  EXPECT_EQ(table->RowAt(0).Text(1), "Horse101");
+  EXPECT_EQ(table->RowAt(99).Text(1), "Horse200");
+  testing::CompareRecordSources(folder.Path(), "T.DB");
+}
+
+// Paradox keys a table on its leading fields, never on a memo or other
+// blob: a header that says so is refused when the table is opened.
+TEST(ParadoxDamage, ATableKeyedOnAMemoIsRefusedAtOpening) {
+  ScratchFolder folder;
+  Table::Create(folder.Path(), "MEMOKEY.DB", {{"ID", FieldType::Alpha, 6}, {"NOTE", FieldType::Memo, 21}}, 1,
+                {{"000001", std::string(40, 'n')}});
+  std::string db = ReadBytes(folder.Path() / "MEMOKEY.DB");
+  PutU16(db, 0x23, 2);  // both fields form the key
+  WriteBytes(folder.Path() / "MEMOKEY.DB", db);
+  for (bool walk : {false, true}) {
+    try {
+      walk ? Table::OpenWalkingChain(folder.Path(), "MEMOKEY.DB") : Table::Open(folder.Path(), "MEMOKEY.DB");
+      ADD_FAILURE() << "opened";
+    } catch (const TableError& error) {
+      EXPECT_EQ(error.File(), folder.Path() / "MEMOKEY.DB");
+      EXPECT_EQ(error.Kind(), TableErrorKind::Damaged);
+      EXPECT_EQ(error.Reason(), "is keyed on the blob field NOTE");
+    }
+  }
+}
+
+// A table file cut short in place under the open table (by another
+// program; the program's own writes replace files by renaming): the pages
+// past the new end read as zeros instead of ending the program, and the
+// table reports itself damaged.
+TEST(ParadoxDamage, AFileCutShortUnderTheOpenTableReadsAsDamaged) {
+  ScratchFolder folder;
+  MakeBaseTable(folder.Path());
+  for (bool walk : {false, true}) {
+    SCOPED_TRACE(walk ? "walked" : "by index");
+    auto table = walk ? Table::OpenWalkingChain(folder.Path(), "QPDATA2.db") : Table::Open(folder.Path(), "QPDATA2.db");
+    const Row first = table->RowAt(0);
+    const Row last = table->RowAt(99);
+    ASSERT_EQ(last.Text(1), "Horse100");
+    fs::resize_file(folder.Path() / "QPDATA2.db", kHeader);
+    EXPECT_EQ(last.Text(1), "");  // its page now reads as zeros
+    if (!walk) {
+      EXPECT_THROW((void)table->RowAt(50), TableError);
+    }
+    (void)first.Text(1);
+    table.reset();
+    MakeBaseTable(folder.Path());
   }
 }
 

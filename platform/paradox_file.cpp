@@ -3,13 +3,17 @@
 #include "platform/paradox_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -71,6 +75,90 @@ void WriteAll(int fd, std::string_view content, const fs::path& path) {
 
 }  // namespace
 
+// ---- the guard against files cut short under their mapping ----------------
+//
+// Every mapping is registered in a fixed table that the SIGBUS handler reads
+// without locks. A bus error inside a registered mapping is a read past the
+// end of a file that shrank: the handler maps a page of zeros over the page
+// and lets the read go on. Any other bus error is left to the handler that
+// was there before (by default, the end of the program).
+namespace {
+
+constexpr std::size_t kGuardSlots = 256;
+struct GuardSlot {
+  std::atomic<std::uintptr_t> begin{0};
+  std::atomic<std::uintptr_t> end{0};
+};
+GuardSlot gGuards[kGuardSlots];
+struct sigaction gPreviousBusAction {};
+std::uintptr_t gPageSize = 4096;
+
+void OnBusError(int signal, siginfo_t* info, void* context) {
+  const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+  if (info->si_code > 0) {  // raised by a fault, not sent by another process
+    for (const auto& slot : gGuards) {
+      const std::uintptr_t begin = slot.begin.load(std::memory_order_acquire);
+      if (begin == 0 || address < begin || address >= slot.end.load(std::memory_order_acquire)) continue;
+      void* page = reinterpret_cast<void*>(address & ~(gPageSize - 1));
+      if (::mmap(page, gPageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) return;
+      break;
+    }
+  }
+  // Not ours: the earlier handler takes this and every later bus error.
+  ::sigaction(SIGBUS, &gPreviousBusAction, nullptr);
+  if (gPreviousBusAction.sa_flags & SA_SIGINFO) {
+    if (gPreviousBusAction.sa_sigaction != nullptr) gPreviousBusAction.sa_sigaction(signal, info, context);
+  } else if (gPreviousBusAction.sa_handler != SIG_DFL && gPreviousBusAction.sa_handler != SIG_IGN) {
+    gPreviousBusAction.sa_handler(signal);
+  } else if (info->si_code <= 0) {
+    ::raise(signal);
+  }
+  // A fault under the default action happens again on return, and ends the
+  // program as it would have without this handler.
+}
+
+void InstallBusErrorGuard() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    gPageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    struct sigaction action {};
+    action.sa_sigaction = OnBusError;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGBUS, &action, &gPreviousBusAction);
+  });
+}
+
+// Slots are taken and given back under a lock; the handler needs none,
+// since a slot's end is stored before its beginning makes it live.
+std::mutex gGuardLock;
+
+void GuardMapping(const void* data, std::size_t size) {
+  InstallBusErrorGuard();
+  const auto begin = reinterpret_cast<std::uintptr_t>(data);
+  const std::lock_guard<std::mutex> lock(gGuardLock);
+  for (auto& slot : gGuards) {
+    if (slot.begin.load(std::memory_order_relaxed) != 0) continue;
+    slot.end.store(begin + size, std::memory_order_release);
+    slot.begin.store(begin, std::memory_order_release);
+    return;
+  }
+  // More mappings than slots: this one goes unguarded.
+}
+
+void UnguardMapping(const void* data) {
+  const auto begin = reinterpret_cast<std::uintptr_t>(data);
+  const std::lock_guard<std::mutex> lock(gGuardLock);
+  for (auto& slot : gGuards) {
+    if (slot.begin.load(std::memory_order_relaxed) == begin) {
+      slot.begin.store(0, std::memory_order_release);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 MappedFile::MappedFile(const fs::path& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -119,16 +207,35 @@ MappedFile::MappedFile(const fs::path& path) {
     }
     mapping_ = mapping;
     data_ = static_cast<const unsigned char*>(mapping);
+    GuardMapping(mapping_, size_);
   }
-  ::close(fd);
+  descriptor_ = fd;
 }
 
 MappedFile::~MappedFile() { Release(); }
+
+void MappedFile::Advise(Access access) const {
+  if (mapping_ == nullptr) return;
+  const int advice = access == Access::Scattered ? MADV_RANDOM : access == Access::Sequential ? MADV_SEQUENTIAL : MADV_NORMAL;
+  ::madvise(mapping_, size_, advice);  // only advice: a refusal changes nothing else
+}
+
+void MappedFile::Populate(std::size_t offset, std::size_t length) const {
+#if !defined(MADV_POPULATE_READ)
+  constexpr int MADV_POPULATE_READ = 22;  // Linux 5.14; older systems refuse it and fault the pages in
+#endif
+  if (mapping_ == nullptr || offset >= size_) return;
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t begin = offset / page * page;
+  const std::size_t end = std::min(size_, offset + length);
+  ::madvise(static_cast<char*>(mapping_) + begin, end - begin, MADV_POPULATE_READ);
+}
 
 MappedFile::MappedFile(MappedFile&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
       mapping_(std::exchange(other.mapping_, nullptr)),
+      descriptor_(std::exchange(other.descriptor_, -1)),
       heapCopy_(std::exchange(other.heapCopy_, false)) {}
 
 MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
@@ -137,6 +244,7 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
     mapping_ = std::exchange(other.mapping_, nullptr);
+    descriptor_ = std::exchange(other.descriptor_, -1);
     heapCopy_ = std::exchange(other.heapCopy_, false);
   }
   return *this;
@@ -145,8 +253,13 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
 void MappedFile::Release() {
   if (heapCopy_) delete[] data_;
   heapCopy_ = false;
-  if (mapping_ != nullptr) ::munmap(mapping_, size_);
+  if (mapping_ != nullptr) {
+    UnguardMapping(mapping_);
+    ::munmap(mapping_, size_);
+  }
   mapping_ = nullptr;
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
   data_ = nullptr;
   size_ = 0;
 }

@@ -15,6 +15,12 @@ namespace platform::paradox::detail {
 
 // A whole file mapped read-only. The mapping outlives a rename of a new file
 // over the same name, so a table stays readable while it is being replaced.
+// Pages are read from the disk only when they are first touched.
+//
+// A file cut short in place by another program (a rename never does that)
+// would end the program with SIGBUS at the next read past its new end: the
+// mapped pages are guarded, and such a read sees a page of zeros instead,
+// which the reader's checks report as a damaged table.
 class MappedFile {
  public:
   MappedFile() = default;
@@ -27,6 +33,18 @@ class MappedFile {
 
   const unsigned char* Data() const { return data_; }
   std::size_t Size() const { return size_; }
+  // The open file the mapping was made from (the same file even after a
+  // rename replaced its name); -1 when there is none.
+  int Descriptor() const { return descriptor_; }
+
+  // How the pages will be read, so that the system reads ahead of a walk
+  // through the file and reads only the touched pages of scattered reads
+  // (a table's first page alone, not the megabytes around it).
+  enum class Access { Normal, Scattered, Sequential };
+  void Advise(Access access) const;
+  // Makes the pages of a range resident at once, for a walk about to read
+  // them: one request instead of a page fault for each page.
+  void Populate(std::size_t offset, std::size_t length) const;
   bool Contains(std::size_t offset, std::size_t length) const {
     return offset <= size_ && length <= size_ - offset;
   }
@@ -36,6 +54,7 @@ class MappedFile {
   const unsigned char* data_ = nullptr;
   std::size_t size_ = 0;
   void* mapping_ = nullptr;
+  int descriptor_ = -1;
   bool heapCopy_ = false;  // only in fuzzing builds
 };
 

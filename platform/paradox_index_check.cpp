@@ -42,11 +42,11 @@ class IndexWalk {
     summary.levels = h[0x20];
     const std::size_t declared = static_cast<std::size_t>(codec::I32(h + 0x06));
     if (summary.levels == 0) {
-      if (!table_.records.empty() || declared != 0) throw Fail("empty index for a table with records");
+      if (table_.RowCount() != 0 || declared != 0) throw Fail("empty index for a table with records");
       return summary;
     }
     Visit(codec::U16(h + 0x1E), summary.levels, nullptr, nullptr);
-    if (nextRecord_ != table_.records.size()) throw Fail("index covers fewer records than the table holds");
+    if (nextRecord_ != table_.RowCount()) throw Fail("index covers fewer records than the table holds");
     summary.entries = entries_;
     summary.dataBlocks = dataBlocks_;
     if (entries_ != declared) throw Fail("header counts " + std::to_string(declared) + " entries, the tree holds " + std::to_string(entries_));
@@ -93,10 +93,11 @@ class IndexWalk {
   std::size_t CheckDataBlock(std::size_t block, const unsigned char* key) {
     ++dataBlocks_;
     const std::size_t base = tableHeader_ + (block - 1) * tableBlock_;
-    if (block == 0 || nextRecord_ >= table_.records.size() || table_.records[nextRecord_] != base + kBlockHeaderSize) {
+    const std::vector<std::uint32_t>& records = table_.AllRecords();
+    if (block == 0 || nextRecord_ >= records.size() || records[nextRecord_] != base + kBlockHeaderSize) {
       throw TableError(table_.path, "index entry names block " + std::to_string(block) + " out of the chain's order");
     }
-    if (std::memcmp(table_.Record(nextRecord_), key, keySize_) != 0) {
+    if (std::memcmp(table_.At(records[nextRecord_]), key, keySize_) != 0) {
       throw Fail("key of the entry for data block " + std::to_string(block) + " is not its first record's");
     }
     const std::size_t recordSize = static_cast<std::size_t>(table_.layout.recordSize);
@@ -123,7 +124,8 @@ class IndexWalk {
 }  // namespace
 
 IndexSummary CheckPrimaryIndex(const fs::path& folder, std::string_view fileName) {
-  auto table = detail::OpenTableFile(folder, fileName);
+  // The records as the block chain gives them, whatever the index says.
+  auto table = detail::OpenTableFile(folder, fileName, detail::RecordSource::WholeChain);
   if (table->layout.keyFieldCount == 0) throw TableError(table->path, "has no primary key");
   const std::string indexName = detail::CompanionName(table->path.filename().string(), ".PX");
   auto indexPath = detail::FindIgnoringCase(folder, indexName);

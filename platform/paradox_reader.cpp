@@ -1,9 +1,10 @@
 // Reading Paradox tables: header, block chain and blobs (see paradox_reader.h).
 #include "platform/paradox_reader.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -136,6 +137,13 @@ Layout ParseLayout(const unsigned char* d, std::size_t size, const fs::path& pat
     field.name.assign(reinterpret_cast<const char*>(d + pos), end - pos);
     pos = end + 1;
   }
+  // Paradox never keys a table on a memo, binary or picture field: a header
+  // that says so is not one of its tables, and a key read through the .MB
+  // could not be searched.
+  for (int i = 0; i < layout.keyFieldCount; ++i) {
+    const Field& field = layout.fields[static_cast<std::size_t>(i)];
+    if (IsBlob(field.type)) throw TableError(path, "is keyed on the blob field " + field.name);
+  }
   return layout;
 }
 
@@ -143,23 +151,13 @@ namespace {
 
 // Reads the block headers the walk follows. Through the mapping, each
 // header touched would pull its neighbouring pages into the program's
-// memory as well, so that opening a large table would hold all of it for a
-// moment; a plain read of the few header bytes leaves the mapping untouched
-// until a record is really read. The mapping stays the fallback.
+// memory as well, so that walking a large table would hold all of it for a
+// moment; a plain read of the few header bytes from the mapped file leaves
+// the mapping untouched until a record is really read. The mapping stays
+// the fallback.
 class BlockHeaders {
  public:
-  BlockHeaders(const unsigned char* data, const fs::path& path) : data_(data) {
-#if !defined(MAREBOOK_FUZZING)
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-#else
-    (void)path;
-#endif
-  }
-  ~BlockHeaders() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  BlockHeaders(const BlockHeaders&) = delete;
-  BlockHeaders& operator=(const BlockHeaders&) = delete;
+  BlockHeaders(const unsigned char* data, int descriptor) : data_(data), fd_(descriptor) {}
 
   // The caller has checked that the header lies inside the file.
   void Read(std::size_t offset, unsigned char (&out)[kBlockHeaderSize]) const {
@@ -172,14 +170,14 @@ class BlockHeaders {
 
  private:
   const unsigned char* data_;
-  int fd_ = -1;
+  int fd_;
 };
 
 }  // namespace
 
 std::vector<std::uint32_t> WalkRecords(const unsigned char* d, std::size_t size, const Layout& layout,
-                                       const fs::path& path) {
-  const BlockHeaders headers(d, path);
+                                       const fs::path& path, int descriptor) {
+  const BlockHeaders headers(d, descriptor);
   const auto headerSize = static_cast<std::size_t>(layout.headerSize);
   const auto blockSize = static_cast<std::size_t>(layout.blockSize);
   const auto recordSize = static_cast<std::size_t>(layout.recordSize);
@@ -237,22 +235,376 @@ std::vector<std::uint32_t> WalkRecords(const unsigned char* d, std::size_t size,
   return records;
 }
 
-std::unique_ptr<TableFile> OpenTableFile(const fs::path& folder, std::string_view fileName) {
+namespace {
+
+// Index entries keep the child block and the record count as flipped
+// big-endian 16-bit numbers; a block number above 32767 reads back whole
+// when taken as unsigned.
+std::size_t IndexNumber(const unsigned char* p) { return static_cast<std::size_t>(((p[0] << 8) | p[1]) ^ 0x8000); }
+
+std::size_t KeySize(const Layout& layout) {
+  std::size_t size = 0;
+  for (int i = 0; i < layout.keyFieldCount; ++i) size += static_cast<std::size_t>(layout.fields[static_cast<std::size_t>(i)].size);
+  return size;
+}
+
+std::string_view FirstKeyText(const Layout& layout, std::string_view key) {
+  return AlphaView(reinterpret_cast<const unsigned char*>(key.data()), layout.fields.front().size);
+}
+
+// The walk of an index tree from its root, collecting the entries of the
+// lowest level in order. Every block is visited once; anything unsound
+// ends the walk with false.
+class IndexLeaves {
+ public:
+  IndexLeaves(const MappedFile& index, std::size_t dataSize, const Layout& layout)
+      : h_(index.Data()), size_(index.Size()), layout_(layout), keySize_(KeySize(layout)) {
+    dataBlocks_ = (dataSize - static_cast<std::size_t>(layout.headerSize) + static_cast<std::size_t>(layout.blockSize) - 1) /
+                  static_cast<std::size_t>(layout.blockSize);
+    dataSize_ = dataSize;
+  }
+
+  bool Run(BlockIndex& out) {
+    if (h_ == nullptr || size_ < 0x58 || h_[0x04] != 1) return false;
+    entrySize_ = U16(h_);
+    headerSize_ = U16(h_ + 0x02);
+    blockSize_ = static_cast<std::size_t>(h_[0x05]) * 1024;
+    const int levels = h_[0x20];
+    if (entrySize_ != keySize_ + 6 || I16(h_ + 0x21) != layout_.keyFieldCount) return false;
+    if (h_[0x05] < 1 || h_[0x05] > 32 || headerSize_ < 0x58 || headerSize_ > size_) return false;
+    if (entrySize_ + kBlockHeaderSize > blockSize_ || levels < 1 || levels > 16) return false;
+    seenIndex_.assign((size_ - headerSize_) / blockSize_ + 2, false);
+    seenData_.assign(dataBlocks_ + 1, false);
+    // Room for every entry the header counts, when that is believable.
+    const auto entries = static_cast<std::size_t>(std::max(0, I32(h_ + 0x06)));
+    if (entries <= (size_ - headerSize_) / entrySize_) {
+      out.blocks.reserve(entries);
+      out.keys.reserve(entries * keySize_);
+    }
+    out.keySize = keySize_;
+    out_ = &out;
+    return Visit(U16(h_ + 0x1E), levels);
+  }
+
+ private:
+  bool Visit(std::size_t block, int level) {
+    if (block == 0 || block >= seenIndex_.size() || seenIndex_[block]) return false;
+    seenIndex_[block] = true;
+    const std::size_t base = headerSize_ + (block - 1) * blockSize_;
+    if (base + kBlockHeaderSize > size_) return false;
+    const int lastOffset = I16(h_ + base + 4);
+    if (lastOffset < 0 || static_cast<std::size_t>(lastOffset) % entrySize_ != 0 ||
+        static_cast<std::size_t>(lastOffset) + entrySize_ + kBlockHeaderSize > blockSize_ ||
+        base + kBlockHeaderSize + static_cast<std::size_t>(lastOffset) + entrySize_ > size_) {
+      return false;
+    }
+    const std::size_t entries = static_cast<std::size_t>(lastOffset) / entrySize_ + 1;
+    for (std::size_t i = 0; i < entries; ++i) {
+      const unsigned char* entry = h_ + base + kBlockHeaderSize + i * entrySize_;
+      const std::size_t child = IndexNumber(entry + keySize_);
+      if (level > 1) {
+        if (!Visit(child, level - 1)) return false;
+      } else if (!Leaf(entry, child, IndexNumber(entry + keySize_ + 2))) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool Leaf(const unsigned char* entry, std::size_t block, std::size_t count) {
+    const auto recordSize = static_cast<std::size_t>(layout_.recordSize);
+    const std::size_t perBlock = (static_cast<std::size_t>(layout_.blockSize) - kBlockHeaderSize) / recordSize;
+    if (block == 0 || block > dataBlocks_ || seenData_[block] || count == 0 || count > perBlock) return false;
+    seenData_[block] = true;
+    const std::size_t base = static_cast<std::size_t>(layout_.headerSize) + (block - 1) * static_cast<std::size_t>(layout_.blockSize);
+    if (base + kBlockHeaderSize + count * recordSize > dataSize_) return false;
+    if (rows_ + count > static_cast<std::size_t>(layout_.recordCount)) return false;
+    const std::string_view key(reinterpret_cast<const char*>(entry), keySize_);
+    if (!out_->blocks.empty() &&
+        !(FirstKeyText(layout_, out_->Key(out_->blocks.size() - 1)) < FirstKeyText(layout_, key))) {
+      return false;
+    }
+    out_->blocks.push_back({static_cast<std::uint32_t>(rows_), static_cast<std::uint16_t>(block),
+                            static_cast<std::uint16_t>(count)});
+    out_->keys.append(key);
+    rows_ += count;
+    return true;
+  }
+
+  const unsigned char* h_;
+  std::size_t size_;
+  const Layout& layout_;
+  std::size_t keySize_;
+  std::size_t dataBlocks_ = 0;
+  std::size_t dataSize_ = 0;
+  std::size_t entrySize_ = 0;
+  std::size_t headerSize_ = 0;
+  std::size_t blockSize_ = 0;
+  std::vector<bool> seenIndex_;
+  std::vector<bool> seenData_;
+  BlockIndex* out_ = nullptr;
+  std::size_t rows_ = 0;
+};
+
+}  // namespace
+
+namespace {
+
+// The first position below count whose key (keyAt) equals key, in keys that
+// rise with the position; nullopt when none does.
+template <typename KeyAt>
+std::optional<std::size_t> FindInAscending(std::size_t count, std::string_view key, KeyAt&& keyAt) {
+  std::size_t low = 0;
+  std::size_t high = count;
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (keyAt(middle) < key) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low == count || keyAt(low) != key) return std::nullopt;
+  return low;
+}
+
+}  // namespace
+
+std::optional<BlockIndex> BlocksFromIndex(const MappedFile& index, const unsigned char* data, std::size_t size,
+                                          const Layout& layout) {
+  if (layout.keyFieldCount < 1 || layout.fields.front().type != FieldType::Alpha || layout.recordCount <= 0) {
+    return std::nullopt;
+  }
+  BlockIndex found;
+  if (!IndexLeaves(index, size, layout).Run(found)) return std::nullopt;
+  std::size_t rows = 0;
+  for (const auto& block : found.blocks) rows += block.count;
+  if (found.blocks.empty() || rows != static_cast<std::size_t>(layout.recordCount) ||
+      found.blocks.front().block != U16(data + 0x0E)) {
+    return std::nullopt;
+  }
+  return found;
+}
+
+// ---- the records of an open table ------------------------------------------
+
+void TableFile::NoteFirstRead(std::size_t entry, std::size_t base) const {
+  // Eight blocks in a row make a walk; any other block ends it. A walk has
+  // the next stretch of the file made resident whenever it reaches the end
+  // of the last one.
+  constexpr int kWalkLength = 8;
+  constexpr std::size_t kStretch = std::size_t{4} << 20;
+  const std::size_t previous = lastFirstRead.exchange(entry + 1, std::memory_order_relaxed);
+  if (previous == entry) {
+    if (sequentialRun.fetch_add(1, std::memory_order_relaxed) + 1 == kWalkLength &&
+        !readingAhead.exchange(true, std::memory_order_relaxed)) {
+      data.Advise(MappedFile::Access::Sequential);
+    }
+    if (readingAhead.load(std::memory_order_relaxed) &&
+        base + static_cast<std::size_t>(layout.blockSize) > readAheadEnd.load(std::memory_order_relaxed)) {
+      readAheadEnd.store(base + kStretch, std::memory_order_relaxed);
+      data.Populate(base, kStretch);
+    }
+  } else {
+    sequentialRun.store(0, std::memory_order_relaxed);
+    if (readingAhead.exchange(false, std::memory_order_relaxed)) data.Advise(MappedFile::Access::Scattered);
+  }
+}
+
+void TableFile::CheckBlock(std::size_t entry) const {
+  if (blockChecked[entry].load(std::memory_order_acquire) != 0) return;
+  const std::vector<IndexedBlock>& blocks = index.blocks;
+  const IndexedBlock& block = blocks[entry];
+  const auto recordSize = static_cast<std::size_t>(layout.recordSize);
+  const std::size_t base = static_cast<std::size_t>(layout.headerSize) + (block.block - 1u) * static_cast<std::size_t>(layout.blockSize);
+  NoteFirstRead(entry, base);
+  const unsigned char* head = data.Data() + base;
+  const bool last = entry + 1 == blocks.size();
+  const std::string_view key = index.Key(entry);
+  const int fieldSize = layout.fields.front().size;
+  // The index placed every block inside the file; what it says of the
+  // block must be what the block says of itself.
+  bool sound = I16(head + 4) == static_cast<int>((block.count - 1u) * recordSize) &&
+               U16(head) == (last ? 0u : blocks[entry + 1].block) &&
+               U16(head + 2) == (entry == 0 ? 0u : blocks[entry - 1].block) &&
+               std::memcmp(head + kBlockHeaderSize, key.data(), key.size()) == 0;
+  // Keys rise through the block and stay below the next block's first.
+  std::string_view previous = AlphaView(head + kBlockHeaderSize, fieldSize);
+  for (std::size_t i = 1; sound && i < block.count; ++i) {
+    const std::string_view next = AlphaView(head + kBlockHeaderSize + i * recordSize, fieldSize);
+    sound = previous < next;
+    previous = next;
+  }
+  if (sound && !last) sound = previous < FirstKeyText(layout, index.Key(entry + 1));
+  if (!sound) {
+    WalkLate();
+    return;
+  }
+  blockChecked[entry].store(1, std::memory_order_release);
+}
+
+void TableFile::WalkLate() const {
+  std::call_once(lateOnce, [this] {
+    try {
+      lateRecords = WalkRecords(data.Data(), data.Size(), layout, path, data.Descriptor());
+      lateWalk.store(Walked, std::memory_order_release);
+    } catch (const TableError& error) {
+      lateError = error;
+      lateWalk.store(WalkFailed, std::memory_order_release);
+    }
+  });
+  ThrowIfWalkFailed();
+}
+
+// Once the walk has failed, the table is as damaged as a table that fails
+// it when it is opened: every later row and search says so.
+void TableFile::ThrowIfWalkFailed() const {
+  if (lateWalk.load(std::memory_order_acquire) == WalkFailed) throw *lateError;
+}
+
+const std::vector<std::uint32_t>& TableFile::AllRecords() const {
+  ThrowIfWalkFailed();
+  if (ByIndex()) {
+    for (std::size_t entry = 0; entry < index.blocks.size() && ByIndex(); ++entry) CheckBlock(entry);
+  }
+  return Current();
+}
+
+std::uint32_t TableFile::CheckedRecord(std::size_t row) const {
+  ThrowIfWalkFailed();
+  if (ByIndex()) {
+    const std::uint32_t offset = records[row];
+    const std::size_t block = (offset - static_cast<std::size_t>(layout.headerSize)) / static_cast<std::size_t>(layout.blockSize) + 1;
+    CheckBlock(blockEntry[block]);
+    if (ByIndex()) return offset;
+  }
+  return Current()[row];
+}
+
+std::optional<std::pair<std::size_t, std::uint32_t>> TableFile::FindKey(std::string_view key) const {
+  ThrowIfWalkFailed();
+  if (ByIndex()) {
+    // The block whose entry is the last one not above the key holds it if
+    // any block does: entries rise, and a checked block keeps its keys
+    // between its own entry and the next.
+    std::size_t after = 0;
+    std::size_t end = index.blocks.size();
+    while (after < end) {
+      const std::size_t middle = after + (end - after) / 2;
+      if (key < FirstKeyText(layout, index.Key(middle))) {
+        end = middle;
+      } else {
+        after = middle + 1;
+      }
+    }
+    if (after == 0) return std::nullopt;
+    const std::size_t entry = after - 1;
+    CheckBlock(entry);
+    if (ByIndex()) {
+      const IndexedBlock& block = index.blocks[entry];
+      const auto found = FindInAscending(block.count, key, [&](std::size_t i) {
+        return AlphaView(At(records[block.firstRow + i]), layout.fields.front().size);
+      });
+      if (!found) return std::nullopt;
+      return std::pair{block.firstRow + *found, records[block.firstRow + *found]};
+    }
+  }
+  return FindInOrder(key);
+}
+
+void TableFile::PrepareSearchOrder() const {
+  const std::vector<std::uint32_t>& list = Current();
+  const std::size_t count = list.size();
+  const Field& key = layout.fields.front();
+  if (key.type == FieldType::Alpha) {
+    // Keyed tables hold their records in key order already; only a table
+    // whose collation differs from byte order needs an order of its own.
+    bool sorted = true;
+    for (std::size_t i = 1; i < count && sorted; ++i) {
+      sorted = AlphaView(FieldAt(list[i - 1], 0), key.size) < AlphaView(FieldAt(list[i], 0), key.size);
+    }
+    if (!sorted) {
+      searchOrder.resize(count);
+      for (std::size_t i = 0; i < count; ++i) searchOrder[i] = static_cast<std::uint32_t>(i);
+      std::stable_sort(searchOrder.begin(), searchOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return AlphaView(FieldAt(list[a], 0), key.size) < AlphaView(FieldAt(list[b], 0), key.size);
+      });
+    }
+  } else {
+    searchKeys.resize(count);
+    for (std::size_t i = 0; i < count; ++i) searchKeys[i] = FieldText(*this, list[i], 0);
+    searchOrder.resize(count);
+    for (std::size_t i = 0; i < count; ++i) searchOrder[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(searchOrder.begin(), searchOrder.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return searchKeys[a] < searchKeys[b]; });
+  }
+}
+
+std::optional<std::pair<std::size_t, std::uint32_t>> TableFile::FindInOrder(std::string_view key) const {
+  std::call_once(searchOnce, [this] { PrepareSearchOrder(); });
+  const std::vector<std::uint32_t>& list = Current();
+  const Field& keyField = layout.fields.front();
+  auto keyAt = [&](std::size_t position) -> std::string_view {
+    const std::size_t index = searchOrder.empty() ? position : searchOrder[position];
+    if (keyField.type != FieldType::Alpha) return searchKeys[index];
+    return AlphaView(FieldAt(list[index], 0), keyField.size);
+  };
+  const auto found = FindInAscending(list.size(), key, keyAt);
+  if (!found) return std::nullopt;
+  const std::size_t index = searchOrder.empty() ? *found : searchOrder[*found];
+  return std::pair{index, list[index]};
+}
+
+std::unique_ptr<TableFile> OpenTableFile(const fs::path& folder, std::string_view fileName, RecordSource source) {
   auto found = FindIgnoringCase(folder, fileName);
   if (!found) throw TableError(folder / std::string(fileName), "no such table", TableErrorKind::Missing);
   auto table = std::make_unique<TableFile>();
   table->path = *found;
   table->data = MappedFile(table->path);
+  // Until it is known how the records are found, only the header is read.
+  table->data.Advise(MappedFile::Access::Scattered);
   table->layout = ParseLayout(table->data.Data(), table->data.Size(), table->path);
-  table->records = WalkRecords(table->data.Data(), table->data.Size(), table->layout, table->path);
+  const Layout& layout = table->layout;
+
+  std::optional<BlockIndex> blocks;
+  if (source == RecordSource::IndexWhereSound) {
+    if (auto index = FindIgnoringCase(folder, CompanionName(table->path.filename().string(), ".PX"))) {
+      try {
+        blocks = BlocksFromIndex(MappedFile(*index), table->data.Data(), table->data.Size(), layout);
+      } catch (const TableError&) {
+        // An index that cannot be read only costs the walk below.
+      }
+    }
+  }
+  if (blocks) {
+    // The records' places follow from the index alone; the blocks are read
+    // (and checked) when their rows are.
+    const auto recordSize = static_cast<std::uint32_t>(layout.recordSize);
+    const auto blockSize = static_cast<std::size_t>(layout.blockSize);
+    table->records.resize(static_cast<std::size_t>(layout.recordCount));
+    table->blockEntry.assign((table->data.Size() - static_cast<std::size_t>(layout.headerSize)) / blockSize + 2, 0);
+    std::uint32_t* place = table->records.data();
+    for (std::size_t entry = 0; entry < blocks->blocks.size(); ++entry) {
+      const IndexedBlock& block = blocks->blocks[entry];
+      const auto base = static_cast<std::uint32_t>(static_cast<std::size_t>(layout.headerSize) + (block.block - 1u) * blockSize);
+      for (std::uint32_t i = 0; i < block.count; ++i) *place++ = base + kBlockHeaderSize + i * recordSize;
+      table->blockEntry[block.block] = static_cast<std::uint32_t>(entry);
+    }
+    table->blockChecked = std::make_unique<std::atomic<std::uint8_t>[]>(blocks->blocks.size());
+    table->index = std::move(*blocks);
+  } else {
+    table->records = WalkRecords(table->data.Data(), table->data.Size(), layout, table->path, table->data.Descriptor());
+    table->data.Advise(MappedFile::Access::Normal);
+  }
 
   const std::string memoName = CompanionName(table->path.filename().string(), ".MB");
   auto memo = FindIgnoringCase(folder, memoName);
   table->memoPath = memo ? *memo : folder / memoName;
   bool hasBlobs = false;
-  for (const auto& field : table->layout.fields) hasBlobs = hasBlobs || IsBlob(field.type);
+  for (const auto& field : layout.fields) hasBlobs = hasBlobs || IsBlob(field.type);
   if (hasBlobs && memo) {
     table->memo = MappedFile(*memo);
+    table->memo.Advise(MappedFile::Access::Scattered);  // blobs are read one by one, where their records point
     const unsigned char* m = table->memo.Data();
     if (table->memo.Size() < kMemoBlockUnit || m[0] != 0) {
       throw TableError(table->memoPath, "not a memo file (bad header block)");
@@ -261,6 +613,94 @@ std::unique_ptr<TableFile> OpenTableFile(const fs::path& folder, std::string_vie
   }
   return table;
 }
+
+// ---- fields -------------------------------------------------------------------
+
+std::string_view AlphaView(const unsigned char* p, int size) {
+  const auto* text = reinterpret_cast<const char*>(p);
+  const void* nul = std::memchr(text, 0, static_cast<std::size_t>(size));
+  return {text, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : static_cast<std::size_t>(size)};
+}
+
+std::string FieldText(const TableFile& file, std::uint32_t record, int field) {
+  const Field& info = file.layout.fields[static_cast<std::size_t>(field)];
+  const unsigned char* p = file.FieldAt(record, field);
+  if (IsBlob(info.type)) return ReadBlob(file, field, p);
+  switch (info.type) {
+    case FieldType::Alpha:
+      return std::string(AlphaView(p, info.size));
+    case FieldType::Short:
+    case FieldType::Long:
+    case FieldType::AutoIncrement: {
+      auto value = codec::DecodeInt(p, static_cast<std::size_t>(info.size));
+      return value ? std::to_string(*value) : std::string();
+    }
+    case FieldType::Number:
+    case FieldType::Money: {
+      auto value = codec::DecodeDouble(p);
+      return value ? codec::FormatShortest(*value) : std::string();
+    }
+    case FieldType::Date: {
+      auto value = codec::DecodeInt(p, 4);
+      return value ? codec::FormatDate(*value) : std::string();
+    }
+    case FieldType::Time: {
+      auto value = codec::DecodeInt(p, 4);
+      return value ? codec::FormatTimeOfDay(*value) : std::string();
+    }
+    case FieldType::Timestamp: {
+      auto value = codec::DecodeDouble(p);
+      return value ? codec::FormatTimestamp(*value) : std::string();
+    }
+    case FieldType::Logical:
+      return p[0] == 0 ? std::string() : (p[0] & 0x7F) != 0 ? "TRUE" : "FALSE";
+    case FieldType::Bcd:
+      return codec::DecodeBcd(p, file.layout.decimals[static_cast<std::size_t>(field)]).value_or(std::string());
+    default:
+      return std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(info.size));
+  }
+}
+
+double FieldNumber(const TableFile& file, std::uint32_t record, int field) {
+  const Field& info = file.layout.fields[static_cast<std::size_t>(field)];
+  const unsigned char* p = file.FieldAt(record, field);
+  switch (info.type) {
+    case FieldType::Short:
+    case FieldType::Long:
+    case FieldType::AutoIncrement:
+    case FieldType::Date:
+    case FieldType::Time:
+      return codec::DecodeInt(p, static_cast<std::size_t>(info.size)).value_or(0);
+    case FieldType::Number:
+    case FieldType::Money:
+    case FieldType::Timestamp:
+      return codec::DecodeDouble(p).value_or(0.0);
+    case FieldType::Bcd: {
+      auto text = codec::DecodeBcd(p, file.layout.decimals[static_cast<std::size_t>(field)]);
+      if (!text || text->find('?') != std::string::npos) return 0.0;
+      return std::strtod(text->c_str(), nullptr);
+    }
+    default:
+      return 0.0;
+  }
+}
+
+bool FieldIsBlank(const TableFile& file, std::uint32_t record, int field) {
+  const Field& info = file.layout.fields[static_cast<std::size_t>(field)];
+  const unsigned char* p = file.FieldAt(record, field);
+  if (IsBlob(info.type)) return ReadBlobPointer(p, info.size).length == 0;
+  switch (info.type) {
+    case FieldType::Alpha:
+    case FieldType::Logical:
+      return p[0] == 0;
+    case FieldType::Bcd:
+      return (p[0] & 0x40) == 0;
+    default:
+      return codec::AllZero(p, static_cast<std::size_t>(info.size));
+  }
+}
+
+// ---- blobs ----------------------------------------------------------------------
 
 BlobPointer ReadBlobPointer(const unsigned char* slot, int fieldSize) {
   const unsigned char* p = slot + fieldSize - kBlobPointerSize;

@@ -2,11 +2,12 @@
 // and written by our own code.
 //
 // A table is opened by folder and file name and stays open for the run.
-// Reading maps the file and keeps only an index from key to record, so a
-// table of 300,000 horses opens in a few milliseconds and costs little
-// heap. Rows are reached through `Row` values: a key search hands back the
-// row it found, so one caller's look-up can never move the row another
-// caller is reading.
+// Reading maps the file and keeps only the places of its records in key
+// order, taken from its primary index where that is sound: opening a
+// table of 800,000 horses reads its header and its .PX, and a record's
+// bytes are read from the disk when the record is. Rows are reached
+// through `Row` values: a key search hands back the row it found, so one
+// caller's look-up can never move the row another caller is reading.
 //
 // Writes (append, update, delete) rewrite the table's files aside and
 // rename them into place: the table on disk is always the old one or the
@@ -14,7 +15,9 @@
 // keeps; the shipped tables are only read.
 //
 // Every offset, length and count read from a file is checked against the
-// file before use; a damaged file gives a TableError naming it.
+// file before use; a damaged file gives a TableError naming it, when it is
+// opened or, for a data block that was not read at opening, when one of
+// the block's rows is first found.
 #pragma once
 
 #include <cstdint>
@@ -117,10 +120,11 @@ class Row {
 
  private:
   friend class Table;
-  Row(const Table* table, std::size_t index, std::uint64_t generation)
-      : table_(table), index_(index), generation_(generation) {}
+  Row(const Table* table, std::size_t index, std::uint32_t record, std::uint64_t generation)
+      : table_(table), index_(index), record_(record), generation_(generation) {}
   const Table* table_ = nullptr;
   std::size_t index_ = 0;
+  std::uint32_t record_ = 0;      // where the record lies in the file
   std::uint64_t generation_ = 0;  // the table's write count when the row was handed out
 };
 
@@ -129,6 +133,9 @@ class Table {
   // Opens folder/fileName, matching the file name and its .MB and .PX
   // companions without regard to letter case. Throws TableError.
   static std::unique_ptr<Table> Open(const std::filesystem::path& folder, std::string_view fileName);
+  // The same, finding the records by a walk of every data block at once
+  // whatever the index says (the way a table without a sound .PX is read).
+  static std::unique_ptr<Table> OpenWalkingChain(const std::filesystem::path& folder, std::string_view fileName);
 
   // Writes a new keyed table (the first `keyFieldCount` fields form the
   // primary key) with the given rows, in key order whatever order they come
@@ -153,9 +160,15 @@ class Table {
   int CodePage() const;
 
   std::size_t RowCount() const;
-  Row RowAt(std::size_t index) const;  // key order; TableError unless index < RowCount()
+  // Key order; TableError unless index < RowCount(), or when the row's data
+  // block is damaged.
+  Row RowAt(std::size_t index) const;
   // Exact match on the primary key's text (the first key field as text).
+  // TableError when a data block it reads is damaged.
   std::optional<Row> Find(std::string_view key) const;
+  // Reads and checks every data block now, so that a damaged table says so
+  // here and not when its rows are first found. Throws TableError.
+  void CheckAllRows() const;
 
   // Writes. Each rewrites the table aside and renames it into place; on any
   // failure the table on disk and in memory stays as it was and TableError
@@ -168,6 +181,8 @@ class Table {
   friend class Row;
   struct Impl;
   explicit Table(std::unique_ptr<Impl> impl);
+  static std::unique_ptr<Table> OpenFrom(const std::filesystem::path& folder, std::string_view fileName,
+                                         bool walkChain);
   void Reopen();
   std::unique_ptr<Impl> impl_;
 };

@@ -15,8 +15,6 @@ struct Table::Impl {
   std::unique_ptr<detail::TableFile> file;
   std::uint64_t generation = 0;  // counts the writes, so rows found before one are refused after it
 
-  void PrepareSearch() const;
-  static void PrepareSearchOrder(const detail::TableFile& table);
   // The table's files after checking that row was handed out by owner since
   // the last write; throws TableError otherwise.
   const detail::TableFile& Checked(const Row& row, const Table* owner) const;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -68,11 +69,62 @@ inline std::vector<Field> DataFields() {
           {"COMMENT_SYOUSAI", FieldType::Memo, 1 + 10}};
 }
 
+// Reads every row of a table through both ways of finding its records,
+// the primary index and the walk of the whole block chain, and requires the
+// same answer: where the walk opens the table, the index gives the same
+// records at the same places and finds the same rows by key; where the walk
+// refuses it, the index refuses it too, at opening or at the latest when
+// every row has been read. Tables of more rows than limit are left alone.
+inline void CompareRecordSources(const std::filesystem::path& folder, const std::string& name,
+                                 std::size_t limit = 2000) {
+  std::unique_ptr<Table> walked;
+  std::unique_ptr<Table> indexed;
+  try {
+    walked = Table::OpenWalkingChain(folder, name);
+  } catch (const TableError&) {
+  }
+  try {
+    indexed = Table::Open(folder, name);
+  } catch (const TableError&) {
+    if (walked) throw std::logic_error("the index refused a table the walk opened");
+    return;
+  }
+  if (walked && walked->RowCount() != indexed->RowCount()) throw std::logic_error("row counts differ");
+  if (indexed->RowCount() > limit) return;
+  const int fields = static_cast<int>(indexed->Fields().size());
+  std::size_t index = 0;
+  try {
+    for (; index < indexed->RowCount(); ++index) {
+      Row row = indexed->RowAt(index);
+      if (!walked) continue;
+      Row expected = walked->RowAt(index);
+      for (int field = 0; field < fields; ++field) {
+        if (row.Raw(field) != expected.Raw(field)) throw std::logic_error("a row differs from the walk's");
+      }
+    }
+  } catch (const TableError&) {
+    if (walked) throw std::logic_error("the index refused a row of a table the walk reads");
+    return;
+  }
+  if (!walked) throw std::logic_error("the index read every row of a table the walk refuses");
+  for (index = 0; index < indexed->RowCount(); ++index) {
+    const std::string key(indexed->RowAt(index).Raw(0).substr(0, indexed->RowAt(index).Raw(0).find('\0')));
+    if (indexed->Fields().front().type != FieldType::Alpha) break;
+    auto mine = indexed->Find(key);
+    auto theirs = walked->Find(key);
+    if (mine.has_value() != theirs.has_value() || (mine && mine->Raw(0) != theirs->Raw(0)) ||
+        (mine && mine->Index() != theirs->Index())) {
+      throw std::logic_error("a key search differs from the walk's");
+    }
+  }
+}
+
 // Opens a table that may be damaged and reads everything it offers: every
 // field of every row in every form, key searches, the dump and the index
 // check. A damaged table may throw TableError anywhere; nothing else may
 // happen (the fuzz target and the damage tests rely on this).
 inline void ExerciseTable(const std::filesystem::path& folder, const std::string& name) {
+  CompareRecordSources(folder, name);
   std::unique_ptr<Table> table;
   try {
     table = Table::Open(folder, name);
@@ -82,23 +134,31 @@ inline void ExerciseTable(const std::filesystem::path& folder, const std::string
   const int fields = static_cast<int>(table->Fields().size());
   const std::size_t rows = std::min<std::size_t>(table->RowCount(), 2000);
   for (std::size_t index = 0; index < rows; ++index) {
-    Row row = table->RowAt(index);
+    std::optional<Row> row;
+    try {
+      row = table->RowAt(index);
+    } catch (const TableError&) {
+      continue;
+    }
     for (int field = 0; field < fields; ++field) {
       try {
-        (void)row.IsBlank(field);
-        (void)row.Number(field);
-        (void)row.Raw(field);
-        (void)row.Text(field);
+        (void)row->IsBlank(field);
+        (void)row->Number(field);
+        (void)row->Raw(field);
+        (void)row->Text(field);
       } catch (const TableError&) {
       }
     }
     try {
-      auto found = table->Find(row.Text(0));
+      auto found = table->Find(row->Text(0));
       if (!found) throw std::logic_error("a row's own key was not found");
     } catch (const TableError&) {
     }
   }
-  (void)table->Find("000001");
+  try {
+    (void)table->Find("000001");
+  } catch (const TableError&) {
+  }
   try {
     (void)DumpCsv(*table);
   } catch (const TableError&) {

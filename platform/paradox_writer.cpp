@@ -515,11 +515,11 @@ MemoBase MemoBaseOf(const TableFile& table) {
   MemoBase base;
   if (!table.hasMemoFile) return base;
   base.file = &table.memo;
-  for (std::size_t index = 0; index < table.records.size(); ++index) {
+  for (const std::uint32_t record : table.AllRecords()) {
     for (std::size_t field = 0; field < table.layout.fields.size(); ++field) {
       const Field& info = table.layout.fields[field];
       if (!IsBlob(info.type)) continue;
-      BlobPointer pointer = ReadBlobPointer(table.FieldBytes(index, static_cast<int>(field)), info.size);
+      BlobPointer pointer = ReadBlobPointer(table.FieldAt(record, static_cast<int>(field)), info.size);
       if (pointer.length <= static_cast<std::uint32_t>(info.size - kBlobPointerSize)) continue;
       try {
         base.keep.push_back(BlobBlockExtent(table, pointer));
@@ -577,9 +577,11 @@ TableImages BuildTable(const TableShape& shape, std::vector<NewRecord> records, 
 // The order of the renames keeps every moment's files a readable table:
 // the new .MB keeps, in place, every block the old .DB points into, so the
 // old .DB reads the same beside it. The .DB is renamed next; that is the
-// moment the new table takes over. The .PX comes last: it only speeds up
-// other programs' searches and can be rebuilt from the .DB, and this reader
-// never consults it.
+// moment the new table takes over. The .PX comes last: the reader takes a
+// table's blocks from it only where it matches the .DB (the record count
+// and the first block at opening, each block's count, link and keys when
+// the block is read), so an old .PX left beside a new .DB by a failure
+// between the two renames costs a walk of the blocks, never a wrong row.
 void WriteTableFiles(const fs::path& dataPath, const TableImages& images, bool hasIndex, bool hasMemo) {
   const fs::path folder = dataPath.parent_path();
   const std::string name = dataPath.filename().string();
@@ -626,22 +628,28 @@ void Table::Create(const fs::path& folder, std::string_view fileName, const std:
     records.push_back(std::move(record));
   }
   // A table being replaced keeps its blob blocks until the new .DB is in place.
+  MemoBase memoBase;
   std::unique_ptr<TableFile> old;
   try {
-    if (fs::exists(dataPath)) old = OpenTableFile(folder, dataPath.filename().string());
+    if (fs::exists(dataPath)) old = OpenTableFile(folder, dataPath.filename().string(), RecordSource::WholeChain);
+    if (old) memoBase = MemoBaseOf(*old);
   } catch (const TableError&) {
-    old.reset();  // a damaged old table has nothing worth keeping
+    memoBase = MemoBase{};  // a damaged old table has nothing worth keeping
   }
-  WriteAll(dataPath, shape, std::move(records), old ? MemoBaseOf(*old) : MemoBase{});
+  WriteAll(dataPath, shape, std::move(records), memoBase);
 }
 
 namespace {
 
-std::vector<NewRecord> CopyRecords(const TableFile& file) {
-  std::vector<NewRecord> records(file.records.size());
+// Every record of the table, checked; where holds the place in the new
+// list of the record that lies at that offset in the file.
+std::vector<NewRecord> CopyRecords(const TableFile& file, std::uint32_t record = 0, std::size_t* where = nullptr) {
+  const std::vector<std::uint32_t>& offsets = file.AllRecords();
+  std::vector<NewRecord> records(offsets.size());
   const auto size = static_cast<std::size_t>(file.layout.recordSize);
   for (std::size_t i = 0; i < records.size(); ++i) {
-    records[i].bytes.assign(reinterpret_cast<const char*>(file.Record(i)), size);
+    records[i].bytes.assign(reinterpret_cast<const char*>(file.At(offsets[i])), size);
+    if (where != nullptr && offsets[i] == record) *where = i;
   }
   return records;
 }
@@ -676,8 +684,9 @@ void Table::Append(const FieldValues& values) {
 void Table::Update(const Row& row, const FieldValues& values) {
   const TableFile& file = impl_->Checked(row, this);
   const TableShape shape = ShapeOf(file.layout);
-  std::vector<NewRecord> records = CopyRecords(file);
-  SetByName(shape, file, values, records[row.Index()]);
+  std::size_t index = 0;
+  std::vector<NewRecord> records = CopyRecords(file, row.record_, &index);
+  SetByName(shape, file, values, records[index]);
   WriteAll(file.path, shape, std::move(records), MemoBaseOf(file));
   Reopen();
 }
@@ -685,8 +694,9 @@ void Table::Update(const Row& row, const FieldValues& values) {
 void Table::Delete(const Row& row) {
   const TableFile& file = impl_->Checked(row, this);
   const TableShape shape = ShapeOf(file.layout);
-  std::vector<NewRecord> records = CopyRecords(file);
-  records.erase(records.begin() + static_cast<std::ptrdiff_t>(row.Index()));
+  std::size_t index = 0;
+  std::vector<NewRecord> records = CopyRecords(file, row.record_, &index);
+  records.erase(records.begin() + static_cast<std::ptrdiff_t>(index));
   WriteAll(file.path, shape, std::move(records), MemoBaseOf(file));
   Reopen();
 }

@@ -6,6 +6,7 @@
 #   scripts/fuzz-build-sanitized.sh BUILD_DIR TARGET...
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh" --fuzz
 build_dir=$1
 shift
 

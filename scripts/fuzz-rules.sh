@@ -5,6 +5,7 @@
 # Findings (crash-*, timeout-*, leak-*) land in build-fuzz/rule-findings/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh" --fuzz
 build_dir=${BUILD_DIR:-$root/build-fuzz}
 seconds=${1:-600}
 

@@ -27,6 +27,11 @@ case "${1:-}" in
   --package)
     packages+=("${package_tools[@]}")
     ;;
+  --fuzz)
+    # The fuzz scripts build with clang, whose libFuzzer and sanitizer
+    # runtimes come in a package of their own.
+    packages+=(clang libclang-rt-14-dev python3)
+    ;;
 esac
 
 # One question to dpkg for them all: a start of the program waits for it.
