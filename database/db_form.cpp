@@ -137,7 +137,7 @@ TDbF::TDbF(const std::filesystem::path& folder, DbNotifier& notifier) : notifier
     IndexParents();
     UmaTable2->CheckAllRows();
   } catch (const TableError& error) {
-    FailToOpen(error.File(), ReasonText(error.Kind()), error.Reason());
+    FailToOpen(error.File(), platform::TableErrorReason(error), error.Reason());
   }
 }
 
@@ -158,7 +158,7 @@ void TDbF::ReportLateDamage(const TableError& error) const {
     if (std::find(lateDamageShown_.begin(), lateDamageShown_.end(), error.File()) != lateDamageShown_.end()) return;
     lateDamageShown_.push_back(error.File());
   }
-  notifier_.ShowMessageLater(OpenFailureMessage(error.File(), ReasonText(error.Kind())));
+  notifier_.ShowMessageLater(OpenFailureMessage(error.File(), platform::TableErrorReason(error)));
 }
 
 std::optional<Row> TDbF::RowOrReport(const Table& table, std::size_t index) const {
