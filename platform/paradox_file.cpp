@@ -54,23 +54,13 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 // Writes all of content to fd, honouring the failure seam.
 void WriteAll(int fd, std::string_view content, const fs::path& path) {
-  std::size_t written = 0;
-  while (written < content.size()) {
-    std::size_t chunk = std::min<std::size_t>(content.size() - written, 1 << 20);
-    if (gFailAfterBytes) {
-      if (*gFailAfterBytes == 0) {
-        throw WriteError(path, "cannot write", ENOSPC);
-      }
-      chunk = std::min(chunk, *gFailAfterBytes);
-    }
-    ssize_t result = ::write(fd, content.data() + written, chunk);
-    if (result < 0) {
-      if (errno == EINTR) continue;
-      throw WriteError(path, "cannot write", errno);
-    }
-    written += static_cast<std::size_t>(result);
-    if (gFailAfterBytes) *gFailAfterBytes -= static_cast<std::size_t>(result);
-  }
+  // The seam's budget runs over every file written until it is reset.
+  const bool cut = gFailAfterBytes && *gFailAfterBytes < content.size();
+  if (cut) content = content.substr(0, *gFailAfterBytes);
+  if (gFailAfterBytes) *gFailAfterBytes -= content.size();
+  int error = 0;
+  if (!WriteFully(fd, content, error)) throw WriteError(path, "cannot write", error);
+  if (cut) throw WriteError(path, "cannot write", ENOSPC);
 }
 
 }  // namespace

@@ -177,13 +177,9 @@ bool SideFile::IsStillAt(const fs::path& path) const {
   return ::fstat(descriptor_, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && SameFile(opened, named);
 }
 
-bool SideFile::Write(std::string_view bytes, int& error) {
-  if (descriptor_ < 0) {
-    error = EBADF;
-    return false;
-  }
+bool WriteFully(int descriptor, std::string_view bytes, int& error) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       error = errno;
@@ -192,6 +188,14 @@ bool SideFile::Write(std::string_view bytes, int& error) {
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
+}
+
+bool SideFile::Write(std::string_view bytes, int& error) {
+  if (descriptor_ < 0) {
+    error = EBADF;
+    return false;
+  }
+  return WriteFully(descriptor_, bytes, error);
 }
 
 bool SideFile::Finish(int& error) {

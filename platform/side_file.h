@@ -73,6 +73,10 @@ class SideFile {
   int descriptor_ = -1;
 };
 
+// Writes all of bytes through descriptor, going on after a signal or a
+// short write; false with the errno in error.
+bool WriteFully(int descriptor, std::string_view bytes, int& error);
+
 // Whether name (a file name without folder) is the name of a side file of
 // a file named targetName.
 bool IsSideFileName(std::string_view name, std::string_view targetName);

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -25,22 +24,10 @@ constexpr int kMaxLinkHops = 40;
 // Writes all of bytes through descriptor, but no more than writeLimit of
 // them in all (a test's full disk); false with the errno in error.
 bool WriteLimited(int descriptor, std::string_view bytes, std::size_t writeLimit, int& error) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const std::size_t allowed = std::min(bytes.size() - written, writeLimit - std::min(writeLimit, written));
-    if (allowed == 0) {
-      error = ENOSPC;
-      return false;
-    }
-    const ssize_t n = ::write(descriptor, bytes.data() + written, allowed);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      return false;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  return true;
+  if (bytes.size() <= writeLimit) return WriteFully(descriptor, bytes, error);
+  if (!WriteFully(descriptor, bytes.substr(0, writeLimit), error)) return false;
+  error = ENOSPC;
+  return false;
 }
 
 // The file a chosen name stands for: the name itself, or the file at the
