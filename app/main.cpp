@@ -43,19 +43,16 @@ namespace {
 
 const char* const kInstanceName = "Sorrelbrooke Quillan";
 
-// The database form's messages as message boxes; the last is kept for
-// the terminal's line when the tables cannot be opened.
+// The database form's messages as message boxes.
 class DbMessageBoxes final : public database::DbNotifier {
  public:
   void ShowMessage(const std::string& text) override {
-    lastShown = text;
     platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Plain, text);
   }
   void ShowMessageLater(const std::string& text) override {
     QMetaObject::invokeMethod(qApp, [this, text] { ShowMessage(text); }, Qt::QueuedConnection);
   }
   void Beep() override { QApplication::beep(); }
-  std::string lastShown;
 };
 
 // The chef-de-race list's message, shown once when it cannot be read.
@@ -112,7 +109,7 @@ int Run(app::MarebookApplication& application, const std::filesystem::path& fold
     DbF = std::make_unique<database::TDbF>(folder, dbMessages);
   } catch (const database::DatabaseOpenError& error) {
     // The form has said which table failed; never run half-made.
-    std::fputs(app::TablesUnusableText(dbMessages.lastShown, error.what()).c_str(), stderr);
+    std::fputs(app::TablesUnusableText(error.ShownMessage(), error.what()).c_str(), stderr);
     return app::kExitCouldNotStart;
   }
   horses.Attach(DbF.get());

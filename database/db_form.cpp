@@ -148,8 +148,9 @@ std::string TDbF::OpenFailureMessage(const std::filesystem::path& file, const st
 }
 
 void TDbF::FailToOpen(const std::filesystem::path& file, const std::string& shownReason, const std::string& reason) {
-  notifier_.ShowMessage(OpenFailureMessage(file, shownReason));
-  throw DatabaseOpenError("cannot open " + file.string() + ": " + reason);
+  std::string message = OpenFailureMessage(file, shownReason);
+  notifier_.ShowMessage(message);
+  throw DatabaseOpenError("cannot open " + file.string() + ": " + reason, std::move(message));
 }
 
 void TDbF::ReportLateDamage(const TableError& error) const {
@@ -180,23 +181,19 @@ std::optional<Row> TDbF::FindIdOrReport(const Table& table, int id) const {
 }
 
 void TDbF::OpenTables(const std::filesystem::path& folder) {
-  // shownReason: CP932, for the window; reason: English, for the tools.
-  auto fail = [&](const std::filesystem::path& file, const std::string& shownReason, const std::string& reason) {
-    FailToOpen(file, shownReason, reason);
-  };
   auto open = [&](std::string_view name) {
     try {
       return Table::Open(folder, name);
     } catch (const TableError& error) {
-      fail(error.File().empty() ? folder / name : error.File(), platform::TableErrorReason(error), error.Reason());
+      FailToOpen(error.File().empty() ? folder / name : error.File(), platform::TableErrorReason(error), error.Reason());
     } catch (const std::exception& error) {
-      fail(folder / name, platform::TableErrorReason(platform::paradox::TableErrorKind::Unreadable), error.what());
+      FailToOpen(folder / name, platform::TableErrorReason(platform::paradox::TableErrorKind::Unreadable), error.what());
     }
     return std::unique_ptr<Table>();
   };
   auto require = [&](const Table& table, std::string_view column) {
     int index = table.FieldIndex(column);
-    if (index < 0) fail(table.Path(), MissingColumnText() + std::string(column), "no column " + std::string(column));
+    if (index < 0) FailToOpen(table.Path(), MissingColumnText() + std::string(column), "no column " + std::string(column));
     return index;
   };
   auto parentColumns = [&](const Table& table) {

@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "database/cross_numbering.h"
@@ -65,9 +66,16 @@ class DbNotifier {
 };
 
 // Thrown by the constructor after the failure was shown; the program ends.
+// what() is the English detail, for the developer tools and the terminal.
 class DatabaseOpenError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  DatabaseOpenError(const std::string& detail, std::string shownMessage)
+      : std::runtime_error(detail), shownMessage_(std::move(shownMessage)) {}
+  // The message the notifier showed (CP932).
+  const std::string& ShownMessage() const { return shownMessage_; }
+
+ private:
+  std::string shownMessage_;
 };
 
 class TDbF {
@@ -250,6 +258,8 @@ class TDbF {
 
   void OpenTables(const std::filesystem::path& folder);
   static std::string OpenFailureMessage(const std::filesystem::path& file, const std::string& shownReason);
+  // Shows the failure and throws; shownReason: CP932, for the window;
+  // reason: English, for the tools.
   [[noreturn]] void FailToOpen(const std::filesystem::path& file, const std::string& shownReason,
                                const std::string& reason);
   // A key search or a row of a table; none, reported, when the table turns
