@@ -330,7 +330,9 @@ TEST_F(GuiLayer, AnEndedProgramIsReapedAndItsIdNeverSignalled) {
   const std::filesystem::path folder = ::mkdtemp(pattern);
   const auto quick = folder / "quick";
   const auto slow = folder / "slow";
-  std::ofstream(quick) << "#!/bin/sh\nexit 0\n";
+  // The quick one waits for the test to count both children, then ends; a
+  // program that ended at once could be reaped before the count.
+  std::ofstream(quick) << "#!/bin/sh\nwhile [ ! -e \"$0.go\" ]; do sleep 0.01; done\nexit 0\n";
   std::ofstream(slow) << "#!/bin/sh\nexec sleep 30\n";
   for (const auto& program : {quick, slow}) {
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
@@ -342,6 +344,7 @@ TEST_F(GuiLayer, AnEndedProgramIsReapedAndItsIdNeverSignalled) {
   ASSERT_EQ(started.size(), 2u);
   const pid_t slowId = static_cast<pid_t>(started[0]);
   const pid_t quickId = static_cast<pid_t>(started[1]);
+  std::ofstream(folder / "quick.go").put('\n');
   // The quick one ends and is reaped: no zombie, and its ID is free.
   for (int i = 0; i < 500 && launcher.RunningIds().size() != 1; ++i) {
     QCoreApplication::processEvents();
