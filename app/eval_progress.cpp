@@ -130,6 +130,11 @@ void EvalProgressWindow::Timer1Timer() {
 
 void EvalProgressWindow::Button1Click() { driver_.RequestInterrupt(); }
 
+void EvalProgressWindow::setVisible(bool visible) {
+  stepsAside_.OwnerSetVisible();
+  QWidget::setVisible(visible);
+}
+
 void EvalProgressWindow::closeEvent(QCloseEvent* event) {
   // The close box is another "中断"; the window goes when the rebuilds
   // have returned.

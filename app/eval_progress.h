@@ -10,6 +10,9 @@
 // main window's commands cannot reach the rules or the files meanwhile; its
 // "中断" button and its close box stop the running rebuild.
 //
+// Like the wait window it steps aside while a box that is not its own is
+// open (StepsAsideForBoxes); its own boxes open over it as its children.
+//
 // It stays in sight over the windows that appear while it runs: it is a
 // transient of the main window, which a window manager keeps above it, and
 // it raises itself whenever the splash or the main window is shown or
@@ -30,6 +33,7 @@
 
 #include "engine/eval_driver.h"
 #include "engine/rebuild.h"
+#include "platform/gui/wait_window.h"
 
 class QLabel;
 class QProgressBar;
@@ -66,6 +70,8 @@ class EvalProgressWindow final : public QWidget, private engine::RebuildObserver
   // "中断".
   void Button1Click();
 
+  void setVisible(bool visible) override;
+
   QProgressBar* ProgressBar1 = nullptr;
   QLabel* Label1 = nullptr;  // the count line
   QLabel* Label2 = nullptr;  // the time line
@@ -90,6 +96,7 @@ class EvalProgressWindow final : public QWidget, private engine::RebuildObserver
   bool undrawn_ = false;
   int lastDone_ = 0, lastTotal_ = 0;
   std::int64_t lastElapsedMs_ = 0;
+  platform::gui::StepsAsideForBoxes stepsAside_{*this};
 };
 
 }  // namespace app

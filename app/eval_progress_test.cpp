@@ -161,6 +161,35 @@ TEST_F(EvalProgressTest, AnInterruptShowsTheCountOfTheRecordsKept) {
   EXPECT_EQ(window.ProgressBar1->value(), 59);
 }
 
+// Another window's box (the database's, say) would lie under this
+// always-on-top window: it steps aside while that box is open and comes
+// back as the rebuild goes on; its own "中断しました。" opens over it.
+TEST_F(EvalProgressTest, StepsAsideForAnotherBoxButNotForItsOwn) {
+  struct Watcher final : public platform::gui::MessageBackend {
+    explicit Watcher(QWidget& watched) : window(watched) { platform::gui::SetMessageBackend(this); }
+    ~Watcher() override { platform::gui::SetMessageBackend(nullptr); }
+    MessageAnswer Show(QWidget*, const platform::gui::MessageRequest& request) override {
+      seen.push_back(request.text + (window.isVisible() ? " over the window" : " alone"));
+      return MessageAnswer::Ok;
+    }
+    QWidget& window;
+    std::vector<std::string> seen;
+  } watcher(window);
+  bool backForTheNextHorse = false;
+  rules.duringRun = [&](int horseId) {
+    if (horseId == 7) platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Plain, "table");
+    if (horseId == 12) {
+      backForTheNextHorse = window.isVisible();
+      window.Button1->click();
+    }
+  };
+  window.show();
+  window.Timer1Timer();
+  EXPECT_TRUE(backForTheNextHorse);
+  EXPECT_EQ(watcher.seen, (std::vector<std::string>{"table alone", Sjis("中断しました。") + " over the window"}));
+  EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(EvalProgressTest, RebuildMessagesAreShownInBoxes) {
   std::filesystem::remove(folder.Path() / "Rule.kb");
   window.Timer1Timer();

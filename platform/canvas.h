@@ -55,8 +55,17 @@ struct Rect {
 };
 
 enum class PenStyle { Solid, Dot, Clear };
-// A dotted pen of width 1 sets this many pixels, then leaves as many.
+// A dotted pen of width 1 sets this many pixels, then leaves as many: on
+// the screen, and on paper as long as that many pixels of a 300-dpi page
+// (0.254 mm), so a printer's fine pixels do not run its dots together.
 inline constexpr int kDotRun = 3;
+inline constexpr int kDotRunDotsPerInch = 300;
+// The run of the dotted pen in the pixels of a device of that resolution,
+// rounded, and never less than a pixel.
+constexpr int DotRunAt(int dotsPerInch) {
+  const int run = (kDotRun * dotsPerInch + kDotRunDotsPerInch / 2) / kDotRunDotsPerInch;
+  return run < 1 ? 1 : run;
+}
 struct Pen {
   Colour colour = kBlack;
   int width = 1;

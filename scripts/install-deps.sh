@@ -19,10 +19,13 @@ case "${1:-}" in
     # back the printed PDFs; cups gives the print test a private print server
     # and a queue (cups-filters' generic PDF printer) that keeps its jobs as
     # files; a private Xvfb, with xdotool to answer its boxes, runs the
-    # program's starts that end in a window; the desktop entry, the AppStream
-    # data and the package are checked by the tools of the desktops and of
-    # Debian.
-    packages+=(pxlib-dev poppler-utils cups xvfb xdotool desktop-file-utils appstream lintian "${package_tools[@]}")
+    # program's starts that end in a window, and openbox, a small window
+    # manager that keeps always-on-top windows above the others as desktops
+    # do, shows whether a box would lie under the wait window; the desktop
+    # entry, the AppStream data and the package are checked by the tools of
+    # the desktops and of Debian.
+    packages+=(pxlib-dev poppler-utils cups xvfb xdotool openbox desktop-file-utils appstream lintian
+      "${package_tools[@]}")
     ;;
   --package)
     packages+=("${package_tools[@]}")

@@ -20,9 +20,11 @@
 #include <iostream>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/gui/avi_animation.h"
@@ -278,6 +280,69 @@ TEST_F(GuiLayer, AWaitPeriodEndsWhenTheWorkThrows) {
     EXPECT_TRUE(IsBusy());
   }
   EXPECT_FALSE(IsBusy());
+}
+
+// A box said during a long work (an evaluation that cannot open its file)
+// is never under the always-on-top wait window: the window steps aside and
+// the hour-glass gives way to the arrow while the box is open, and the
+// window comes back afterwards only if the work goes on.
+TEST_F(GuiLayer, WaitWindowsStepAsideForEveryBoxAndComeBackOnlyIfTheWorkGoesOn) {
+  struct Watcher final : public MessageBackend {
+    Watcher() { SetMessageBackend(this); }
+    ~Watcher() override { SetMessageBackend(nullptr); }
+    MessageAnswer Show(QWidget*, const MessageRequest& request) override {
+      const QCursor* cursor = QApplication::overrideCursor();
+      seen.push_back(request.text + (wait->isVisible() ? " under the wait window" : "") +
+                     (cursor != nullptr && cursor->shape() == Qt::WaitCursor ? " with the hour-glass" : ""));
+      if (inside) std::exchange(inside, nullptr)();
+      return MessageAnswer::Ok;
+    }
+    TWaitF* wait = nullptr;
+    std::function<void()> inside;  // run while the next box is open
+    std::vector<std::string> seen;
+  } boxes;
+  TWaitF wait("/nonexistent/wait.avi");
+  boxes.wait = &wait;
+  const auto cursorShape = [] {
+    const QCursor* cursor = QApplication::overrideCursor();
+    return cursor != nullptr ? cursor->shape() : Qt::ArrowCursor;
+  };
+  {
+    WaitPeriod work(&wait, nullptr, "caption", "line");
+    ShowMessage(nullptr, MessageKind::Plain, "file");
+    EXPECT_FALSE(wait.isVisible()) << "back only when the work lets events through";
+    EXPECT_EQ(cursorShape(), Qt::WaitCursor);
+    QApplication::processEvents();
+    EXPECT_TRUE(wait.isVisible()) << "the work goes on";
+
+    // A box that opens another: the window stays aside until both are
+    // answered.
+    boxes.inside = [&] {
+      ShowMessage(nullptr, MessageKind::Plain, "inner");
+      QApplication::processEvents();
+      EXPECT_FALSE(wait.isVisible());
+    };
+    ShowMessage(nullptr, MessageKind::Plain, "outer");
+    QApplication::processEvents();
+    EXPECT_TRUE(wait.isVisible());
+
+    // A window's own box (the progress window's "中断しました。") opens
+    // over it as its child: the window stays, the box above it.
+    ShowMessage(&wait, MessageKind::Plain, "own");
+    EXPECT_TRUE(wait.isVisible());
+
+    ShowMessage(nullptr, MessageKind::Plain, "last");
+  }  // the work ends before it lets events through
+  QApplication::processEvents();
+  EXPECT_FALSE(wait.isVisible()) << "the work has ended";
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(boxes.seen, (std::vector<std::string>{"file", "outer", "inner", "own under the wait window", "last"}));
+
+  // Without a work, a box changes nothing.
+  ShowMessage(nullptr, MessageKind::Plain, "idle");
+  QApplication::processEvents();
+  EXPECT_FALSE(wait.isVisible());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(GuiLayer, TheWaitWindowAnimatesOnlyWhileShown) {

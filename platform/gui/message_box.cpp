@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "platform/gui/qt_text.h"
+#include "platform/gui/wait_window.h"
 #include "platform/text.h"
 
 namespace platform::gui {
@@ -79,6 +80,8 @@ MessageAnswer ShowWithQt(QWidget* parent, const MessageRequest& request) {
 MessageAnswer ShowMessage(QWidget* parent, MessageKind kind, const std::string& text,
                           MessageButtons buttons, const std::string& caption) {
   const MessageRequest request{kind, buttons, text, caption};
+  // Never under a wait window, whatever the path that says it.
+  const BoxAboveWaits above(parent);
   if (installed != nullptr) return installed->Show(parent, request);
   return ShowWithQt(parent, request);
 }

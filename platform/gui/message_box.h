@@ -2,7 +2,9 @@
 //
 // Every notice and question of the program goes through ShowMessage, so the
 // texts are shown exactly as stored (CP932, "\r" breaking lines) with the
-// caption "Sorrelbrooke" unless the caller names another. Tests install a
+// caption "Sorrelbrooke" unless the caller names another, and the wait
+// windows of a long work that is under way step aside while the box is
+// open (BoxAboveWaits, wait_window.h). Tests install a
 // MessageBackend that records each box and answers it, so a handler's
 // messages can be checked without a display.
 #pragma once

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLineF>
 #include <QList>
+#include <QPaintDevice>
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
@@ -42,7 +43,9 @@ QPen PenOf(const Pen& pen) {
 
 }  // namespace
 
-PainterCanvas::PainterCanvas(QPainter& painter) : painter_(painter) {
+PainterCanvas::PainterCanvas(QPainter& painter)
+    : painter_(painter),
+      dotRun_(DotRunAt(painter.device() != nullptr ? painter.device()->logicalDpiX() : kDotRunDotsPerInch)) {
   painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.setRenderHint(QPainter::TextAntialiasing, true);
   painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -91,12 +94,12 @@ void PainterCanvas::DrawLine(Point from, Point to) {
     painter_.drawLine(at(0), at(steps - 1));
     return;
   }
-  // Three steps on, three off, each dash from the centre of its first
+  // A run of steps on, as many off, each dash from the centre of its first
   // pixel to that of its last: rasterisers agree on whole hairlines where
   // they differ on dash patterns. A dash of one pixel is that pixel.
   QList<QLineF> dashes;
-  for (int first = 0; first < steps; first += 2 * kDotRun) {
-    const int last = std::min(first + kDotRun - 1, steps - 1);
+  for (int first = 0; first < steps; first += 2 * dotRun_) {
+    const int last = std::min(first + dotRun_ - 1, steps - 1);
     if (last > first) {
       dashes.append(QLineF(at(first), at(last)));
       continue;

@@ -7,7 +7,9 @@
 // comes out where the screen and the preview put it:
 // - a line of pen width 1 is the thinnest line the device draws, through
 //   the centres of the pixels the raster canvas would set (its end pixel
-//   left out); the dotted pen sets three pixels and leaves three;
+//   left out); the dotted pen's dots and gaps are as long as three pixels
+//   of a 300-dpi page whatever the device's resolution (DotRunAt), so
+//   paper shows the dots the screen shows;
 // - Rectangle and Ellipse leave out their right and bottom edge, a fill
 //   covers [left, right) × [top, bottom) exactly;
 // - texts are text in the IPA faces, placed by the top-left corner of their
@@ -32,8 +34,8 @@ namespace platform::gui {
 
 class PainterCanvas final : public Canvas {
  public:
-  // painter must be active, its coordinates the device's pixels; it must
-  // outlive the canvas.
+  // painter must be active, its coordinates the device's pixels, whose
+  // resolution the device tells; it must outlive the canvas.
   explicit PainterCanvas(QPainter& painter);
   PainterCanvas(const PainterCanvas&) = delete;
   PainterCanvas& operator=(const PainterCanvas&) = delete;
@@ -59,6 +61,7 @@ class PainterCanvas final : public Canvas {
   const QImage& PictureOf(const Bitmap& bitmap);
 
   QPainter& painter_;
+  int dotRun_;  // the dotted pen's dots and gaps in device pixels
   // Each picture once per look and copy mode: a PDF then holds one image
   // of a mark however often the page shows it.
   std::map<std::tuple<int, int, CopyMode, std::vector<Colour>>, QImage> pictures_;

@@ -29,8 +29,18 @@ QImage OnRaster(const Drawing& draw, int width = 120, int height = 80) {
   return image;
 }
 
-QImage OnPainter(const Drawing& draw, int width = 120, int height = 80) {
+// An image standing in for a page of that resolution: a 300-dpi page has
+// the screen's dotted pen.
+QImage PageImage(int width, int height, int dotsPerInch) {
   QImage image = MakePageImage(width, height);
+  const int perMetre = qRound(dotsPerInch / 0.0254);
+  image.setDotsPerMeterX(perMetre);
+  image.setDotsPerMeterY(perMetre);
+  return image;
+}
+
+QImage OnPainter(const Drawing& draw, int width = 120, int height = 80, int dotsPerInch = kDotRunDotsPerInch) {
+  QImage image = PageImage(width, height, dotsPerInch);
   QPainter painter(&image);
   PainterCanvas canvas(painter);
   draw(canvas);
@@ -122,6 +132,35 @@ TEST_F(PainterCanvasTest, LinesRectanglesAndFillsCoverTheRasterCanvasPixels) {
   EXPECT_EQ(At(lines, 20, 5), kWhite);
   const QImage dots = OnPainter(cases[2].draw);
   for (int x = 1; x < 13; ++x) EXPECT_EQ(At(dots, x, 10), (x - 1) % 6 < 3 ? kBlack : kWhite) << x;
+}
+
+// On paper a dotted line keeps the look of the screen and of a 300-dpi
+// page: dots and gaps 0.254 mm long, so at 1200 dpi they are 12 pixels,
+// not 3 that the eye (and a 300-dpi rasteriser) runs into a solid line.
+TEST_F(PainterCanvasTest, TheDottedPenKeepsItsLengthOnPaperAtAnyResolution) {
+  const struct {
+    int dotsPerInch;
+    int run;
+  } cases[] = {{300, 3}, {600, 6}, {1200, 12}, {360, 4}, {150, 2}, {96, 1}, {72, 1}};
+  for (const auto& c : cases) {
+    const Bitmap page = FromQImage(OnPainter(
+        [](Canvas& canvas) {
+          canvas.pen.style = PenStyle::Dot;
+          canvas.MoveTo(0, 1);
+          canvas.LineTo(200, 1);
+          canvas.MoveTo(5, 203);  // upward
+          canvas.LineTo(5, 3);
+        },
+        210, 210, c.dotsPerInch));
+    std::string wrong;
+    for (int step = 0; step < 200; ++step) {
+      const Colour expected = (step / c.run) % 2 == 0 ? kBlack : kWhite;
+      if (page.Pixel(step, 1) != expected) wrong += " x" + std::to_string(step);
+      if (page.Pixel(5, 203 - step) != expected) wrong += " y" + std::to_string(203 - step);
+    }
+    EXPECT_EQ(wrong, "") << c.dotsPerInch << " dpi, runs of " << c.run;
+    EXPECT_EQ(page.Pixel(200, 1), kWhite) << "the end pixel stays out";
+  }
 }
 
 // A mark: AND keeps what lies under its white, the 12-pixel reduction's

@@ -1,8 +1,13 @@
 // The wait window and its animation.
 #include "platform/gui/wait_window.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
+#include <algorithm>
+#include <vector>
 
 #include "platform/gui/busy.h"
 #include "platform/gui/fonts.h"
@@ -17,7 +22,58 @@ constexpr int kClientWidth = 305;
 constexpr int kClientHeight = 91;
 constexpr int kPictureSide = 64;
 
+std::vector<StepsAsideForBoxes*> standing;  // every window that steps aside
+int openBoxes = 0;
+
 }  // namespace
+
+StepsAsideForBoxes::StepsAsideForBoxes(QWidget& window) : window_(window) { standing.push_back(this); }
+
+StepsAsideForBoxes::~StepsAsideForBoxes() { std::erase(standing, this); }
+
+void StepsAsideForBoxes::OwnerSetVisible() {
+  if (!ours_) aside_ = false;
+}
+
+void StepsAsideForBoxes::StepAside() {
+  ours_ = true;
+  window_.hide();
+  ours_ = false;
+  aside_ = true;
+}
+
+void StepsAsideForBoxes::ComeBack() {
+  if (!aside_ || openBoxes > 0) return;
+  aside_ = false;
+  ours_ = true;
+  window_.show();
+  window_.raise();
+  ours_ = false;
+}
+
+BoxAboveWaits::BoxAboveWaits(QWidget* owner) {
+  ++openBoxes;
+  QWidget* ownerWindow = owner != nullptr ? owner->window() : nullptr;
+  for (StepsAsideForBoxes* window : standing) {
+    if (window->window_.isVisible() && &window->window_ != ownerWindow) window->StepAside();
+  }
+  // The box is answered with the mouse: no hour-glass over it.
+  if (QApplication::overrideCursor() != nullptr) {
+    QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    arrow_ = true;
+  }
+}
+
+BoxAboveWaits::~BoxAboveWaits() {
+  if (arrow_) QApplication::restoreOverrideCursor();
+  if (--openBoxes > 0) return;
+  // Back once the work that opened the box lets events through again; a
+  // work that ends first hides its window, which keeps it hidden.
+  for (StepsAsideForBoxes* window : standing) {
+    if (!window->aside_) continue;
+    QTimer::singleShot(0, &window->window_, [window] { window->ComeBack(); });
+  }
+}
 
 TWaitF::TWaitF(const std::filesystem::path& animationFile, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
@@ -42,6 +98,11 @@ TWaitF::TWaitF(const std::filesystem::path& animationFile, QWidget* parent)
   timer_->setInterval(std::max(15, animation_.frameMicroseconds / 1000));
   connect(timer_, &QTimer::timeout, this, &TWaitF::NextFrame);
   AllowInputWhileBusy(this);  // it takes no input, but must never be held back from painting
+}
+
+void TWaitF::setVisible(bool visible) {
+  stepsAside_.OwnerSetVisible();
+  QDialog::setVisible(visible);
 }
 
 void TWaitF::SetCaption(const std::string& caption) { setWindowTitle(ToQString(caption)); }

@@ -29,6 +29,6 @@ TEvalDispF::TEvalDispF(platform::gui::AppSettings& settings, DisplaySource& sour
   };
 }
 
-void TEvalDispF::ShowBirthYearWarning(const std::string& message) { warning_.RunAboveWait(message, WaitF); }
+void TEvalDispF::ShowBirthYearWarning(const std::string& message) { warning_.RunAboveWait(message); }
 
 }  // namespace views

@@ -79,6 +79,7 @@ TEST_F(EvalWindow, TheBirthYearNoticeStandsWhileTheWaitWindowStepsAside) {
   window_.SetHorse(101);  // no year: withheld
   EXPECT_TRUE(noticeUp);
   EXPECT_FALSE(waitVisible);
+  QApplication::processEvents();  // the command goes on
   EXPECT_TRUE(wait_.isVisible());
   EXPECT_EQ(settings_.EvalDispOptions.Working[EvalDispOptionWord::SkipBirthYearWarning], 1);
   EXPECT_EQ(window_.Model().Sheet.Blocked, 1);

@@ -1,15 +1,14 @@
 // The birth-year warning dialog (see warn_eval_message.h).
 #include "views/eval_sheet/warn_eval_message.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QCursor>
 #include <QLabel>
 #include <QPushButton>
 
 #include "platform/gui/fonts.h"
 #include "platform/gui/option_words.h"
 #include "platform/gui/qt_text.h"
+#include "platform/gui/wait_window.h"
 
 namespace views {
 namespace {
@@ -57,17 +56,10 @@ void TWarnEvalMessageF::done(int result) {
   QDialog::done(result);
 }
 
-void TWarnEvalMessageF::RunAboveWait(const std::string& message, QWidget* wait) {
+void TWarnEvalMessageF::RunAboveWait(const std::string& message) {
   Label1->setText(platform::gui::ToQString(message));
-  const bool hideWait = wait != nullptr && wait->isVisible();
-  if (hideWait) wait->hide();
-  QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+  const platform::gui::BoxAboveWaits above(parentWidget());
   exec();
-  QApplication::restoreOverrideCursor();
-  if (hideWait) {
-    wait->show();
-    wait->raise();
-  }
 }
 
 }  // namespace views

@@ -8,9 +8,10 @@
 // option dialog.
 //
 // The gate runs inside a long operation, under the always-on-top wait
-// window and the busy cursor; RunAboveWait hides the wait window and shows
-// the ordinary cursor while the notice is open, so the notice can be seen
-// and answered, and puts both back afterwards.
+// window and the busy cursor; RunAboveWait opens the notice as every box of
+// the program opens (BoxAboveWaits): the wait window steps aside and the
+// cursor is the ordinary arrow while it is open, so it can be seen and
+// answered.
 #pragma once
 
 #include <QDialog>
@@ -31,9 +32,9 @@ class TWarnEvalMessageF final : public QDialog {
   // centreOn: the window the dialog is centred on (the main window).
   TWarnEvalMessageF(platform::gui::AppSettings& settings, QWidget* centreOn = nullptr);
 
-  // Label1 gets message (CP932); the dialog runs modally above wait (the
-  // wait window, may be null), which is hidden meanwhile when visible.
-  void RunAboveWait(const std::string& message, QWidget* wait);
+  // Label1 gets message (CP932); the dialog runs modally, above the wait
+  // windows.
+  void RunAboveWait(const std::string& message);
 
   QLabel* Label1 = nullptr;
   QCheckBox* CheckBox1 = nullptr;

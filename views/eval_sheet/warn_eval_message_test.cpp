@@ -12,6 +12,7 @@
 
 #include "platform/gui/option_words.h"
 #include "platform/gui/test_application.h"
+#include "platform/gui/wait_window.h"
 #include "platform/text.h"
 
 namespace views {
@@ -51,7 +52,7 @@ TEST_F(WarnEvalMessage, TheBoxTakesTheWorkingWordAndGivesItBackHoweverItCloses) 
 }
 
 TEST_F(WarnEvalMessage, StandsAloneWhileTheWaitWindowStepsAside) {
-  QWidget wait;
+  platform::gui::TWaitF wait("/nonexistent/wait.avi");
   wait.show();
   Working() = 0;
   TWarnEvalMessageF dialog(settings_);
@@ -63,9 +64,10 @@ TEST_F(WarnEvalMessage, StandsAloneWhileTheWaitWindowStepsAside) {
     dialog.CheckBox1->setChecked(true);
     dialog.close();
   });
-  dialog.RunAboveWait(platform::Sjis("父母の生年が1970年未満の場合は評価できません。"), &wait);
+  dialog.RunAboveWait(platform::Sjis("父母の生年が1970年未満の場合は評価できません。"));
   EXPECT_TRUE(waitHidden);
   EXPECT_EQ(shownText, QStringLiteral("父母の生年が1970年未満の場合は評価できません。"));
+  QApplication::processEvents();  // the work goes on
   EXPECT_TRUE(wait.isVisible());
   EXPECT_EQ(Working(), 1);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
