@@ -82,7 +82,8 @@ void QtPrinter::Choose(const PrinterChoice& choice) {
   const QPageSize paper(static_cast<QPageSize::PageSizeId>(choice.paper));
   if (choice.queue.isEmpty()) {
     device_.setOutputFormat(QPrinter::PdfFormat);
-    if (device_.outputFileName().isEmpty()) device_.setOutputFileName(pdfFile_);
+    // An empty name would send the printer back to a queue.
+    if (device_.outputFileName().isEmpty() && !pdfFile_.isEmpty()) device_.setOutputFileName(pdfFile_);
     device_.setPageLayout(QPageLayout(paper, orientation, kPdfFileMargins, QPageLayout::Point));
     return;
   }

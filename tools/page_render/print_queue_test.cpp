@@ -17,7 +17,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -390,12 +392,22 @@ TEST_F(PrintQueueTest, ThePrinterAndPaperChosenInPrinterSetupLast) {
   ASSERT_EQ(cups.AddQueue(kOther), "");
   cups.Run("lpadmin", {QStringLiteral("-d"), QString::fromLatin1(kOther)});
   settings.PrintMargins = {10, 5, 15, 20};
-  // Qt's own dialog, accepted as it comes up, as a user pressing Enter.
+  // Qt's own dialog, accepted as it comes up, as a user pressing Enter;
+  // for a PDF file, after typing the file's name. What it opens on is kept.
   platform::gui::QtPrinter printer;
   platform::gui::QtPrintDialog dialog(printer);
-  auto printThroughTheDialog = [&](views::PageSource& page) {
-    QTimer::singleShot(0, [] {
-      if (auto* shown = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) shown->accept();
+  std::string opensOn;
+  auto printThroughTheDialog = [&](views::PageSource& page, const fs::path& file = {}) {
+    QTimer::singleShot(0, [&] {
+      auto* shown = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+      if (shown == nullptr) return;
+      const auto* printers = shown->findChild<QComboBox*>(QStringLiteral("printers"));
+      opensOn = printers == nullptr                                   ? std::string()
+                : printers->currentIndex() == printers->count() - 1 ? std::string("file")
+                                                                      : printers->currentText().toStdString();
+      if (auto* name = shown->findChild<QLineEdit*>(QStringLiteral("filename")); name != nullptr && !file.empty())
+        name->setText(Text(file));
+      shown->accept();
     });
     PrintPage(printer, dialog, page);
   };
@@ -412,6 +424,7 @@ TEST_F(PrintQueueTest, ThePrinterAndPaperChosenInPrinterSetupLast) {
   for (int job = 1; job <= 2; ++job) {
     printThroughTheDialog(page);
     ASSERT_TRUE(shown.shown.empty()) << platform::Cp932ToUtf8(shown.shown.front().text);
+    EXPECT_EQ(opensOn, kQueue);
     ASSERT_TRUE(cups.WaitForCompletedJobs(job)) << cups.ErrorLog();
     EXPECT_EQ(PageSizeOf(cups.Output()), "595 x 842") << "A4, job " << job;
     const views::PrinterSetupModel setup = views::ReadPrinterSetup(printer);
@@ -423,9 +436,9 @@ TEST_F(PrintQueueTest, ThePrinterAndPaperChosenInPrinterSetupLast) {
   EXPECT_EQ(cups.Jobs("all", kOther), 0);
 
   choose(platform::Sjis(views::kPdfDestination), QPageSize::A5);
-  printer.Device().setOutputFileName(Text(folder / "after-queue.pdf"));
-  printThroughTheDialog(page);
+  printThroughTheDialog(page, folder / "after-queue.pdf");
   ASSERT_TRUE(shown.shown.empty()) << platform::Cp932ToUtf8(shown.shown.front().text);
+  EXPECT_EQ(opensOn, "file");
   EXPECT_EQ(PageSizeOf(folder / "after-queue.pdf"), "420 x 595") << "A5";
   EXPECT_EQ(cups.Jobs("all", kQueue) + cups.Jobs("all", kOther), 2) << "no job for a queue";
 
