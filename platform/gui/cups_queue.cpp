@@ -88,15 +88,10 @@ bool SendJob(http_t* http, const std::string& queue, const std::string& title, c
   return false;
 }
 
-}  // namespace
-
-bool SendToCupsQueue(const std::string& queue, const std::string& title, const std::vector<CupsOption>& options,
-                     std::string_view pdf, int& jobId, std::string& reason) {
-  jobId = 0;
-  // Asked one by one, so that each failure is told by what it is: CUPS
-  // itself says "No such file or directory" for a server that is gone and
-  // for a queue it does not have alike.
-  const Connection server;
+// Whether the server answered and has queue; else the reason. CUPS itself
+// says "No such file or directory" for a server that is gone and for a
+// queue it does not have alike, so each is asked on its own.
+bool Reach(const Connection& server, const std::string& queue, std::string& reason) {
   if (server.http == nullptr) {
     reason = Sjis(kNoServer) + "\r" + Utf8ToCp932(cupsServer());
     return false;
@@ -107,7 +102,21 @@ bool SendToCupsQueue(const std::string& queue, const std::string& title, const s
     return false;
   }
   cupsFreeDests(1, destination);
-  return SendJob(server.http, queue, title, options, pdf, jobId, reason);
+  return true;
+}
+
+}  // namespace
+
+bool CupsQueueAnswers(const std::string& queue, std::string& reason) {
+  const Connection server;
+  return Reach(server, queue, reason);
+}
+
+bool SendToCupsQueue(const std::string& queue, const std::string& title, const std::vector<CupsOption>& options,
+                     std::string_view pdf, int& jobId, std::string& reason) {
+  jobId = 0;
+  const Connection server;
+  return Reach(server, queue, reason) && SendJob(server.http, queue, title, options, pdf, jobId, reason);
 }
 
 }  // namespace platform::gui

@@ -20,6 +20,10 @@ namespace platform::gui {
 // A job's option as CUPS names it ("media", "copies", "sides", ...).
 using CupsOption = std::pair<std::string, std::string>;
 
+// Whether the CUPS server the system names answers and has queue (UTF-8);
+// otherwise false with the reason (CP932).
+bool CupsQueueAnswers(const std::string& queue, std::string& reason);
+
 // Sends pdf to queue (UTF-8, without an instance) as one job titled title
 // (UTF-8). True with the job's ID when the queue took it; otherwise false
 // with the reason (CP932): the program's own words for the causes a user

@@ -46,6 +46,17 @@ const QPrintEngine::PrintEnginePropertyKey kCupsOptionsProperty = QPrintEngine::
 
 std::string PathText(const QString& name) { return FromQString(name); }
 
+// A queue's name as its server knows it: an instance ("queue/instance") is
+// the client's own.
+std::string CupsName(const QString& queue) { return queue.section(QLatin1Char('/'), 0, 0).toStdString(); }
+
+// What a queue's failure says: the queue, then why.
+std::string QueueError(const QString& queue, const std::string& reason) {
+  std::string error = Sjis(kCannotPrint) + "\r" + PathText(queue);
+  if (!reason.empty()) error += "\r" + reason;
+  return error;
+}
+
 }  // namespace
 
 bool Papers::Offers(int paper) const { return std::find(offered.begin(), offered.end(), paper) != offered.end(); }
@@ -184,13 +195,26 @@ bool QtPrinter::EndDoc() {
 
 void QtPrinter::Abort() { Drop(); }
 
-bool QtPrinter::HandOver() {
+QString QtPrinter::JobQueue() const {
   // A file named on the printer gets the document (a PDF printer's file,
   // or a queue's output kept as a file); otherwise the queue chosen, even
   // one the system no longer lists, which then says so.
+  if (!device_.outputFileName().isEmpty()) return QString();
+  if (choice_.queue.isEmpty() && device_.outputFormat() == QPrinter::NativeFormat) return device_.printerName();
+  return choice_.queue;
+}
+
+bool QtPrinter::Reachable(std::string& error) {
+  const QString queue = JobQueue();
+  std::string reason;
+  if (queue.isEmpty() || CupsQueueAnswers(CupsName(queue), reason)) return true;
+  error = QueueError(queue, reason);
+  return false;
+}
+
+bool QtPrinter::HandOver() {
   const QString outputName = device_.outputFileName();
-  QString queue = choice_.queue;
-  if (queue.isEmpty() && device_.outputFormat() == QPrinter::NativeFormat) queue = device_.printerName();
+  const QString queue = JobQueue();
   if (outputName.isEmpty() && queue.isEmpty()) {
     error_ = Sjis(kNoOutputFile);
     return false;
@@ -264,16 +288,12 @@ bool QtPrinter::SendToQueue(const QString& queue, const QByteArray& pdf) {
   for (qsizetype i = 0; i + 1 < dialogOptions.size(); i += 2)
     options.emplace_back(dialogOptions[i].toStdString(), dialogOptions[i + 1].toStdString());
 
-  // A queue's instance ("queue/instance") is the client's own: the server
-  // knows the queue.
-  const std::string name = queue.section(QLatin1Char('/'), 0, 0).toStdString();
   int job = 0;
   std::string reason;
-  if (SendToCupsQueue(name, device_.docName().toStdString(), options,
+  if (SendToCupsQueue(CupsName(queue), device_.docName().toStdString(), options,
                       std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())), job, reason))
     return true;
-  error_ = Sjis(kCannotPrint) + "\r" + PathText(queue);
-  if (!reason.empty()) error_ += "\r" + reason;
+  error_ = QueueError(queue, reason);
   return false;
 }
 

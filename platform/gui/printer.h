@@ -50,6 +50,10 @@ class Printer {
   // False for a destination that takes each document once whatever the
   // copy count (a PDF file): the program then repeats the pages itself.
   virtual bool MakesCopies() const = 0;
+  // Whether the destination chosen can take a job now: false, with the
+  // reason as Error() would give it, for a queue that is gone or whose
+  // server does not answer.
+  virtual bool Reachable(std::string& error) = 0;
 
   // A document: BeginDoc, pages drawn on PageCanvas with NewPage between
   // them, then EndDoc, or Abort to drop the whole job. Each false return
@@ -122,6 +126,7 @@ class QtPrinter final : public Printer {
   int Copies() const override;
   void SetCopies(int copies) override;
   bool MakesCopies() const override;
+  bool Reachable(std::string& error) override;
   bool BeginDoc() override;
   bool NewPage() override;
   Canvas& PageCanvas() override;
@@ -135,6 +140,8 @@ class QtPrinter final : public Printer {
   void StartPage();
   void Drop();
   bool HandOver();
+  // The queue a job goes to; empty for a file.
+  QString JobQueue() const;
   // The document's pages as one PDF document; false when it could not be
   // made.
   bool DrawDocument(QByteArray& pdf);

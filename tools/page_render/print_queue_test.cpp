@@ -365,7 +365,8 @@ TEST_F(PrintQueueTest, AQueueThatRefusesTheJobIsSaid) {
 }
 
 // The server stops between the printer's choice and the print: said, with
-// the server that did not answer.
+// the server that did not answer, before a print dialog could open on
+// another printer.
 TEST_F(PrintQueueTest, AServerStoppedSinceThePrinterWasChosenIsSaid) {
   platform::gui::QtPrinter printer;
   views::PrinterSetupModel setup = views::ReadPrinterSetup(printer);
@@ -379,6 +380,7 @@ TEST_F(PrintQueueTest, AServerStoppedSinceThePrinterWasChosenIsSaid) {
   ASSERT_EQ(shown.shown.size(), 1u);
   EXPECT_EQ(shown.shown[0].text, platform::Sjis("印刷できませんでした。\rプリンタに出力できませんでした。\r") + kQueue +
                                      platform::Sjis("\r印刷サーバーに接続できません。\r") + cups.Socket().string());
+  EXPECT_TRUE(dialog.shown.empty());
 }
 
 // Printer setup's choice lasts: with two queues and the PDF file, the

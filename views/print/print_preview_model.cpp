@@ -116,6 +116,13 @@ void PrintPreviewModel::Report(const std::string& detail) {
 
 void PrintPreviewModel::PrintBtnClick() {
   PageSource* source = Source(Kind);
+  // A queue that is gone, or whose server does not answer, is said before
+  // the dialog, which would otherwise open on another printer.
+  std::string unreachable;
+  if (!printer_.Reachable(unreachable)) {
+    Report(unreachable);
+    return;
+  }
   dialog_.PageNumbers = false;
   if (Kind == kPrintPickUp) {
     const int pages = PickUpPageCount(source ? source->EntryCount() : 0);
