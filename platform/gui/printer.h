@@ -68,8 +68,9 @@ class Printer {
   virtual bool Printing() const = 0;
   virtual std::string Error() const = 0;  // CP932
 
-  // Called while the document ends, after each page that reached the
-  // device: pages sent so far and the document's pages.
+  // Called while the document ends, after each page drawn for the device:
+  // pages so far and the document's pages. The whole document then goes
+  // to its file or queue at once.
   std::function<void(int sent, int pages)> pageSent;
 };
 
