@@ -38,7 +38,7 @@ class PrinterSetupTest : public ::testing::Test {
 };
 
 TEST_F(PrinterSetupTest, AlwaysOffersAPdfFile) {
-  printer.Device().setOutputFormat(QPrinter::PdfFormat);
+  printer.Choose({QString(), QPageSize::A4, false});
   const PrinterSetupModel setup = ReadPrinterSetup(printer);
   ASSERT_FALSE(setup.Destinations.empty());
   const PrinterDestination& last = setup.Destinations.back();
