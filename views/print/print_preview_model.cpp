@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gui/app_settings.h"
+#include "platform/gui/busy.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/print_dialog.h"
 #include "platform/gui/printer.h"
@@ -119,7 +120,12 @@ void PrintPreviewModel::PrintBtnClick() {
   // A queue that is gone, or whose server does not answer, is said before
   // the dialog, which would otherwise open on another printer.
   std::string unreachable;
-  if (!printer_.Reachable(unreachable)) {
+  bool reachable = false;
+  {
+    platform::gui::BusyPeriod busy(messageParent);  // a server far away may take a while to answer
+    reachable = printer_.Reachable(unreachable);
+  }
+  if (!reachable) {
     Report(unreachable);
     return;
   }
