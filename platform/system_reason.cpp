@@ -29,6 +29,11 @@ const char* OwnReason(int error) {
     case EEXIST: return "同じ名前のファイルがすでにあります。";
     case EMFILE:
     case ENFILE: return "開いているファイルが多すぎます。";
+    case EISDIR: return "同じ名前のフォルダがあります。";
+    case ENOTDIR: return "パスの途中にフォルダでないものがあります。";
+    case ENAMETOOLONG: return "ファイル名が長すぎます。";
+    case ELOOP: return "シンボリックリンクが循環しています。";
+    case EFBIG: return "ファイルが大きすぎます。";
     default: return nullptr;
   }
 }

@@ -20,8 +20,10 @@ enum class TableErrorKind;
 
 // The reason of an errno value, as CP932 text for a message box. No
 // permission, a read-only file system, a full disk, a quota, no such file
-// or folder, an input/output error, a name already taken and too many open
-// files have texts of the program's own.
+// or folder, an input/output error, a name already taken, too many open
+// files, a name that is a folder (or runs through something that is not
+// one), a name too long, links in a loop and a file too large have texts
+// of the program's own.
 std::string SystemReason(int error);
 
 // A text of the system (strerror, a library's message) in the encoding of

@@ -49,6 +49,11 @@ TEST(SystemReason, TheCommonCausesHaveTheProgramsOwnTexts) {
       {EEXIST, "同じ名前のファイルがすでにあります。"},
       {EMFILE, "開いているファイルが多すぎます。"},
       {ENFILE, "開いているファイルが多すぎます。"},
+      {EISDIR, "同じ名前のフォルダがあります。"},
+      {ENOTDIR, "パスの途中にフォルダでないものがあります。"},
+      {ENAMETOOLONG, "ファイル名が長すぎます。"},
+      {ELOOP, "シンボリックリンクが循環しています。"},
+      {EFBIG, "ファイルが大きすぎます。"},
   };
   // The same under every locale the machine has.
   for (const char* locale : {"C", "C.UTF-8", "ja_JP.UTF-8", "ja_JP.eucJP"}) {

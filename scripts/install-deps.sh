@@ -4,10 +4,13 @@
 # only those that are missing, so a second run costs nothing.
 set -euo pipefail
 
+# libcups2-dev: print jobs are handed to CUPS queues through libcups, which
+# tells whether a queue took them.
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev fonts-ipafont
+  libcups2-dev
 )
 # Making the Debian package: dpkg-shlibdeps (dpkg-dev) names the libraries'
 # packages, and CPack finds the binaries to ask about with file.

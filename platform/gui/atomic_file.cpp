@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <map>
-#include <mutex>
 #include <system_error>
 
 #include "platform/side_file.h"
@@ -31,9 +29,9 @@ bool WriteLimited(int descriptor, std::string_view bytes, std::size_t writeLimit
 }
 
 // The file a chosen name stands for: the name itself, or the file at the
-// end of its chain of symbolic links (which need not exist yet). False for
-// a chain that loops or cannot be read.
-bool FollowLinks(const fs::path& file, fs::path& target) {
+// end of its chain of symbolic links (which need not exist yet). False,
+// with the errno in error, for a chain that loops or cannot be read.
+bool FollowLinks(const fs::path& file, fs::path& target, int& error) {
   fs::path path = file;
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat info {};
@@ -41,11 +39,15 @@ bool FollowLinks(const fs::path& file, fs::path& target) {
       target = path;
       return true;
     }
-    std::error_code error;
-    const fs::path link = fs::read_symlink(path, error);
-    if (error) return false;
+    std::error_code code;
+    const fs::path link = fs::read_symlink(path, code);
+    if (code) {
+      error = code.value();
+      return false;
+    }
     path = link.is_absolute() ? link : path.parent_path() / link;
   }
+  error = ELOOP;
   return false;
 }
 
@@ -59,57 +61,30 @@ bool FolderRefuses(int error) {
 // Writes the file where it is, as the only way left. Not truncated first:
 // a new content no longer than the old one then needs no more room on the
 // disk, so a full disk spoils the old file less often.
-SaveOutcome WriteInPlace(const fs::path& file, std::string_view bytes, std::size_t writeLimit) {
+SaveOutcome WriteInPlace(const fs::path& file, std::string_view bytes, std::size_t writeLimit, int& error) {
   // O_NONBLOCK: a pipe under the name must not hold the window; it is
   // refused below.
   const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (descriptor < 0) return SaveOutcome::CannotOpen;
+  if (descriptor < 0) {
+    error = errno;
+    return SaveOutcome::CannotOpen;
+  }
   struct stat info {};
   if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(descriptor);
+    error = EINVAL;
     return SaveOutcome::CannotOpen;
   }
-  int error = 0;
-  const bool written = WriteLimited(descriptor, bytes, writeLimit, error) &&
-                       ::ftruncate(descriptor, static_cast<off_t>(bytes.size())) == 0 && ::fsync(descriptor) == 0;
-  const bool closed = ::close(descriptor) == 0;
-  return written && closed ? SaveOutcome::Saved : SaveOutcome::CannotWrite;
-}
-
-// The side files MakeAsideFile hands out, held (and so locked against
-// other writers' clean-ups) until CommitFile puts them in place.
-class HandedOutSideFiles {
- public:
-  SideFile* Add(SideFile side) {
-    std::lock_guard lock(mutex_);
-    Prune();
-    const fs::path path = side.Path();
-    return &(files_[path] = std::move(side));
+  bool written = WriteLimited(descriptor, bytes, writeLimit, error);
+  if (written && (::ftruncate(descriptor, static_cast<off_t>(bytes.size())) != 0 || ::fsync(descriptor) != 0)) {
+    error = errno;
+    written = false;
   }
-  SideFile Take(const fs::path& path) {
-    std::lock_guard lock(mutex_);
-    SideFile side;
-    if (auto found = files_.find(path); found != files_.end()) {
-      side = std::move(found->second);
-      files_.erase(found);
-    }
-    Prune();
-    return side;
+  if (::close(descriptor) != 0 && written) {
+    error = errno;
+    written = false;
   }
-
- private:
-  // A side file its writer gave up on and removed is let go.
-  void Prune() {
-    std::erase_if(files_, [](const auto& entry) { return !entry.second.HoldsItsName(); });
-  }
-
-  std::mutex mutex_;
-  std::map<fs::path, SideFile> files_;
-};
-
-HandedOutSideFiles& HandedOut() {
-  static HandedOutSideFiles files;
-  return files;
+  return written ? SaveOutcome::Saved : SaveOutcome::CannotWrite;
 }
 
 }  // namespace
@@ -125,17 +100,35 @@ bool ReplaceFile(const fs::path& file, std::string_view bytes, std::string& erro
 }
 
 SaveOutcome SaveChosenFile(const fs::path& file, std::string_view bytes, std::size_t writeLimit) {
+  int ignored = 0;
+  return SaveChosenFile(file, bytes, ignored, writeLimit);
+}
+
+SaveOutcome SaveChosenFile(const fs::path& file, std::string_view bytes, int& error, std::size_t writeLimit) {
   fs::path target;
-  if (!FollowLinks(file, target) || target.filename().empty()) return SaveOutcome::CannotOpen;
+  if (!FollowLinks(file, target, error)) return SaveOutcome::CannotOpen;
+  if (target.filename().empty()) {
+    error = EISDIR;
+    return SaveOutcome::CannotOpen;
+  }
   // What opening the file for writing would refuse: a name that is a
   // folder or no plain file, a file the user may not write.
   struct stat info {};
-  const bool exists = ::stat(target.c_str(), &info) == 0;
-  if (exists && (!S_ISREG(info.st_mode) || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)) {
-    return SaveOutcome::CannotOpen;
+  if (::stat(target.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) {
+      error = EISDIR;
+      return SaveOutcome::CannotOpen;
+    }
+    if (!S_ISREG(info.st_mode)) {
+      error = EINVAL;
+      return SaveOutcome::CannotOpen;
+    }
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+      error = errno;
+      return SaveOutcome::CannotOpen;
+    }
   }
   SideFile side;
-  int error = 0;
   if (side.Create(target, error)) {
     // From here on the old file stays whole whatever fails.
     if (!WriteLimited(side.Descriptor(), bytes, writeLimit, error) || !side.Finish(error)) {
@@ -150,27 +143,7 @@ SaveOutcome SaveChosenFile(const fs::path& file, std::string_view bytes, std::si
   } else if (!FolderRefuses(error)) {
     return SaveOutcome::CannotOpen;  // a folder that does not exist, say
   }
-  return WriteInPlace(target, bytes, writeLimit);
-}
-
-fs::path MakeAsideFile(const fs::path& file, std::string& error) {
-  SideFile side;
-  int code = 0;
-  if (!side.Create(file, code, SideFile::Naming::Named)) {
-    error = SystemReason(code);
-    return {};
-  }
-  return HandedOut().Add(std::move(side))->Path();
-}
-
-bool CommitFile(const fs::path& aside, const fs::path& file, std::string& error) {
-  SideFile side = HandedOut().Take(aside);
-  int code = EBADF;
-  if (!side.IsOpen() || side.Target() != file || !side.Commit(code)) {
-    error = SystemReason(code);
-    return false;
-  }
-  return true;
+  return WriteInPlace(target, bytes, writeLimit, error);
 }
 
 }  // namespace platform::gui

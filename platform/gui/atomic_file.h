@@ -29,17 +29,12 @@ enum class SaveOutcome { Saved, CannotOpen, CannotWrite };
 // for what opening the file for writing would refuse (a folder that does
 // not exist, a name that is a folder or not a plain file, a file the user
 // may not write, a new name in a folder they may not write), each left as
-// it is; CannotWrite for a failure while writing (a full disk).
+// it is; CannotWrite for a failure while writing (a full disk). Nothing of
+// a failed save is left open or behind.
 SaveOutcome SaveChosenFile(const std::filesystem::path& file, std::string_view bytes,
                            std::size_t writeLimit = std::numeric_limits<std::size_t>::max());
-
-// For content another writer makes by name (a printed PDF): a new empty
-// side file of file, in its folder; empty with a reason (CP932) when none
-// could be made. The side file is held for the writer until CommitFile.
-std::filesystem::path MakeAsideFile(const std::filesystem::path& file, std::string& error);
-// Flushes the finished aside file and renames it over file; when that
-// fails the aside file is removed, file stays as it was, and error holds
-// the reason (CP932).
-bool CommitFile(const std::filesystem::path& aside, const std::filesystem::path& file, std::string& error);
+// The same, with the errno of the failure in error.
+SaveOutcome SaveChosenFile(const std::filesystem::path& file, std::string_view bytes, int& error,
+                           std::size_t writeLimit = std::numeric_limits<std::size_t>::max());
 
 }  // namespace platform::gui

@@ -8,9 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -155,21 +157,31 @@ TEST_F(SaveChosenFileTest, AReplacedFileSaysWhyInTheProgramsWords) {
   EXPECT_FALSE(fs::exists(folder_ / "VXDB.dat"));
 }
 
-// A PDF writer's side file is held for it until it is committed.
-TEST_F(SaveChosenFileTest, AnAsideFileHandedOutIsCommittedOverItsFile) {
+// A save that fails tells why, so that the message can say it; the old
+// file stays whole and nothing is left beside it.
+TEST_F(SaveChosenFileTest, AFailedSaveSaysWhy) {
   const fs::path target = folder_ / "page.pdf";
   Put(target, "old");
-  std::string reason;
-  const fs::path aside = MakeAsideFile(target, reason);
-  ASSERT_FALSE(aside.empty()) << reason;
-  EXPECT_EQ(aside.parent_path(), folder_);
-  std::ofstream(aside, std::ios::binary) << "%PDF";
-  ASSERT_TRUE(CommitFile(aside, target, reason)) << reason;
-  EXPECT_EQ(Read(target), "%PDF");
-  EXPECT_FALSE(fs::exists(aside));
-  // Committed twice, or a name never handed out: refused, nothing touched.
-  EXPECT_FALSE(CommitFile(aside, target, reason));
-  EXPECT_EQ(Read(target), "%PDF");
+  fs::create_directory(folder_ / "pages");
+  fs::create_symlink("loop.pdf", folder_ / "loop.pdf");
+  const struct {
+    fs::path file;
+    std::size_t limit;
+    SaveOutcome outcome;
+    int error;
+  } cases[] = {
+      {folder_ / "pages", std::numeric_limits<std::size_t>::max(), SaveOutcome::CannotOpen, EISDIR},
+      {folder_ / "missing" / "page.pdf", std::numeric_limits<std::size_t>::max(), SaveOutcome::CannotOpen, ENOENT},
+      {folder_ / "loop.pdf", std::numeric_limits<std::size_t>::max(), SaveOutcome::CannotOpen, ELOOP},
+      {target, 2, SaveOutcome::CannotWrite, ENOSPC},
+  };
+  for (const auto& c : cases) {
+    int error = 0;
+    EXPECT_EQ(SaveChosenFile(c.file, "%PDF-1.4 new", error, c.limit), c.outcome) << c.file;
+    EXPECT_EQ(error, c.error) << c.file;
+  }
+  EXPECT_EQ(Read(target), "old");
+  EXPECT_EQ(Names(folder_), (std::set<std::string>{"loop.pdf", "page.pdf", "pages"}));
 }
 
 }  // namespace

@@ -20,6 +20,11 @@ class FakePrinter final : public Printer {
   int Copies() const override { return copies_; }
   void SetCopies(int copies) override { copies_ = copies; }
   bool MakesCopies() const override { return makesCopies; }
+  bool Reachable(std::string& error) override {
+    if (!unreachable) return true;
+    error = failure;
+    return false;
+  }
   bool BeginDoc() override;
   bool NewPage() override;
   Canvas& PageCanvas() override { return canvas; }
@@ -42,6 +47,7 @@ class FakePrinter final : public Printer {
   bool makesCopies = true;
   bool failBegin = false;  // BeginDoc and EndDoc then fail with `failure`
   bool failEnd = false;
+  bool unreachable = false;  // Reachable then fails with `failure`
   std::string failure = "failed";
 
  private:

@@ -3,9 +3,10 @@
 // system's print dialog does; the caller sets the options each time.
 //
 // QtPrintDialog runs Qt's print dialog on the program's printer, always
-// offering "print to a PDF file" beside the system's queues; its choice of
-// destination and paper stays with the printer. FakePrintDialog answers
-// without a window, for tests.
+// offering "print to a PDF file" beside the system's queues, with the
+// copies in view. It opens on the printer and paper chosen last, and its
+// choice of destination (and of paper, where the user sets one) becomes the
+// printer's choice. FakePrintDialog answers without a window, for tests.
 #pragma once
 
 #include <functional>

@@ -1,11 +1,12 @@
-// Qt's print dialog as the program runs it: its caption, and a cancelled
-// dialog that changes nothing.
+// Qt's print dialog as the program runs it: its caption, the copies it
+// will print in view, and a cancelled dialog that changes nothing.
 #include "platform/gui/print_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QSpinBox>
 #include <QTimer>
 #include <functional>
 
@@ -32,11 +33,20 @@ TEST(QtPrintDialogTest, ShowsItsCaptionAndKeepsTheFieldsWhenCancelled) {
   dialog.Copies = 3;
   dialog.Collate = true;
   QString caption;
-  EXPECT_FALSE(RunDialog(dialog, [&caption](QDialog& window) {
+  bool copiesShown = false;
+  int copies = 0;
+  EXPECT_FALSE(RunDialog(dialog, [&](QDialog& window) {
     caption = window.windowTitle();
+    // The count a print will use is in sight, not folded away.
+    if (const auto* box = window.findChild<QSpinBox*>(QStringLiteral("copies"))) {
+      copiesShown = box->isVisible();
+      copies = box->value();
+    }
     window.reject();
   }));
   EXPECT_EQ(caption, QString::fromUtf8("印刷 - Sorrelbrooke"));
+  EXPECT_TRUE(copiesShown);
+  EXPECT_EQ(copies, 3);
   EXPECT_EQ(dialog.Copies, 3);
   EXPECT_TRUE(dialog.Collate);
   // The printer's own count is left as it was.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 #include "database/db_form.h"
@@ -17,6 +18,7 @@
 #include "platform/gui/test_application.h"
 #include "platform/text.h"
 #include "platform/paradox_table.h"
+#include "platform/small_file_system_test_support.h"
 #include "tools/page_render/page_kinds.h"
 #include "tools/page_render/render.h"
 #include "sample/data/sample_population.h"
@@ -44,6 +46,17 @@ TEST(PageRenderArgumentsTest, ReadsARequest) {
   ASSERT_TRUE(request) << error;
   EXPECT_EQ(request->ids, (std::vector<int>{5, 900100, 7}));
   EXPECT_EQ(request->page, 1);
+
+  request = ParseArguments({"/data", "--kind", "pedigree6", "--id", "5", "--printer", "office"}, error);
+  ASSERT_TRUE(request) << error;
+  EXPECT_EQ(request->printer, "office");
+  EXPECT_TRUE(request->out.empty());
+  // --help wherever it stands asks for the usage only.
+  for (const Arguments& arguments : {Arguments{"--help"}, Arguments{"/data", "--kind", "pedigree9", "--help"}}) {
+    request = ParseArguments(arguments, error);
+    ASSERT_TRUE(request) << error;
+    EXPECT_TRUE(request->help);
+  }
 }
 
 TEST(PageRenderArgumentsTest, RefusesWhatItCannotDraw) {
@@ -66,6 +79,11 @@ TEST(PageRenderArgumentsTest, RefusesWhatItCannotDraw) {
       {"/data", "/other", "--kind", "eval-sheet", "--id", "1", "--out", "p.png"},
       {"/data", "--kind", "eval-sheet", "--id", "1", "--out", "p.png", "--colour", "red"},
       {"/data", "--kind", "eval-sheet", "--id"},
+      {"/data", "--kind", "pedigree9", "--id", "1", "--out", "p.png", "--page", "2"},  // --page picks nothing
+      {"/data", "--kind", "pick-up", "--ids", "1", "--out", "p.pdf", "--page", "2"},
+      {"/data", "--kind", "pick-up", "--ids", "1", "--printer", "office", "--page", "1"},
+      {"/data", "--kind", "pedigree9", "--id", "1", "--out", "p.pdf", "--printer", "office"},
+      {"/data", "--kind", "pedigree9", "--id", "1", "--printer", "office", "--width", "9", "--height", "9"},
   };
   for (const Arguments& arguments : refused) {
     std::string error;
@@ -276,6 +294,36 @@ TEST_F(PageRenderTest, SaysWhatItCannotDo) {
   EXPECT_EQ(Render(request, errors), 1);
   EXPECT_FALSE(errors.str().empty());
   EXPECT_FALSE(fs::exists(Out("p.png")));
+}
+
+// A full disk, for real: a PDF of one page or of two that does not fit is
+// not written, ends with exit code 1 and says the file and the reason; the
+// old file stays byte for byte, nothing is left beside it or held open.
+TEST_F(PageRenderTest, APdfThatDoesNotFitLeavesTheOldFileWhole) {
+  platform::testing::SmallFileSystem disk(1024 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  const fs::path file = disk.Path() / "keep.pdf";
+  const Arguments jobs[] = {
+      {"--kind", "pedigree9", "--id", "3000", "--out", file.string()},
+      {"--kind", "pick-up", "--ids", "100,101,102,103,104,105,106,107,108,109,110,111", "--out", file.string()},
+  };
+  auto read = [&file] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  ASSERT_EQ(RenderWith(jobs[1]), 0) << errors.str();
+  const std::string old = read();
+  disk.FillLeaving(4096);
+  for (const Arguments& job : jobs) {
+    errors.str("");
+    EXPECT_EQ(RenderWith(job), 1) << job[1];
+    EXPECT_NE(errors.str().find(file.string() + "\nディスクの空き容量が足りません。"), std::string::npos) << errors.str();
+    EXPECT_EQ(read(), old) << job[1];
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(disk.Path())) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"filler", "keep.pdf"})) << job[1];
+    EXPECT_EQ(disk.OpenFilesUnder(), std::vector<std::string>{}) << job[1];
+  }
 }
 
 QString Poppler(const char* tool, const QStringList& arguments) {

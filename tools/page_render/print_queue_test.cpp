@@ -1,10 +1,14 @@
-// Printing through a real CUPS queue: a private cupsd of the test's own
-// (its configuration, spool, logs and socket in a temporary folder), a
-// queue that keeps each job as a PDF file, and the program's printer
-// printing a sample horse's pedigree page and a three-page pick-up list in
-// two collated copies, as the windows hand their pages to the preview's
-// print button. The jobs must arrive whole: 1 page, then 6; a job that
-// fails half-way must not arrive at all.
+// Printing through real CUPS queues: a private cupsd of the test's own (its
+// configuration, spool, logs and socket in a temporary folder), queues that
+// keep each job as a PDF file, and the program's printer printing as the
+// windows hand their pages to the preview's print button. A sample horse's
+// pedigree page and a three-page pick-up list in two collated copies arrive
+// whole (1 page, then 6); a job that fails half-way does not arrive at all.
+// A queue's answer is read: a queue that refuses jobs, or a server that has
+// stopped since the printer was chosen, is said, and no job is left; a
+// stopped queue that still takes jobs has the job. The queue and paper
+// chosen in printer setup are the ones the print dialog opens on and the
+// job uses, and a PDF file printed after a queue keeps the print margins.
 //
 // The server runs as the user who runs the test (root in CI, or anyone
 // else); when it cannot start, the test fails and says why.
@@ -12,11 +16,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -30,11 +40,14 @@
 #include "platform/gui/print_dialog.h"
 #include "platform/gui/printer.h"
 #include "platform/gui/test_application.h"
+#include "platform/text.h"
 #include "sample/data/sample_population.h"
 #include "sample/data/sample_tables.h"
 #include "tools/page_render/page_kinds.h"
+#include "tools/page_render/render.h"
 #include "views/print/fake_page_test_support.h"
 #include "views/print/print_preview_model.h"
+#include "views/print/printer_setup.h"
 
 namespace page_render {
 namespace {
@@ -64,7 +77,8 @@ class PrivateCups {
   PrivateCups& operator=(const PrivateCups&) = delete;
 
   fs::path Socket() const { return folder_ / "cups.sock"; }
-  fs::path Output() const { return folder_ / "out" / "job.pdf"; }
+  // Where a queue's device writes its last job.
+  fs::path Output(const char* queue = kQueue) const { return folder_ / "out" / (std::string(queue) + ".pdf"); }
 
   // Empty when the server answers; else why it does not.
   std::string Start() {
@@ -132,16 +146,31 @@ class PrivateCups {
   std::string PageLog() const { return ReadAll(folder_ / "log/page_log"); }
   std::string ErrorLog() const { return ReadAll(folder_ / "log/error_log"); }
 
+  // Adds a queue that keeps its jobs in Output(queue); empty when it was
+  // added, else why not.
+  std::string AddQueue(const char* queue) const {
+    int exitCode = 0;
+    const QString added = Run("lpadmin", {QStringLiteral("-p"), QString::fromLatin1(queue), QStringLiteral("-E"),
+                                          QStringLiteral("-v"), QStringLiteral("file://") + Text(Output(queue)),
+                                          QStringLiteral("-P"), QString::fromLatin1(kPdfPrinterPpd)},
+                              &exitCode);
+    return exitCode == 0 ? std::string() : added.toStdString();
+  }
+
+  // The jobs of a queue that lpstat lists as which ("all", "completed",
+  // "not-completed").
+  int Jobs(const char* which, const char* queue = kQueue) const {
+    const QString jobs =
+        Run("lpstat", {QStringLiteral("-W"), QString::fromLatin1(which), QStringLiteral("-o"), QString::fromLatin1(queue)});
+    return static_cast<int>(jobs.count(QString::fromLatin1(queue) + QLatin1Char('-')));
+  }
+
   // Waits until count jobs of the queue are completed; false when that did
   // not happen within a minute.
-  bool WaitForCompletedJobs(int count) const {
+  bool WaitForCompletedJobs(int count, const char* queue = kQueue) const {
     const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (std::chrono::steady_clock::now() < end) {
-      const QString completed = Run("lpstat", {QStringLiteral("-W"), QStringLiteral("completed"),
-                                               QStringLiteral("-o"), QString::fromLatin1(kQueue)});
-      if (completed.count(QString::fromLatin1(kQueue) + QLatin1Char('-')) >= count &&
-          Run("lpstat", {QStringLiteral("-o"), QString::fromLatin1(kQueue)}).trimmed().isEmpty())
-        return true;
+      if (Jobs("completed", queue) >= count && Jobs("not-completed", queue) == 0) return true;
       QThread::msleep(200);
     }
     return false;
@@ -173,13 +202,53 @@ int PagesOf(const fs::path& pdf) {
   return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
+// The page size pdfinfo reads, as "W x H" in points.
+std::string PageSizeOf(const fs::path& pdf) {
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {Text(pdf)});
+  info.waitForFinished(30000);
+  const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+ x [\\d.]+) pts"))
+                                            .match(QString::fromUtf8(info.readAllStandardOutput()));
+  return match.hasMatch() ? match.captured(1).toStdString() : std::string();
+}
+
+// A PDF's first page rasterised coarsely.
+QImage Sheet(const fs::path& pdf) {
+  const fs::path sheet = pdf.parent_path() / (pdf.stem().string() + "-sheet");
+  QProcess raster;
+  raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("36"), QStringLiteral("-png"),
+                                           QStringLiteral("-singlefile"), Text(pdf), Text(sheet)});
+  raster.waitForFinished(30000);
+  return QImage(Text(sheet) + QStringLiteral(".png"));
+}
+
 class Messages final : public database::DbNotifier {
  public:
   void ShowMessage(const std::string&) override {}
 };
 
-TEST(PrintQueueTest, APedigreePageAndTwoCollatedCopiesOfAPickUpListReachACupsQueue) {
-  platform::gui::TestApplication();
+// A private cupsd with one queue, for each test.
+class PrintQueueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::gui::TestApplication();
+    const std::string failure = cups.Start();
+    ASSERT_TRUE(failure.empty()) << failure;
+    UseServer(cups.Socket());
+    const std::string refused = cups.AddQueue(kQueue);
+    ASSERT_TRUE(refused.empty()) << refused;
+    settings.SetStartupValues();
+  }
+
+  // Prints page as the print button does, on printer, through dialog.
+  void PrintPage(platform::gui::Printer& printer, platform::gui::PrintDialog& dialog, views::PageSource& page,
+                 int kind = views::kPrintPedigree) {
+    views::PrintPreviewModel model(settings, printer, dialog);
+    model.SetPageSource(kind, &page);
+    model.Kind = kind;
+    model.PrintBtnClick();
+  }
+
   // Gone at the end however the test ends; the server stops before it.
   struct Folder {
     // In /tmp itself, whatever TMPDIR says: a socket's path must be short,
@@ -197,20 +266,15 @@ TEST(PrintQueueTest, APedigreePageAndTwoCollatedCopiesOfAPickUpListReachACupsQue
     }
   } scratch;
   const fs::path& folder = scratch.path;
-  PrivateCups cups(folder / "cups");
-  const std::string failure = cups.Start();
-  ASSERT_TRUE(failure.empty()) << failure;
-  UseServer(cups.Socket());
-  int exitCode = 0;
-  const QString added = cups.Run("lpadmin", {QStringLiteral("-p"), QString::fromLatin1(kQueue), QStringLiteral("-E"),
-                                             QStringLiteral("-v"), QStringLiteral("file://") + Text(cups.Output()),
-                                             QStringLiteral("-P"), QString::fromLatin1(kPdfPrinterPpd)},
-                                 &exitCode);
-  ASSERT_EQ(exitCode, 0) << added.toStdString();
+  PrivateCups cups{folder / "cups"};
+  platform::gui::AppSettings settings;
+  platform::gui::RecordingMessageBackend shown;
+};
 
+TEST_F(PrintQueueTest, APedigreePageAndTwoCollatedCopiesOfAPickUpListReachACupsQueue) {
   // The program's printer finds the queue on the private server.
   platform::gui::QtPrinter printer;
-  printer.Device().setPrinterName(QString::fromLatin1(kQueue));
+  printer.Choose({QString::fromLatin1(kQueue), QPageSize::A4, false});
   ASSERT_EQ(printer.Device().printerName().toStdString(), kQueue);
   ASSERT_EQ(printer.Device().outputFormat(), QPrinter::NativeFormat);
   ASSERT_GT(printer.PageWidth(), 0);
@@ -220,20 +284,15 @@ TEST(PrintQueueTest, APedigreePageAndTwoCollatedCopiesOfAPickUpListReachACupsQue
   sample_data::WriteSampleFolder(sampleFolder, sample_data::GeneratePopulation({.horses = 4000, .seed = 11}), 11);
   Messages messages;
   database::TDbF db(sampleFolder, messages);
-  platform::gui::AppSettings settings;
-  settings.SetStartupValues();
   std::vector<int> ids;
   db.GetAllIds(ids, false);
   ASSERT_GE(ids.size(), 25u);
 
   platform::gui::FakePrintDialog dialog;
-  views::PrintPreviewModel model(settings, printer, dialog);
   auto print = [&](const char* kindName, PageContext context) {
     const PageKind* kind = FindPageKind(kindName);
     const std::unique_ptr<RenderedPage> page = kind->make(context, *kind);
-    model.SetPageSource(kind->kind, &page->Source());
-    model.Kind = kind->kind;
-    model.PrintBtnClick();
+    PrintPage(printer, dialog, page->Source(), kind->kind);
   };
 
   print("pedigree9", {db, settings, sampleFolder, ids.back(), {}});
@@ -254,16 +313,11 @@ TEST(PrintQueueTest, APedigreePageAndTwoCollatedCopiesOfAPickUpListReachACupsQue
   EXPECT_EQ(printer.Copies(), 1);
 
   // A job whose second page cannot be drawn reaches no queue at all.
-  platform::gui::RecordingMessageBackend shown;
   views::FakePage failing(nullptr, 25);
   failing.failOnPage = 1;
-  model.SetPageSource(views::kPrintPickUp, &failing);
-  model.Kind = views::kPrintPickUp;
-  model.PrintBtnClick();
+  PrintPage(printer, dialog, failing, views::kPrintPickUp);
   EXPECT_EQ(shown.shown.size(), 1u) << "the failure is said once";
-  const QString jobs = cups.Run("lpstat", {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"),
-                                           QString::fromLatin1(kQueue)});
-  EXPECT_EQ(jobs.count(QString::fromLatin1(kQueue) + QLatin1Char('-')), 2) << jobs.toStdString();
+  EXPECT_EQ(cups.Jobs("all"), 2);
 
   // CUPS's own account of the two jobs: their title and pages.
   const std::string log = cups.PageLog();
@@ -271,6 +325,133 @@ TEST(PrintQueueTest, APedigreePageAndTwoCollatedCopiesOfAPickUpListReachACupsQue
       << log;
   EXPECT_TRUE(QString::fromStdString(log).contains(QRegularExpression(QStringLiteral(" 2 .* total 6 .*Sorrelbrooke"))))
       << log;
+}
+
+// A queue that refuses jobs prints nothing and says so, from the print
+// button and from page_render; a stopped queue that still takes them has
+// the job waiting, and nothing is said.
+TEST_F(PrintQueueTest, AQueueThatRefusesTheJobIsSaid) {
+  platform::gui::QtPrinter printer;
+  printer.Choose({QString::fromLatin1(kQueue), QPageSize::A4, false});
+  platform::gui::FakePrintDialog dialog;
+  views::FakePage page;
+  cups.Run("cupsreject", {QString::fromLatin1(kQueue)});
+  PrintPage(printer, dialog, page);
+  ASSERT_EQ(shown.shown.size(), 1u);
+  EXPECT_EQ(shown.shown[0].text.rfind(platform::Sjis("印刷できませんでした。\rプリンタに出力できませんでした。\r") + kQueue +
+                                          platform::Sjis("\rプリンタが印刷を受け付けていません。\r"),
+                                      0),
+            0u)
+      << platform::Cp932ToUtf8(shown.shown[0].text);
+  EXPECT_EQ(cups.Jobs("all"), 0);
+
+  const fs::path sampleFolder = folder / "sample";
+  sample_data::WriteSampleFolder(sampleFolder, sample_data::GeneratePopulation({.horses = 4000, .seed = 3}), 3);
+  std::string error;
+  const auto request = ParseArguments(
+      {sampleFolder.string(), "--kind", "pedigree6", "--id", "100", "--printer", kQueue}, error);
+  ASSERT_TRUE(request) << error;
+  std::ostringstream errors;
+  EXPECT_EQ(Render(*request, errors), 1);
+  EXPECT_NE(errors.str().find("プリンタが印刷を受け付けていません。"), std::string::npos) << errors.str();
+  EXPECT_EQ(cups.Jobs("all"), 0);
+
+  shown.shown.clear();
+  cups.Run("cupsaccept", {QString::fromLatin1(kQueue)});
+  cups.Run("cupsdisable", {QString::fromLatin1(kQueue)});
+  PrintPage(printer, dialog, page);
+  EXPECT_TRUE(shown.shown.empty());
+  EXPECT_EQ(cups.Jobs("not-completed"), 1);
+}
+
+// The server stops between the printer's choice and the print: said, with
+// the server that did not answer, before a print dialog could open on
+// another printer.
+TEST_F(PrintQueueTest, AServerStoppedSinceThePrinterWasChosenIsSaid) {
+  platform::gui::QtPrinter printer;
+  views::PrinterSetupModel setup = views::ReadPrinterSetup(printer);
+  ASSERT_EQ(setup.Destinations.front().name, kQueue);
+  setup.SelectDestination(0);
+  views::ApplyPrinterSetup(setup, printer);
+  cups.Stop();
+  platform::gui::FakePrintDialog dialog;
+  views::FakePage page;
+  PrintPage(printer, dialog, page);
+  ASSERT_EQ(shown.shown.size(), 1u);
+  EXPECT_EQ(shown.shown[0].text, platform::Sjis("印刷できませんでした。\rプリンタに出力できませんでした。\r") + kQueue +
+                                     platform::Sjis("\r印刷サーバーに接続できません。\r") + cups.Socket().string());
+  EXPECT_TRUE(dialog.shown.empty());
+}
+
+// Printer setup's choice lasts: with two queues and the PDF file, the
+// queue and paper chosen there are the ones Qt's print dialog opens on and
+// the job uses, though the system's default is the other queue and the
+// chosen queue's own default paper is Letter; then the PDF file on A5 is
+// chosen, and its page lies where a printer that never printed on a queue
+// puts it.
+TEST_F(PrintQueueTest, ThePrinterAndPaperChosenInPrinterSetupLast) {
+  constexpr const char* kOther = "marebook-other";
+  ASSERT_EQ(cups.AddQueue(kOther), "");
+  cups.Run("lpadmin", {QStringLiteral("-d"), QString::fromLatin1(kOther)});
+  settings.PrintMargins = {10, 5, 15, 20};
+  // Qt's own dialog, accepted as it comes up, as a user pressing Enter;
+  // for a PDF file, after typing the file's name. What it opens on is kept.
+  platform::gui::QtPrinter printer;
+  platform::gui::QtPrintDialog dialog(printer);
+  std::string opensOn;
+  auto printThroughTheDialog = [&](views::PageSource& page, const fs::path& file = {}) {
+    QTimer::singleShot(0, [&] {
+      auto* shown = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+      if (shown == nullptr) return;
+      const auto* printers = shown->findChild<QComboBox*>(QStringLiteral("printers"));
+      opensOn = printers == nullptr                                   ? std::string()
+                : printers->currentIndex() == printers->count() - 1 ? std::string("file")
+                                                                      : printers->currentText().toStdString();
+      if (auto* name = shown->findChild<QLineEdit*>(QStringLiteral("filename")); name != nullptr && !file.empty())
+        name->setText(Text(file));
+      shown->accept();
+    });
+    PrintPage(printer, dialog, page);
+  };
+  auto choose = [&](const std::string& destination, int paper) {
+    views::PrinterSetupModel setup = views::ReadPrinterSetup(printer);
+    for (std::size_t i = 0; i < setup.Destinations.size(); ++i)
+      if (setup.Destinations[i].name == destination) setup.SelectDestination(static_cast<int>(i));
+    setup.Paper = paper;
+    views::ApplyPrinterSetup(setup, printer);
+  };
+
+  views::FakePage page;
+  choose(kQueue, QPageSize::A4);
+  for (int job = 1; job <= 2; ++job) {
+    printThroughTheDialog(page);
+    ASSERT_TRUE(shown.shown.empty()) << platform::Cp932ToUtf8(shown.shown.front().text);
+    EXPECT_EQ(opensOn, kQueue);
+    ASSERT_TRUE(cups.WaitForCompletedJobs(job)) << cups.ErrorLog();
+    EXPECT_EQ(PageSizeOf(cups.Output()), "595 x 842") << "A4, job " << job;
+    const views::PrinterSetupModel setup = views::ReadPrinterSetup(printer);
+    EXPECT_EQ(setup.Destinations[static_cast<std::size_t>(setup.Destination)].name, kQueue);
+    EXPECT_EQ(setup.Paper, QPageSize::A4);
+  }
+  EXPECT_TRUE(QString::fromStdString(cups.PageLog()).contains(QRegularExpression(QStringLiteral("marebook-test .* A4 "))))
+      << cups.PageLog();
+  EXPECT_EQ(cups.Jobs("all", kOther), 0);
+
+  choose(platform::Sjis(views::kPdfDestination), QPageSize::A5);
+  printThroughTheDialog(page, folder / "after-queue.pdf");
+  ASSERT_TRUE(shown.shown.empty()) << platform::Cp932ToUtf8(shown.shown.front().text);
+  EXPECT_EQ(opensOn, "file");
+  EXPECT_EQ(PageSizeOf(folder / "after-queue.pdf"), "420 x 595") << "A5";
+  EXPECT_EQ(cups.Jobs("all", kQueue) + cups.Jobs("all", kOther), 2) << "no job for a queue";
+
+  platform::gui::QtPrinter fresh;
+  fresh.Device().setOutputFileName(Text(folder / "fresh.pdf"));
+  fresh.Choose({QString(), QPageSize::A5, false});
+  platform::gui::FakePrintDialog accepting;
+  PrintPage(fresh, accepting, page);
+  const QImage expected = Sheet(folder / "fresh.pdf");
+  ASSERT_FALSE(expected.isNull());
+  EXPECT_TRUE(Sheet(folder / "after-queue.pdf") == expected) << "the page where the margins put it";
 }
 
 }  // namespace

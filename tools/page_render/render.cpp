@@ -99,17 +99,25 @@ int RenderPng(const RenderRequest& request, const PageKind& kind, views::PageSou
                                                                                                                 : 1;
 }
 
-int RenderPdf(const RenderRequest& request, const PageKind& kind, views::PageSource& source,
-              platform::gui::AppSettings& settings, const StreamMessages& messages) {
+// Prints the page as the print button does: into a PDF file on A4, or on
+// a CUPS queue on its own paper.
+int RenderPrint(const RenderRequest& request, const PageKind& kind, views::PageSource& source,
+                platform::gui::AppSettings& settings, const StreamMessages& messages) {
   platform::gui::QtPrinter printer;
-  printer.Device().setOutputFormat(QPrinter::PdfFormat);
-  printer.Device().setOutputFileName(QString::fromStdString(std::filesystem::absolute(request.out).string()));
+  if (request.printer.empty()) {
+    printer.Device().setOutputFileName(QString::fromStdString(std::filesystem::absolute(request.out).string()));
+    printer.Choose({QString(), QPageSize::A4, false});
+  } else {
+    const QString queue = QString::fromStdString(request.printer);
+    printer.Choose({queue, platform::gui::QueuePapers(queue).Keep(QPageSize::A4), false});
+  }
   AcceptingPrintDialog dialog;
   views::PrintPreviewModel model(settings, printer, dialog);
   model.SetPageSource(kind.kind, &source);
   model.Kind = kind.kind;
   model.PrintBtnClick();
-  return messages.Shown() || !std::filesystem::exists(request.out) ? 1 : 0;
+  if (messages.Shown()) return 1;
+  return request.printer.empty() && !std::filesystem::exists(request.out) ? 1 : 0;
 }
 
 }  // namespace
@@ -117,8 +125,14 @@ int RenderPdf(const RenderRequest& request, const PageKind& kind, views::PageSou
 std::optional<RenderRequest> ParseArguments(const std::vector<std::string>& arguments, std::string& error) {
   RenderRequest request;
   bool sized = false;
+  bool paged = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
+    if (argument == "--help") {
+      RenderRequest help;
+      help.help = true;
+      return help;
+    }
     if (argument.rfind("--", 0) != 0) {
       if (!request.folder.empty()) {
         error = "one program folder only: " + argument;
@@ -154,6 +168,10 @@ std::optional<RenderRequest> ParseArguments(const std::vector<std::string>& argu
       sized = true;
     } else if (argument == "--page") {
       valid = number(request.page, 1);
+      paged = true;
+    } else if (argument == "--printer") {
+      request.printer = value;
+      valid = !value.empty();
     } else {
       error = "unknown option " + argument;
       return std::nullopt;
@@ -164,14 +182,19 @@ std::optional<RenderRequest> ParseArguments(const std::vector<std::string>& argu
     }
   }
   const std::string extension = Lower(request.out.extension().string());
-  if (request.folder.empty() || request.kind.empty() || request.out.empty()) {
-    error = "a program folder, --kind and --out are needed";
-  } else if (extension != ".png" && extension != ".pdf" && extension != ".html") {
+  const bool printing = !request.printer.empty();
+  if (request.folder.empty() || request.kind.empty() || (request.out.empty() && !printing)) {
+    error = "a program folder, --kind and --out (or --printer) are needed";
+  } else if (printing && !request.out.empty()) {
+    error = "--out and --printer do not go together";
+  } else if (!printing && extension != ".png" && extension != ".pdf" && extension != ".html") {
     error = "--out must end in .png, .pdf or .html";
   } else if (sized && (request.width == 0 || request.height == 0)) {
     error = "--width and --height go together";
   } else if (sized && extension != ".png") {
-    error = "--width and --height size a PNG only; a PDF page is the printer's";
+    error = "--width and --height size a PNG only; a printed page is the printer's";
+  } else if (paged && (request.kind != "pick-up" || extension != ".png")) {
+    error = "--page picks a page of the pick-up list for a PNG; a PDF or a queue gets every page";
   } else if (request.kind == "pick-up" ? request.id != 0 : (request.id == 0 || !request.ids.empty())) {
     error = request.kind == "pick-up" ? "the pick-up list takes --ids" : "--id names the horse";
   } else {
@@ -217,8 +240,9 @@ int Render(const RenderRequest& request, std::ostream& errors) {
   PageContext context{*db, settings, request.folder, request.id, request.ids};
   try {
     const std::unique_ptr<RenderedPage> page = kind->make(context, *kind);
+    if (!request.printer.empty() || extension == ".pdf")
+      return RenderPrint(request, *kind, page->Source(), settings, messages);
     if (extension == ".png") return RenderPng(request, *kind, page->Source(), errors);
-    if (extension == ".pdf") return RenderPdf(request, *kind, page->Source(), settings, messages);
     const std::optional<std::string> html = page->Html();
     if (!html) {
       errors << "page_render: " << kind->name << " has no HTML export\n";

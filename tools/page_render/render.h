@@ -14,8 +14,12 @@ namespace page_render {
 inline constexpr const char* kUsage =
     "usage: page_render FOLDER --kind KIND --id N --out FILE [--width W --height H]\n"
     "       page_render FOLDER --kind pick-up --ids N,N,... --out FILE [--page P] [--width W --height H]\n"
+    "       page_render FOLDER --kind KIND (--id N | --ids N,N,...) --printer QUEUE\n"
     "KIND: pedigree6, pedigree9, cross-table, eval-sheet, pick-up; FILE ends in .png, .pdf or .html\n"
-    "The options and margins the folder's VXDB.dat saved apply, as when the program starts there.\n";
+    "--page P draws page P of the pick-up list into a PNG; a PDF or a queue gets every page.\n"
+    "--printer prints on a CUPS queue, as the print button does.\n"
+    "The options and margins the folder's VXDB.dat saved apply, as when the program starts there.\n"
+    "Exit codes: 0 drawn, 1 not drawn (the reason on standard error), 2 a wrong command line.\n";
 
 struct RenderRequest {
   std::filesystem::path folder;
@@ -26,9 +30,12 @@ struct RenderRequest {
   int width = 0;   // 0: the page's logical size
   int height = 0;
   int page = 1;    // the pick-up list's page in a PNG
+  std::string printer;  // a CUPS queue to print on, in place of a file
+  bool help = false;    // --help: the usage, nothing drawn
 };
 
 // The request of a command line; none, with a reason, when it is not one.
+// --help anywhere asks for the usage alone.
 std::optional<RenderRequest> ParseArguments(const std::vector<std::string>& arguments, std::string& error);
 
 // Draws the page; 0 when the file was written, 1 with a reason on errors

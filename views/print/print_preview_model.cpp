@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gui/app_settings.h"
+#include "platform/gui/busy.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/print_dialog.h"
 #include "platform/gui/printer.h"
@@ -116,6 +117,18 @@ void PrintPreviewModel::Report(const std::string& detail) {
 
 void PrintPreviewModel::PrintBtnClick() {
   PageSource* source = Source(Kind);
+  // A queue that is gone, or whose server does not answer, is said before
+  // the dialog, which would otherwise open on another printer.
+  std::string unreachable;
+  bool reachable = false;
+  {
+    platform::gui::BusyPeriod busy(messageParent);  // a server far away may take a while to answer
+    reachable = printer_.Reachable(unreachable);
+  }
+  if (!reachable) {
+    Report(unreachable);
+    return;
+  }
   dialog_.PageNumbers = false;
   if (Kind == kPrintPickUp) {
     const int pages = PickUpPageCount(source ? source->EntryCount() : 0);

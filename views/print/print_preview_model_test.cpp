@@ -314,7 +314,13 @@ TEST_F(PrintPreviewModelTest, APrinterThatFailsIsReported) {
   printer.failEnd = true;
   PrintWith(kPrintEvalSheet, nullptr);
   EXPECT_EQ(sheet.calls.size(), 1u);
-  ASSERT_EQ(messages.shown.size(), 2u);
+  // A destination that cannot be reached is said before the dialog.
+  printer.failEnd = false;
+  printer.unreachable = true;
+  PrintWith(kPrintEvalSheet, nullptr);
+  EXPECT_EQ(dialog.shown.size(), 2u);
+  EXPECT_EQ(sheet.calls.size(), 1u);
+  ASSERT_EQ(messages.shown.size(), 3u);
   for (const auto& shown : messages.shown)
     EXPECT_EQ(shown.text, platform::Sjis(kPrintFailedMessage) + "\rqueue stopped");
 }

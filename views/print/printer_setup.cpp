@@ -31,67 +31,38 @@ const QString kPortrait = QStringLiteral("縦(&O)");
 const QString kLandscape = QStringLiteral("横(&A)");
 const QString kCancel = QStringLiteral("ｷｬﾝｾﾙ");
 
-// The papers a PDF file offers.
-const std::vector<int> kPdfPapers = {QPageSize::A3, QPageSize::A4, QPageSize::A5, QPageSize::JisB4,
-                                     QPageSize::JisB5, QPageSize::Letter, QPageSize::Legal};
-
-bool Offers(const PrinterDestination& destination, int paper) {
-  return std::find(destination.papers.begin(), destination.papers.end(), paper) != destination.papers.end();
-}
-
 }  // namespace
 
 void PrinterSetupModel::SelectDestination(int index) {
   if (index < 0 || index >= static_cast<int>(Destinations.size())) return;
   Destination = index;
-  const PrinterDestination& destination = Destinations[static_cast<std::size_t>(index)];
-  if (!Offers(destination, Paper)) Paper = destination.defaultPaper;
+  Paper = Destinations[static_cast<std::size_t>(index)].papers.Keep(Paper);
 }
 
 PrinterSetupModel ReadPrinterSetup(platform::gui::QtPrinter& printer) {
   PrinterSetupModel setup;
-  for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
-    PrinterDestination destination;
-    destination.name = platform::gui::FromQString(info.printerName());
-    for (const QPageSize& size : info.supportedPageSizes()) {
-      if (size.id() != QPageSize::Custom && !Offers(destination, size.id())) destination.papers.push_back(size.id());
-    }
-    if (destination.papers.empty()) destination.papers = kPdfPapers;
-    const int fallback = Offers(destination, QPageSize::A4) ? QPageSize::A4 : destination.papers.front();
-    const int preferred = info.defaultPageSize().id();
-    destination.defaultPaper = Offers(destination, preferred) ? preferred : fallback;
-    setup.Destinations.push_back(std::move(destination));
-  }
-  setup.Destinations.push_back({platform::Sjis(kPdfDestination), true, kPdfPapers, QPageSize::A4});
+  for (const QString& queue : QPrinterInfo::availablePrinterNames())
+    setup.Destinations.push_back({platform::gui::FromQString(queue), false, platform::gui::QueuePapers(queue)});
+  setup.Destinations.push_back({platform::Sjis(kPdfDestination), true, platform::gui::PdfFilePapers()});
 
-  const QPrinter& device = printer.Device();
-  const QString current = device.printerName();
-  setup.Destination = static_cast<int>(setup.Destinations.size()) - 1;  // the PDF file
-  if (device.outputFormat() == QPrinter::NativeFormat) {
-    for (std::size_t i = 0; i + 1 < setup.Destinations.size(); ++i) {
-      if (platform::gui::ToQString(setup.Destinations[i].name) == current) setup.Destination = static_cast<int>(i);
-    }
+  // The printer's choice, which lasts the run; a queue gone since is shown
+  // as the PDF file.
+  const platform::gui::PrinterChoice& choice = printer.Choice();
+  setup.Destination = static_cast<int>(setup.Destinations.size()) - 1;
+  for (std::size_t i = 0; i + 1 < setup.Destinations.size(); ++i) {
+    if (!choice.queue.isEmpty() && platform::gui::ToQString(setup.Destinations[i].name) == choice.queue)
+      setup.Destination = static_cast<int>(i);
   }
-  setup.Paper = device.pageLayout().pageSize().id();
-  setup.Landscape = device.pageLayout().orientation() == QPageLayout::Landscape;
-  const PrinterDestination& chosen = setup.Destinations[static_cast<std::size_t>(setup.Destination)];
-  if (!Offers(chosen, setup.Paper)) setup.Paper = chosen.defaultPaper;
+  setup.Paper = setup.Destinations[static_cast<std::size_t>(setup.Destination)].papers.Keep(choice.paper);
+  setup.Landscape = choice.landscape;
   return setup;
 }
 
 void ApplyPrinterSetup(const PrinterSetupModel& setup, platform::gui::QtPrinter& printer) {
   if (setup.Destination < 0 || setup.Destination >= static_cast<int>(setup.Destinations.size())) return;
   const PrinterDestination& destination = setup.Destinations[static_cast<std::size_t>(setup.Destination)];
-  QPrinter& device = printer.Device();
-  if (destination.pdf) {
-    device.setOutputFormat(QPrinter::PdfFormat);
-  } else {
-    device.setOutputFileName(QString());  // back to the queue
-    device.setOutputFormat(QPrinter::NativeFormat);
-    device.setPrinterName(platform::gui::ToQString(destination.name));
-  }
-  device.setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(setup.Paper)));
-  device.setPageOrientation(setup.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  printer.Choose({destination.pdf ? QString() : platform::gui::ToQString(destination.name), setup.Paper,
+                  setup.Landscape});
 }
 
 TPrinterSetupF::TPrinterSetupF(PrinterSetupModel& model, QWidget* parent)
@@ -160,7 +131,7 @@ void TPrinterSetupF::ShowPapers() {
   const QSignalBlocker block(papers_);
   papers_->clear();
   if (model_.Destination < 0 || model_.Destination >= static_cast<int>(model_.Destinations.size())) return;
-  for (int paper : model_.Destinations[static_cast<std::size_t>(model_.Destination)].papers) {
+  for (int paper : model_.Destinations[static_cast<std::size_t>(model_.Destination)].papers.offered) {
     papers_->addItem(QPageSize::name(static_cast<QPageSize::PageSizeId>(paper)), paper);
     if (paper == model_.Paper) papers_->setCurrentIndex(papers_->count() - 1);
   }

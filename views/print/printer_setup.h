@@ -1,6 +1,7 @@
 // The printer setup of the main window's menu: which printer the program
-// prints on, the paper and its orientation. The choice stays with the
-// program's printer, so the preview and every printout use it.
+// prints on, the paper and its orientation. The choice becomes the
+// program's printer's, so the preview, the print dialog and every printout
+// of the run use it.
 //
 // The destinations are the system's print queues and, always, a PDF file
 // (its name is asked by the print dialog). PrinterSetupModel holds the
@@ -11,13 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/printer.h"
+
 class QComboBox;
 class QRadioButton;
 class QWidget;
-
-namespace platform::gui {
-class QtPrinter;
-}
 
 namespace views {
 
@@ -26,10 +25,9 @@ inline constexpr const char* kPrinterSetupCaption = "プリンタの設定 - Sor
 inline constexpr const char* kPdfDestination = "PDF ファイル";
 
 struct PrinterDestination {
-  std::string name;          // the queue's name; kPdfDestination for the file (CP932)
+  std::string name;  // the queue's name; kPdfDestination for the file (CP932)
   bool pdf = false;
-  std::vector<int> papers;   // QPageSize ids the destination offers
-  int defaultPaper = 0;
+  platform::gui::Papers papers;
 };
 
 class PrinterSetupModel {

@@ -18,9 +18,9 @@ namespace {
 
 TEST(PrinterSetupModelTest, KeepsThePaperTheNewDestinationOffers) {
   PrinterSetupModel model;
-  model.Destinations = {{"office", false, {QPageSize::A4, QPageSize::A3}, QPageSize::A4},
-                        {"labels", false, {QPageSize::Letter}, QPageSize::Letter},
-                        {platform::Sjis(kPdfDestination), true, {QPageSize::A4, QPageSize::A3}, QPageSize::A4}};
+  model.Destinations = {{"office", false, {{QPageSize::A4, QPageSize::A3}, QPageSize::A4}},
+                        {"labels", false, {{QPageSize::Letter}, QPageSize::Letter}},
+                        {platform::Sjis(kPdfDestination), true, {{QPageSize::A4, QPageSize::A3}, QPageSize::A4}}};
   model.Paper = QPageSize::A3;
   model.SelectDestination(2);
   EXPECT_EQ(model.Destination, 2);
@@ -38,7 +38,7 @@ class PrinterSetupTest : public ::testing::Test {
 };
 
 TEST_F(PrinterSetupTest, AlwaysOffersAPdfFile) {
-  printer.Device().setOutputFormat(QPrinter::PdfFormat);
+  printer.Choose({QString(), QPageSize::A4, false});
   const PrinterSetupModel setup = ReadPrinterSetup(printer);
   ASSERT_FALSE(setup.Destinations.empty());
   const PrinterDestination& last = setup.Destinations.back();
@@ -46,7 +46,7 @@ TEST_F(PrinterSetupTest, AlwaysOffersAPdfFile) {
   EXPECT_EQ(last.name, platform::Sjis(kPdfDestination));
   EXPECT_EQ(setup.Destination, static_cast<int>(setup.Destinations.size()) - 1);
   for (const PrinterDestination& destination : setup.Destinations) {
-    EXPECT_FALSE(destination.papers.empty()) << destination.name;
+    EXPECT_FALSE(destination.papers.offered.empty()) << destination.name;
   }
 }
 
