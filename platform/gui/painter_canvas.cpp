@@ -23,9 +23,9 @@ constexpr qreal kHairline = 0.0;
 // The centre of pixel (x, y).
 QPointF Centre(double x, double y) { return {x + 0.5, y + 0.5}; }
 
-QPen PenOf(const Pen& pen) {
+QPen PenOf(const Pen& pen, Colour colour) {
   if (pen.style == PenStyle::Clear) return QPen(Qt::NoPen);
-  QPen qtPen(ToQColor(pen.colour));
+  QPen qtPen(ToQColor(colour));
   qtPen.setCapStyle(Qt::FlatCap);
   qtPen.setJoinStyle(Qt::MiterJoin);
   if (pen.width > 1) {
@@ -43,8 +43,9 @@ QPen PenOf(const Pen& pen) {
 
 }  // namespace
 
-PainterCanvas::PainterCanvas(QPainter& painter)
+PainterCanvas::PainterCanvas(QPainter& painter, Ink ink)
     : painter_(painter),
+      ink_(ink),
       dotRun_(DotRunAt(painter.device() != nullptr ? painter.device()->logicalDpiX() : kDotRunDotsPerInch)) {
   painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.setRenderHint(QPainter::TextAntialiasing, true);
@@ -53,13 +54,19 @@ PainterCanvas::PainterCanvas(QPainter& painter)
   painter_.setRenderHint(QPainter::LosslessImageRendering, true);
 }
 
+Colour PainterCanvas::Shown(Colour colour) const {
+  if (ink_ == Ink::Colour) return colour;
+  const int grey = qGray(RedOf(colour), GreenOf(colour), BlueOf(colour));
+  return MakeColour(grey, grey, grey);
+}
+
 void PainterCanvas::PrepareShape() {
   painter_.setClipping(false);
-  painter_.setPen(PenOf(pen));
+  painter_.setPen(PenOf(pen, Shown(pen.colour)));
   if (brush.style == BrushStyle::Clear)
     painter_.setBrush(Qt::NoBrush);
   else
-    painter_.setBrush(ToQColor(brush.colour));
+    painter_.setBrush(ToQColor(Shown(brush.colour)));
 }
 
 void PainterCanvas::Fill(const Rect& rect, const QColor& colour) {
@@ -82,7 +89,7 @@ void PainterCanvas::DrawLine(Point from, Point to) {
   const int dy = to.y - from.y;
   const int steps = std::max(std::abs(dx), std::abs(dy));
   if (steps == 1) {
-    Fill({from.x, from.y, from.x + 1, from.y + 1}, ToQColor(pen.colour));
+    Fill({from.x, from.y, from.x + 1, from.y + 1}, ToQColor(Shown(pen.colour)));
     return;
   }
   // Step k of the line lies at from + k / steps of the way to `to`.
@@ -106,13 +113,13 @@ void PainterCanvas::DrawLine(Point from, Point to) {
     }
     const QPointF pixel = at(first);
     const Point corner{static_cast<int>(std::floor(pixel.x())), static_cast<int>(std::floor(pixel.y()))};
-    Fill({corner.x, corner.y, corner.x + 1, corner.y + 1}, ToQColor(pen.colour));
+    Fill({corner.x, corner.y, corner.x + 1, corner.y + 1}, ToQColor(Shown(pen.colour)));
   }
-  painter_.setPen(PenOf(pen));
+  painter_.setPen(PenOf(pen, Shown(pen.colour)));
   painter_.drawLines(dashes);
 }
 
-void PainterCanvas::FillRect(const Rect& rect) { Fill(rect, ToQColor(brush.colour)); }
+void PainterCanvas::FillRect(const Rect& rect) { Fill(rect, ToQColor(Shown(brush.colour))); }
 
 void PainterCanvas::Ellipse(int left, int top, int right, int bottom) {
   if (right - left < 1 || bottom - top < 1) return;
@@ -129,12 +136,16 @@ void PainterCanvas::Polygon(const std::vector<Point>& points) {
 }
 
 void PainterCanvas::TextOut(int x, int y, const std::string& text) {
-  PaintCanvasText(painter_, font, brush, x, y, text, nullptr, [this](const Rect& cell) { FillRect(cell); });
+  Font shown = font;
+  shown.colour = Shown(font.colour);
+  PaintCanvasText(painter_, shown, brush, x, y, text, nullptr, [this](const Rect& cell) { FillRect(cell); });
 }
 
 void PainterCanvas::TextRect(const Rect& clip, int x, int y, const std::string& text) {
   if (clip.Width() <= 0 || clip.Height() <= 0) return;
-  PaintCanvasText(painter_, font, brush, x, y, text, &clip, [this](const Rect& cell) { FillRect(cell); });
+  Font shown = font;
+  shown.colour = Shown(font.colour);
+  PaintCanvasText(painter_, shown, brush, x, y, text, &clip, [this](const Rect& cell) { FillRect(cell); });
 }
 
 int PainterCanvas::TextWidth(const std::string& text) { return QtTextWidth(font, text); }
@@ -143,7 +154,7 @@ int PainterCanvas::TextHeight(const std::string&) { return std::max(font.height,
 
 Colour PainterCanvas::Pixel(int, int) { return kWhite; }
 
-void PainterCanvas::SetPixel(int x, int y, Colour colour) { Fill({x, y, x + 1, y + 1}, ToQColor(colour)); }
+void PainterCanvas::SetPixel(int x, int y, Colour colour) { Fill({x, y, x + 1, y + 1}, ToQColor(Shown(colour))); }
 
 void PainterCanvas::Darken(int x, int y, int percent) {
   if (percent <= 0) return;
@@ -159,6 +170,14 @@ const QImage& PainterCanvas::PictureOf(const Bitmap& bitmap) {
   const auto found = pictures_.find(key);
   if (found != pictures_.end()) return found->second;
   QImage picture = ToQImage(bitmap);
+  if (ink_ == Ink::Grey) {
+    // By the same weights as every other colour of the job.
+    picture = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+      for (int x = 0; x < picture.width(); ++x) line[x] = qRgb(qGray(line[x]), qGray(line[x]), qGray(line[x]));
+    }
+  }
   if (copyMode == CopyMode::And) {
     // AND with white leaves the page as it is; a mark's black (and any
     // other colour) is laid over it.

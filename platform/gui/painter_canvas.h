@@ -18,6 +18,8 @@
 // - a picture is stretched without smoothing; with the AND copy mode its
 //   white is left out and the rest laid over what is there (a mark: black
 //   over the page), and Darken lays black at that opacity.
+// - on a grey-scale job every colour is its grey (pens, brushes, texts
+//   and pictures), as the user chose for paper or file alike.
 // Nothing drawn can be read back: Pixel answers white.
 #pragma once
 
@@ -32,11 +34,13 @@
 
 namespace platform::gui {
 
+enum class Ink { Colour, Grey };
+
 class PainterCanvas final : public Canvas {
  public:
   // painter must be active, its coordinates the device's pixels, whose
   // resolution the device tells; it must outlive the canvas.
-  explicit PainterCanvas(QPainter& painter);
+  explicit PainterCanvas(QPainter& painter, Ink ink = Ink::Colour);
   PainterCanvas(const PainterCanvas&) = delete;
   PainterCanvas& operator=(const PainterCanvas&) = delete;
 
@@ -59,8 +63,11 @@ class PainterCanvas final : public Canvas {
   void PrepareShape();
   void Fill(const Rect& rect, const QColor& colour);
   const QImage& PictureOf(const Bitmap& bitmap);
+  // A colour as this job shows it.
+  Colour Shown(Colour colour) const;
 
   QPainter& painter_;
+  Ink ink_;
   int dotRun_;  // the dotted pen's dots and gaps in device pixels
   // Each picture once per look and copy mode: a PDF then holds one image
   // of a mark however often the page shows it.

@@ -194,5 +194,51 @@ TEST_F(QtPrinterTest, MarksAndShadesLieOverThePageOnPaper) {
   EXPECT_TRUE(near(130, 104, 255, 204, 204)) << "the cell through the mark's white";
 }
 
+// A grey-scale job is grey on a PDF file too: fills, texts and pictures
+// (a coloured mark) all come out with equal red, green and blue.
+TEST_F(QtPrinterTest, AGreyScaleJobIsGreyInTheFile) {
+  const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+  ASSERT_FALSE(pdftoppm.isEmpty()) << "pdftoppm (poppler-utils) is not installed";
+  printer.Device().setPageSize(QPageSize(QPageSize::Letter));
+  printer.Device().setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Point);
+  printer.Device().setResolution(300);
+  printer.Device().setColorMode(QPrinter::GrayScale);
+  Bitmap mark(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) mark.SetPixel(x, y, MakeColour(0, 0, 255));
+  ASSERT_TRUE(printer.BeginDoc());
+  Canvas& canvas = printer.PageCanvas();
+  canvas.brush.colour = MakeColour(255, 0, 0);
+  canvas.FillRect({0, 0, 200, 100});
+  canvas.brush.style = BrushStyle::Clear;
+  canvas.font.height = 40;
+  canvas.font.colour = MakeColour(0, 200, 0);
+  canvas.TextOut(10, 120, "AB");
+  canvas.StretchDraw({100, 110, 164, 174}, mark);
+  ASSERT_TRUE(printer.EndDoc()) << printer.Error();
+
+  QProcess raster;
+  raster.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-x"), QStringLiteral("50"),
+                          QStringLiteral("-y"), QStringLiteral("50"), QStringLiteral("-W"), QStringLiteral("200"),
+                          QStringLiteral("-H"), QStringLiteral("200"), QStringLiteral("-png"),
+                          QStringLiteral("-singlefile"), QString::fromStdString((folder / "page.pdf").string()),
+                          QString::fromStdString((folder / "sheet").string())});
+  ASSERT_TRUE(raster.waitForFinished(60000));
+  const QImage sheet(QString::fromStdString((folder / "sheet.png").string()));
+  ASSERT_EQ(sheet.size(), QSize(200, 200));
+  int inked = 0;
+  for (int y = 0; y < sheet.height(); ++y) {
+    for (int x = 0; x < sheet.width(); ++x) {
+      const QRgb pixel = sheet.pixel(x, y);
+      ASSERT_LE(std::abs(qRed(pixel) - qGreen(pixel)), 2) << x << "," << y;
+      ASSERT_LE(std::abs(qGreen(pixel) - qBlue(pixel)), 2) << x << "," << y;
+      if (y >= 110 && qGray(pixel) < 250) ++inked;
+    }
+  }
+  EXPECT_NEAR(qGray(sheet.pixel(50, 50)), qGray(255, 0, 0), 3) << "the red fill, as grey";
+  EXPECT_NEAR(qGray(sheet.pixel(130, 140)), qGray(0, 0, 255), 3) << "the blue mark, as grey";
+  EXPECT_GT(inked, 64 * 64) << "the text and the mark were drawn";
+}
+
 }  // namespace
 }  // namespace platform::gui
