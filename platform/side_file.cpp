@@ -251,6 +251,33 @@ bool SideFile::Commit(int& error) {
   return true;
 }
 
+bool SideFile::Place(int& error) {
+  if (descriptor_ < 0) {
+    error = EBADF;
+    return false;
+  }
+  if (::fsync(descriptor_) != 0) {
+    error = errno;
+    return false;
+  }
+  // A link, unlike a rename, never takes the name from a file already there.
+  const std::string self = "/proc/self/fd/" + std::to_string(descriptor_);
+  const int linked = path_.empty() ? ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW)
+                                   : ::link(path_.c_str(), target_.c_str());
+  if (linked != 0) {
+    error = errno;
+    return false;
+  }
+  if (!path_.empty()) ::unlink(path_.c_str());
+  path_.clear();
+  return true;
+}
+
+void SideFile::Keep() {
+  path_.clear();
+  if (descriptor_ >= 0) ::close(std::exchange(descriptor_, -1));
+}
+
 void SideFile::Discard() {
   if (descriptor_ < 0) return;
   // Only while the name is still this file: never another writer's.
