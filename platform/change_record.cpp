@@ -155,9 +155,7 @@ PendingChange Finish(const fs::path& folder, const fs::path& record, const std::
   // A lost file: the record was placed before every side file was on the
   // disk, which a sound writer never does. Nothing can be finished; as no
   // rename comes before the record, the old files are all there.
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (waiting[i]) ::unlink((folder / entries[i].side).c_str());
-  }
+  for (const Entry& entry : entries) ::unlink((folder / entry.side).c_str());
   if (::unlink(record.c_str()) != 0 && errno != ENOENT) {
     error = errno;
     return PendingChange::Unfinished;
