@@ -218,7 +218,7 @@ TEST_F(UserHorseTest, FullRangeIsRefused) {
   EXPECT_EQ(db->UmaTable2->RowCount(), 0u);
 }
 
-TEST_F(UserHorseTest, FailedDataRowWriteTakesTheParentRowBack) {
+TEST_F(UserHorseTest, AFailedDataTableWriteWritesNeitherRow) {
   Open();
   // The data table can no longer be replaced: its name is now a folder.
   std::filesystem::remove(folder.Path() / "QPDATA2.db");
