@@ -15,9 +15,13 @@ namespace views {
 namespace {
 
 const std::string kTooFewGenericMarks = platform::Sjis("汎用マークが足りません。");
-// Followed by the file name and kUnreadableMarkEnd.
-const std::string kUnreadableMark = platform::Sjis("マークのファイル「");
-const std::string kUnreadableMarkEnd = platform::Sjis("」が読み込めません。");
+// Followed by the file names, each in kFileNameOpen and kFileNameClose
+// and joined by kFileNameJoin, and kUnreadableMarkEnd.
+const std::string kUnreadableMark = platform::Sjis("マークのファイル");
+const std::string kFileNameOpen = platform::Sjis("「");
+const std::string kFileNameClose = platform::Sjis("」");
+const std::string kFileNameJoin = platform::Sjis("、");
+const std::string kUnreadableMarkEnd = platform::Sjis("が読み込めません。");
 
 std::string LowerAscii(std::string name) {
   for (char& c : name) {
@@ -70,7 +74,7 @@ void MarkList::Clear() {
   entries_.clear();
   firstGapCrossNo_ = 0;
   unreadable_.clear();
-  reported_ = false;
+  reported_ = 0;
 }
 
 void MarkList::Load(const database::TCrossTbl& table) {
@@ -121,15 +125,26 @@ const platform::Bitmap* MarkList::Picture(int k) {
   if (!entry.read) {
     entry.read = true;
     entry.picture = platform::LoadBmp(entry.path);
-    if (!entry.picture && unreadable_.empty()) unreadable_ = entry.path.filename().string();
+    // Every generation-gap cross shares one file: it is named once.
+    const std::string name = entry.path.filename().string();
+    if (!entry.picture && std::find(unreadable_.begin(), unreadable_.end(), name) == unreadable_.end()) {
+      unreadable_.push_back(name);
+    }
   }
   return entry.picture ? &*entry.picture : nullptr;
 }
 
 void MarkList::ReportUnreadable() {
-  if (reported_ || unreadable_.empty()) return;
-  reported_ = true;
-  messages_.ShowMessage(kUnreadableMark + unreadable_ + kUnreadableMarkEnd);
+  if (reported_ == unreadable_.size()) return;
+  // Each file the user has to mend, not only the first: a folder of
+  // generic marks in a form that cannot be read loses them all at once.
+  std::string names;
+  for (std::size_t i = reported_; i < unreadable_.size(); ++i) {
+    if (i > reported_) names += kFileNameJoin;
+    names += kFileNameOpen + unreadable_[i] + kFileNameClose;
+  }
+  reported_ = unreadable_.size();
+  messages_.ShowMessage(kUnreadableMark + names + kUnreadableMarkEnd);
 }
 
 }  // namespace views
