@@ -297,7 +297,7 @@ void ReplaceFiles(const std::vector<FileReplacement>& files, Landing landing) {
   int pendingError = 0;
   const PendingChange pending = FinishPendingChange(folder, &pendingError);
   if (pending == PendingChange::Busy || pending == PendingChange::Unfinished) {
-    throw WriteError(folder / std::string(kChangeRecordName), "an earlier change is not finished", pendingError);
+    throw WriteError(files.front().path, "an earlier change in its folder is not finished", pendingError);
   }
   // A side file destroyed before it replaced its target is removed, so a
   // failure before the first rename leaves every target untouched.
@@ -325,8 +325,10 @@ void ReplaceFiles(const std::vector<FileReplacement>& files, Landing landing) {
       changed.push_back({sides[i].Path(), files[i].path, *files[i].content});
     }
     int error = 0;
+    // The user knows the tables, not the record: its failure names the
+    // first table.
     if (!record.Place(folder, changed, error)) {
-      throw WriteError(folder / std::string(kChangeRecordName), "cannot write", error);
+      throw WriteError(files.front().path, "cannot write the change record", error);
     }
     StepDone();
   }

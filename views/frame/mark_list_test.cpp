@@ -180,5 +180,21 @@ TEST_F(MarkListTest, EveryUnreadableMarkIsNamedOncePerHorse) {
                                       platform::Sjis("マークのファイル「Temp0003.bmp」、「sedaizur.bmp」が読み込めません。")}));
 }
 
+// Generic marks of three or more consecutive numbers are named by the
+// first and the last of them, in number order whatever order they were
+// drawn in; the others one by one.
+TEST_F(MarkListTest, ARunOfUnreadableGenericMarksIsNamedByItsEnds) {
+  folder_.WriteGeneric(7);
+  for (const char* name : {"Temp0002.bmp", "Temp0003.bmp", "Temp0004.bmp", "Temp0005.bmp", "Temp0007.bmp"}) {
+    folder_.Write(name, SixteenBitMark());
+  }
+  marks_.Load(crosses_.Set(7, 8, {{1, 501}, {2, 502}, {3, 503}, {4, 504}, {5, 505}, {6, 506}}));
+  for (int k = 7; k > 0; --k) marks_.Picture(k);
+  marks_.ReportUnreadable();
+  EXPECT_EQ(messages_.shown, std::vector<std::string>{platform::Sjis(
+                                 "マークのファイル「Temp0002.bmp」～「Temp0005.bmp」、「Temp0007.bmp」、"
+                                 "「sedaizur.bmp」が読み込めません。")});
+}
+
 }  // namespace
 }  // namespace views
