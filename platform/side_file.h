@@ -73,6 +73,9 @@ class SideFile {
   bool HoldsItsName() const { return !path_.empty() && IsStillAt(path_); }
 
  private:
+  bool Flush(int& error);
+  // The name under which the open file can be linked.
+  std::string SelfLink() const;
   bool GiveName(int& error);
   bool IsStillAt(const std::filesystem::path& path) const;
 
