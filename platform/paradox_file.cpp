@@ -317,9 +317,10 @@ void ReplaceFiles(const std::vector<FileReplacement>& files, Landing landing) {
     std::vector<ChangedFile> changed;
     for (std::size_t i = 0; i < files.size(); ++i) {
       // A folder in a target's place would refuse the rename once the
-      // change counts as made.
+      // change counts as made; a removal has no side file to name.
       std::error_code ignored;
-      if (!files[i].content || fs::is_directory(fs::symlink_status(files[i].path, ignored))) {
+      if (!files[i].content) throw WriteError(files[i].path, "cannot remove as part of a change", EINVAL);
+      if (fs::is_directory(fs::symlink_status(files[i].path, ignored))) {
         throw WriteError(files[i].path, "cannot replace", EISDIR);
       }
       changed.push_back({sides[i].Path(), files[i].path, *files[i].content});
