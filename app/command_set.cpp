@@ -12,6 +12,11 @@
 namespace app {
 
 int DbCommandDatabase::AddUserHorse(int sire, int dam, const UserHorseRow& row) {
+  // A stored result under a free ID is a deleted horse's that a program
+  // ended before it was cleared (during a rebuild, say): the new horse
+  // must not show it as its own.
+  const int id = db_.FreeUserHorseId();
+  if (id > 0) results_.ClearUserResult(id);
   return db_.AddUserHorse(sire, dam, row.name, row.trainer, row.owner, row.breeder, row.comment, row.sex,
                           row.affiliationCode, row.birthYear);
 }
@@ -49,8 +54,8 @@ char RestrictionLetter() { return MAREBOOK_RESTRICTION_KEY[0]; }
 
 MainCommandSet::MainCommandSet(TMainF& main, platform::gui::AppSettings& settings, database::TDbF& db,
                                engine::TEvalF& driver)
-    : db_(db),
-      results_(driver),
+    : results_(driver),
+      db_(db, results_),
       dialogs_(db_, &main),
       restrictionKey_(RestrictionLetter()),
       commands_(main.Model(), settings, db_, results_, main, dialogs_, restrictionKey_) {

@@ -22,10 +22,12 @@ namespace app {
 
 class TMainF;
 
-// The database form as the commands and dialogs see it.
+// The database form as the commands and dialogs see it; a registration
+// first clears any stored result under the new horse's ID (see
+// AddUserHorse).
 class DbCommandDatabase final : public CommandDatabase {
  public:
-  explicit DbCommandDatabase(database::TDbF& db) : db_(db) {}
+  DbCommandDatabase(database::TDbF& db, EvaluationResults& results) : db_(db), results_(results) {}
   void GetHorseRecord(int id, database::HorseRecord& rec) override { db_.GetHorseRecord(id, rec); }
   std::string GetNameByIdString(const std::string& idText) override { return db_.GetNameByIdString(idText); }
   int AddUserHorse(int sire, int dam, const UserHorseRow& row) override;
@@ -39,6 +41,7 @@ class DbCommandDatabase final : public CommandDatabase {
 
  private:
   database::TDbF& db_;
+  EvaluationResults& results_;
 };
 
 // The evaluation driver's stored and cached results.
@@ -78,8 +81,8 @@ class MainCommandSet {
   MainCommands& Commands() { return commands_; }
 
  private:
-  DbCommandDatabase db_;
   DriverResults results_;
+  DbCommandDatabase db_;
   QtUserHorseDialogs dialogs_;
   platform::gui::TrackedLetterKey restrictionKey_;
   MainCommands commands_;

@@ -188,15 +188,18 @@ void MainCommands::DelDataBtnClick() {
   }
   if (Windows.PickUpF != nullptr) Windows.PickUpF->ForgetHorses(forgotten);
 
-  db_.DeleteUserHorse(id);
+  // The stored results go before the rows: a program ended in between
+  // leaves a whole horse whose result is made again when asked for, never
+  // the stored result of a horse that is gone (a new horse may take its
+  // ID). The children's results were computed with the deleted parent:
+  // the cached ones go, and so do the stored ones of the user's horses,
+  // which would otherwise be read back in every later run.
   evaluation_.ClearUserResult(id);
-  // The children's results were computed with the deleted parent: the
-  // cached ones go, and so do the stored ones of the user's horses, which
-  // would otherwise be read back in every later run.
   if (!children.empty()) evaluation_.ForgetCachedResults(children);
   for (int child : children) {
     if (IsUserHorse(child)) evaluation_.ClearUserResult(child);
   }
+  db_.DeleteUserHorse(id);
 
   for (SearchSlot& slot : model_.Slots) {
     for (int entry : {id, -id}) {

@@ -243,8 +243,8 @@ TEST_F(MainCommandsTest, DeletingAParentAsksTwiceThenEveryWindowForgetsTheChildr
                       "CrossDispF.ForgetHorses 900101,1000000,900100",
                       "CrossTblDispF.ForgetHorses 900101,1000000,900100",
                       "EvalDispF.ForgetHorses 900101,1000000,900100", "PickUpF.ForgetHorses 900101,1000000,900100",
-                      "DeleteUserHorse 900100", "ClearUserResult 900100", "ForgetCachedResults 900101,1000000",
-                      "ClearUserResult 900101"}));
+                      "ClearUserResult 900100", "ForgetCachedResults 900101,1000000", "ClearUserResult 900101",
+                      "DeleteUserHorse 900100"}));
   // One occurrence each of the ID and its negation goes from every slot.
   EXPECT_EQ(model.Slots[0].Results, (std::vector<int>{10, 11, 900100}));
   EXPECT_TRUE(model.Slots[3].Results.empty());
@@ -292,8 +292,8 @@ TEST_F(MainCommandsTest, MissingWindowsAreSkipped) {
   }
   EXPECT_TRUE(log.empty());
   commands.DelDataBtnClick();
-  EXPECT_EQ(log, (Log{"RunDelDataAsk H900100", "ProcessPendingEvents", "DeleteUserHorse 900100",
-                      "ClearUserResult 900100"}));
+  EXPECT_EQ(log, (Log{"RunDelDataAsk H900100", "ProcessPendingEvents", "ClearUserResult 900100",
+                      "DeleteUserHorse 900100"}));
 }
 
 // The main window's buttons, menu items and tool buttons reach the

@@ -12,6 +12,7 @@
 #include "app/command_fakes.h"
 #include "app/grid_fakes.h"
 #include "app/command_set.h"
+#include "engine/eval_data.h"
 #include "engine/eval_driver_backend.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/test_application.h"
@@ -74,8 +75,8 @@ struct ProgramRun {
   ProgramRun(const std::filesystem::path& folder, CallLog& log)
       : db(folder, notifier),
         evaluation(db, folder, notifier),
-        commandDb(db),
         results(evaluation.Driver()),
+        commandDb(db, results),
         dialogs(commandDb),
         model(settings, source, grids),
         host(log),
@@ -101,8 +102,8 @@ struct ProgramRun {
   Silent notifier;
   database::TDbF db;
   engine::Evaluation evaluation;
-  DbCommandDatabase commandDb;
   DriverResults results;
+  DbCommandDatabase commandDb;
   TypingDialogs dialogs;
   platform::gui::AppSettings settings;
   DbHorseSource source{db};
@@ -219,6 +220,26 @@ TEST_F(UserHorsesRoundTrip, ADeletedParentIsForgottenEverywhereAndItsIdIsNotHand
   Register(10, 11, "Gamma");
   // The child still names 900100 as its sire: the new horse takes another ID.
   EXPECT_EQ(run->UserIds(), (std::vector<int>{900101, 900102}));
+}
+
+// A stored result under a free ID belongs to a deleted horse whose clearing
+// never happened (the program ended first): a new horse under that ID
+// never shows it as its own.
+TEST_F(UserHorsesRoundTrip, ANewHorseNeverTakesOverADeletedHorsesStoredResult) {
+  engine::EvalDataRecord left;
+  left.HorseId = 900100;
+  left.Grade = 1;
+  left.LeadingId = 10;
+  std::string bytes(100 * engine::EvalRecordSize, '\0');
+  const auto encoded = left.Encode();
+  bytes.append(encoded.data(), encoded.size());
+  std::ofstream(folder / "EVAL_DATA2.dat", std::ios::binary | std::ios::trunc) << bytes;
+  Restart();
+  ASSERT_TRUE(engine::EvalDataFiles(folder).Lookup(900100));
+
+  Register(10, 11, "Alpha");
+  EXPECT_EQ(run->UserIds(), (std::vector<int>{900100}));
+  EXPECT_FALSE(engine::EvalDataFiles(folder).Lookup(900100));
 }
 
 }  // namespace

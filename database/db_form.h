@@ -182,6 +182,8 @@ class TDbF {
                       const std::string& birthYear);
   // Deletes the horse's rows, when present. Always 0.
   int DeleteUserHorse(int id);
+  // The ID the next registration takes; -1 when none is left.
+  int FreeUserHorseId() const;
   // Bytes a text may take in a user-horse column (by name, as "NAME" or
   // "CYOUKYOUSHI_1"): the narrowest fixed width the column has in
   // "PAR2.db" and "QPDATA2.db"; 0 when neither holds it as fixed-width text
@@ -269,7 +271,6 @@ class TDbF {
   void IndexParents();
   void IndexUserParents();
   void SetParents(int id, ParentLink link, ParentSource source);
-  int FreeUserHorseId() const;
   std::string NameOfPlannedMating(int id) const;
   std::optional<ParentRow> FindParentRow(std::string_view key) const;
   std::string PlainName(int id) const;

@@ -1,10 +1,12 @@
 // Registration, change and deletion of the user's own horses in "PAR2.db"
 // and "QPDATA2.db", the only table writes of the program.
 //
-// Each table write goes aside and is renamed into place by the table layer.
-// A registration writes both rows or neither; a new horse never takes an ID
-// that a user horse or planned mating still names as sire or dam, so the
-// children of a deleted horse never gain an unrelated parent.
+// A registration, change or deletion writes both tables as one change of
+// the table layer: whatever fails or ends the program, the tables hold the
+// horse as it was or as it is now, never one table changed alone. A new
+// horse never takes an ID that a user horse or planned mating still names
+// as sire or dam, so the children of a deleted horse never gain an
+// unrelated parent.
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@ using platform::Sjis;
 using platform::paradox::FieldType;
 using platform::paradox::FieldValues;
 using platform::paradox::Table;
+using platform::paradox::TableChange;
 using platform::paradox::TableError;
 
 namespace {
@@ -113,26 +116,16 @@ int TDbF::AddUserHorse(int sire, int dam, const std::string& name, const std::st
   }
   const std::string key = IdText(id);
   try {
-    ParentTable2->Append(ValuesFor(*ParentTable2, {{"ID", key},
-                                                   {"NAME", name},
-                                                   {"SEINEN", birthYear},
-                                                   {"SEIBETSU", sex},
-                                                   {"CODE_FATHER1", IdText(sire)},
-                                                   {"CODE_MOTHER1", IdText(dam)}}));
+    TableChange change;
+    change.Append(*ParentTable2, ValuesFor(*ParentTable2, {{"ID", key},
+                                                           {"NAME", name},
+                                                           {"SEINEN", birthYear},
+                                                           {"SEIBETSU", sex},
+                                                           {"CODE_FATHER1", IdText(sire)},
+                                                           {"CODE_MOTHER1", IdText(dam)}}));
+    change.Append(*UmaTable2, DataRowValues(*UmaTable2, key, name, trainer, owner, breeder, comment, affiliationCode));
+    change.Commit();
   } catch (const TableError& error) {
-    ReportWriteFailure(error);
-    return -1;
-  }
-  try {
-    UmaTable2->Append(DataRowValues(*UmaTable2, key, name, trainer, owner, breeder, comment, affiliationCode));
-  } catch (const TableError& error) {
-    // Take the parent row back so no horse exists without its data row.
-    try {
-      if (auto row = ParentTable2->Find(key)) ParentTable2->Delete(*row);
-    } catch (const TableError& undoError) {
-      ReportWriteFailure(undoError);
-    }
-    IndexUserParents();
     ReportWriteFailure(error);
     return -1;
   }
@@ -150,27 +143,26 @@ int TDbF::UpdateUserHorse(int id, const std::string& name, const std::string& tr
     notifier_.ShowMessage(Par2MissingText());
     return -1;
   }
-  try {
-    ParentTable2->Update(*parentRow, ValuesFor(*ParentTable2, {{"ID", key},
-                                                               {"NAME", name},
-                                                               {"SEINEN", birthYear},
-                                                               {"SEIBETSU", sex}}));
-  } catch (const TableError& error) {
-    ReportWriteFailure(error);
-    return -1;
-  }
+  // Without its data row only the parent table changes: name, year and
+  // sex are consistent on their own.
   auto dataRow = UmaTable2->Find(key);
-  if (!dataRow) {
-    // The parent-table change stays: name, year and sex are consistent on
-    // their own.
-    notifier_.ShowMessage(QpData2MissingText());
-    return -1;
-  }
   try {
-    UmaTable2->Update(*dataRow,
-                      DataRowValues(*UmaTable2, key, name, trainer, owner, breeder, comment, affiliationCode));
+    TableChange change;
+    change.Update(*ParentTable2, *parentRow, ValuesFor(*ParentTable2, {{"ID", key},
+                                                                       {"NAME", name},
+                                                                       {"SEINEN", birthYear},
+                                                                       {"SEIBETSU", sex}}));
+    if (dataRow) {
+      change.Update(*UmaTable2, *dataRow,
+                    DataRowValues(*UmaTable2, key, name, trainer, owner, breeder, comment, affiliationCode));
+    }
+    change.Commit();
   } catch (const TableError& error) {
     ReportWriteFailure(error);
+    return -1;
+  }
+  if (!dataRow) {
+    notifier_.ShowMessage(QpData2MissingText());
     return -1;
   }
   return 0;
@@ -179,8 +171,10 @@ int TDbF::UpdateUserHorse(int id, const std::string& name, const std::string& tr
 int TDbF::DeleteUserHorse(int id) {
   const std::string key = IdText(id);
   try {
-    if (auto row = ParentTable2->Find(key)) ParentTable2->Delete(*row);
-    if (auto row = UmaTable2->Find(key)) UmaTable2->Delete(*row);
+    TableChange change;
+    if (auto row = ParentTable2->Find(key)) change.Delete(*ParentTable2, *row);
+    if (auto row = UmaTable2->Find(key)) change.Delete(*UmaTable2, *row);
+    change.Commit();
   } catch (const TableError& error) {
     ReportWriteFailure(error);
   }

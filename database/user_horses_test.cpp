@@ -2,6 +2,12 @@
 // fresh form on the same folder so what counts is what reached the files.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <optional>
 
 #include "database/db_form.h"
 #include "database/testdata/fixture_folder.h"
@@ -212,7 +218,7 @@ TEST_F(UserHorseTest, FullRangeIsRefused) {
   EXPECT_EQ(db->UmaTable2->RowCount(), 0u);
 }
 
-TEST_F(UserHorseTest, FailedDataRowWriteTakesTheParentRowBack) {
+TEST_F(UserHorseTest, AFailedDataTableWriteWritesNeitherRow) {
   Open();
   // The data table can no longer be replaced: its name is now a folder.
   std::filesystem::remove(folder.Path() / "QPDATA2.db");
@@ -261,6 +267,118 @@ TEST_F(UserHorseTest, AFailedWriteSaysTheSystemsReasonInTheProgramsWords) {
                                       platform::Utf8ToCp932((folder.Path() / "PAR2.db").string()) + "\n" +
                                       Sjis("ディスクの空き容量が足りません。"));
   EXPECT_TRUE(UserIds().empty());
+}
+
+// What both user tables hold of one horse: its name in each, and the
+// comment of its data row; nullopt where a table has no row. Opening the
+// tables finishes a write a killed program left.
+struct HorseInTables {
+  std::optional<std::string> parentName;
+  std::optional<std::string> dataName;
+  std::optional<std::string> comment;
+  bool operator==(const HorseInTables&) const = default;
+};
+
+HorseInTables ReadHorse(const std::filesystem::path& folder, int id) {
+  using platform::paradox::Table;
+  auto parents = Table::Open(folder, "PAR2.db");
+  auto data = Table::Open(folder, "QPDATA2.db");
+  parents->CheckAllRows();
+  data->CheckAllRows();
+  HorseInTables horse;
+  if (auto row = parents->Find(platform::IdText(id))) horse.parentName = row->Text("NAME");
+  if (auto row = data->Find(platform::IdText(id))) {
+    horse.dataName = row->Text("NAME_SPECIAL");
+    horse.comment = row->Text("COMMENT_3GYOU");
+  }
+  return horse;
+}
+
+// Puts the files of from back into to as new files, and removes whatever
+// else to holds. A form open on to reads on from the files it mapped,
+// which no write changes in place.
+void PutBack(const std::filesystem::path& from, const std::filesystem::path& to) {
+  for (const auto& entry : std::filesystem::directory_iterator(to)) {
+    if (!std::filesystem::exists(from / entry.path().filename())) std::filesystem::remove(entry.path());
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(from)) {
+    const auto copy = to / "copy";
+    std::filesystem::copy_file(entry.path(), copy, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::rename(copy, to / entry.path().filename());
+  }
+}
+
+// A registration, a change and a deletion, each killed (as by kill -9) at
+// every step of its write in turn: the next opening finds the horse as it
+// was or as the write made it, in both tables alike, and once a step has
+// made the change every later kill keeps it. The tables open whole, and
+// the folder takes the next write.
+TEST_F(UserHorseTest, AWriteKilledAtAnyStepLeavesTheOldHorseOrTheNewOneInBothTables) {
+  Open();
+  const int kept = Add(10, 11, Sjis("新馬"));
+  db.reset();
+  // Longer than the record holds, so the memo file changes too.
+  const std::string comment = Sjis("長い短評") + std::string(300, 'c');
+  const HorseInTables keptHorse{Sjis("新馬"), Sjis("新馬"), Sjis("短評")};
+  const HorseInTables noHorse{};
+  struct Write {
+    const char* what;
+    int id;
+    std::function<void(TDbF&)> run;
+    HorseInTables before;
+    HorseInTables after;
+  };
+  const Write writes[] = {
+      {"registration", kept + 1,
+       [&](TDbF& form) {
+         form.AddUserHorse(10, 11, Sjis("登録馬"), "", "", "", comment, Sjis("牡"), "0", "2021");
+       },
+       noHorse, {Sjis("登録馬"), Sjis("登録馬"), comment}},
+      {"change", kept,
+       [&](TDbF& form) {
+         form.UpdateUserHorse(kept, Sjis("改名"), "", "", "", comment, Sjis("牡"), "1", "2019");
+       },
+       keptHorse, {Sjis("改名"), Sjis("改名"), comment}},
+      {"deletion", kept, [&](TDbF& form) { form.DeleteUserHorse(kept); }, keptHorse, noHorse},
+  };
+  const std::filesystem::path work = folder.Path().parent_path() / (folder.Path().filename().string() + "-work");
+  std::filesystem::create_directory(work);
+  PutBack(folder.Path(), work);
+  // One form for every write: each child process takes it over as it is.
+  RecordingNotifier quiet;
+  TDbF form(work, quiet);
+  for (const Write& write : writes) {
+    bool made = false;
+    bool finished = false;
+    for (int step = 1; !finished && step < 100; ++step) {
+      PutBack(folder.Path(), work);
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        platform::paradox::detail::KillAtReplaceStepForTesting(step);
+        write.run(form);
+        ::_exit(quiet.messages.empty() ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+      ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << write.what << " step " << step;
+      finished = !killed;
+
+      const HorseInTables found = ReadHorse(work, write.id);
+      if (found == write.after) {
+        made = true;
+      } else {
+        EXPECT_EQ(found, write.before) << write.what << " killed at step " << step;
+        EXPECT_FALSE(made) << write.what << " undone by a kill at step " << step;
+        EXPECT_FALSE(finished) << write.what << " not made";
+      }
+      EXPECT_FALSE(std::filesystem::exists(work / ".marebook-change")) << write.what << " step " << step;
+      platform::paradox::Table::Open(work, "QPDATA2.db")->Append({{"ID", std::string("900500")}});
+    }
+    EXPECT_TRUE(finished && made) << write.what;
+  }
+  std::filesystem::remove_all(work);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/change_record.h"
 #include "platform/paradox_table.h"
 #include "platform/side_file.h"
 #include "platform/system_reason.h"
@@ -273,7 +274,31 @@ std::string CompanionName(std::string_view tableFileName, std::string_view exten
   return std::string(stem) + std::string(extension);
 }
 
-void ReplaceFiles(const std::vector<FileReplacement>& files) {
+namespace {
+
+std::optional<int> gKillAtStep;
+int gStepsDone = 0;
+
+// The kill seam's count of ReplaceFiles' steps.
+void StepDone() {
+  if (gKillAtStep && ++gStepsDone == *gKillAtStep) ::raise(SIGKILL);
+}
+
+fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+
+}  // namespace
+
+void ReplaceFiles(const std::vector<FileReplacement>& files, Landing landing) {
+  if (files.empty()) return;
+  gStepsDone = 0;
+  const fs::path folder = FolderOf(files.front().path);
+  // A change left half-way is finished first: its side files would else
+  // look stale to the new ones, and go.
+  int pendingError = 0;
+  const PendingChange pending = FinishPendingChange(folder, &pendingError);
+  if (pending == PendingChange::Busy || pending == PendingChange::Unfinished) {
+    throw WriteError(files.front().path, "an earlier change in its folder is not finished", pendingError);
+  }
   // A side file destroyed before it replaced its target is removed, so a
   // failure before the first rename leaves every target untouched.
   std::vector<SideFile> sides(files.size());
@@ -284,6 +309,29 @@ void ReplaceFiles(const std::vector<FileReplacement>& files) {
     if (!sides[i].Create(file.path, error)) throw WriteError(file.path, "cannot write", error);
     WriteAll(sides[i].Descriptor(), *file.content, file.path);
     if (!sides[i].Finish(error)) throw WriteError(file.path, "cannot flush", error);
+    StepDone();
+  }
+  ChangeRecord record;
+  const bool together = landing == Landing::Together;
+  if (together) {
+    std::vector<ChangedFile> changed;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      // A folder in a target's place would refuse the rename once the
+      // change counts as made; a removal has no side file to name.
+      std::error_code ignored;
+      if (!files[i].content) throw WriteError(files[i].path, "cannot remove as part of a change", EINVAL);
+      if (fs::is_directory(fs::symlink_status(files[i].path, ignored))) {
+        throw WriteError(files[i].path, "cannot replace", EISDIR);
+      }
+      changed.push_back({sides[i].Path(), files[i].path, *files[i].content});
+    }
+    int error = 0;
+    // The user knows the tables, not the record: its failure names the
+    // first table.
+    if (!record.Place(folder, changed, error)) {
+      throw WriteError(files.front().path, "cannot write the change record", error);
+    }
+    StepDone();
   }
   // Every new file is whole on disk; now put them in place in order.
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -299,12 +347,28 @@ void ReplaceFiles(const std::vector<FileReplacement>& files) {
       done = ::unlink(file.path.c_str()) == 0 || errno == ENOENT;
       if (!done) error = errno;
     }
+    if (!done && together && i > 0) {
+      // The change counts as made: the record finishes it, now or at the
+      // next opening.
+      for (SideFile& side : sides) side.Keep();
+      record.Keep();
+      if (FinishPendingChange(folder) == PendingChange::Finished) return;
+    } else if (!done && together) {
+      record.Remove();
+    }
     if (!done) throw WriteError(file.path, "cannot replace", error);
+    StepDone();
   }
-  if (!files.empty()) SyncFolder(files.front().path.parent_path());
+  SyncFolder(folder);
+  StepDone();
+  if (together) {
+    record.Remove();
+    StepDone();
+  }
 }
 
 void FailWritesAfterBytesForTesting(std::optional<std::size_t> bytes) { gFailAfterBytes = bytes; }
 void FailRenameForTesting(std::optional<std::size_t> index) { gFailRenameIndex = index; }
+void KillAtReplaceStepForTesting(std::optional<int> step) { gKillAtStep = step; }
 
 }  // namespace platform::paradox::detail

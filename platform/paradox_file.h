@@ -73,12 +73,20 @@ struct FileReplacement {
   std::optional<std::string> content;
 };
 
+// How the files of one ReplaceFiles land.
+enum class Landing {
+  InOrder,   // one by one: each moment's files must make sense on their own
+  Together,  // as one change (change_record.h): all new files or all old ones
+};
+
 // Writes every content to a temporary file beside its target, flushes it to
 // disk, then renames them into place in the given order and flushes the
 // folder. Nothing is renamed until every file is written whole; on a failure
 // before the first rename the temporary files are removed and the targets
-// are untouched. Throws TableError naming the file that failed.
-void ReplaceFiles(const std::vector<FileReplacement>& files);
+// are untouched. All files lie in one folder; a change that a killed writer
+// left there is finished first, and while one cannot be, nothing is
+// written. Throws TableError naming the file that failed.
+void ReplaceFiles(const std::vector<FileReplacement>& files, Landing landing = Landing::InOrder);
 
 // Test seam: makes the next writes fail once this many bytes in total have
 // been written (as a full disk would), or never when nullopt.
@@ -86,5 +94,10 @@ void FailWritesAfterBytesForTesting(std::optional<std::size_t> bytes);
 // Test seam: makes the rename of the n-th file (0-based) of the next
 // ReplaceFiles fail, or none when nullopt.
 void FailRenameForTesting(std::optional<std::size_t> index);
+// Test seam: ends the process by SIGKILL, as kill -9 would, when the next
+// ReplaceFiles reaches its step-th step (from 1: each side file written,
+// the change record placed, each rename, the folder flushed, the record
+// removed), or never when nullopt.
+void KillAtReplaceStepForTesting(std::optional<int> step);
 
 }  // namespace platform::paradox::detail

@@ -147,6 +147,31 @@ TEST_F(ParadoxPxlib, OpensOurNumberTable) {
   ExpectSameAsPxlib("NewData.db", "NewData.PX");
 }
 
+// The user's two horse tables, written as one change: a registration, a
+// change and a deletion each touch both.
+TEST_F(ParadoxPxlib, OpensTablesWrittenTogether) {
+  std::vector<std::vector<Value>> rows;
+  for (int id = 900100; id < 900400; ++id) rows.push_back({IdText(id), Sjis("登録馬") + std::to_string(id)});
+  Table::Create(folder_.Path(), "PAR2.db", testing::HorseFields(), 1, rows);
+  Table::Create(folder_.Path(), "NewData.db", testing::HorseFields(), 1, rows);
+  auto parents = Table::Open(folder_.Path(), "PAR2.db");
+  auto data = Table::Open(folder_.Path(), "NewData.db");
+  const std::pair<Table*, std::string> both[] = {{parents.get(), "PAR2"}, {data.get(), "NewData"}};
+  TableChange registration;
+  for (const auto& [table, name] : both) registration.Append(*table, {{"ID", std::string("900050")}, {"NAME", name}});
+  registration.Commit();
+  TableChange edit;
+  for (const auto& [table, name] : both) edit.Update(*table, *table->Find("900200"), {{"NAME", Sjis("改名")}});
+  edit.Commit();
+  TableChange deletion;
+  for (const auto& [table, name] : both) deletion.Delete(*table, *table->Find("900300"));
+  deletion.Commit();
+  EXPECT_EQ(parents->RowCount(), 300u);
+  EXPECT_EQ(data->Find("900200")->Text("NAME"), Sjis("改名"));
+  ExpectSameAsPxlib("PAR2.db", "PAR2.PX");
+  ExpectSameAsPxlib("NewData.db", "NewData.PX");
+}
+
 #else
 
 TEST(ParadoxPxlib, Skipped) { GTEST_SKIP() << "pxlib is not installed"; }

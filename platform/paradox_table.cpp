@@ -2,6 +2,7 @@
 // The writes live in paradox_writer.cpp.
 #include "platform/paradox_table.h"
 
+#include "platform/change_record.h"
 #include "platform/paradox_reader.h"
 #include "platform/paradox_table_impl.h"
 
@@ -29,6 +30,9 @@ std::unique_ptr<Table> Table::OpenWalkingChain(const fs::path& folder, std::stri
 }
 
 std::unique_ptr<Table> Table::OpenFrom(const fs::path& folder, std::string_view fileName, bool walkChain) {
+  // A change of several tables that a killed program left half-way lands
+  // whole (or not at all) before any of them is read.
+  FinishPendingChange(folder.empty() ? fs::path(".") : folder);
   auto impl = std::make_unique<Impl>();
   impl->folder = folder;
   impl->file = detail::OpenTableFile(folder, fileName,

@@ -120,6 +120,7 @@ class Row {
 
  private:
   friend class Table;
+  friend class TableChange;
   Row(const Table* table, std::size_t index, std::uint32_t record, std::uint64_t generation)
       : table_(table), index_(index), record_(record), generation_(generation) {}
   const Table* table_ = nullptr;
@@ -172,19 +173,51 @@ class Table {
 
   // Writes. Each rewrites the table aside and renames it into place; on any
   // failure the table on disk and in memory stays as it was and TableError
-  // is thrown. Rows handed out before a write are invalid after it.
+  // is thrown. Rows handed out before a write are invalid after it. Writes
+  // to several tables that must land together go through a TableChange.
   void Append(const FieldValues& values);  // a duplicate key is an error
   void Update(const Row& row, const FieldValues& values);
   void Delete(const Row& row);
 
  private:
   friend class Row;
+  friend class TableChange;
   struct Impl;
   explicit Table(std::unique_ptr<Impl> impl);
   static std::unique_ptr<Table> OpenFrom(const std::filesystem::path& folder, std::string_view fileName,
                                          bool walkChain);
   void Reopen();
   std::unique_ptr<Impl> impl_;
+};
+
+// Writes to tables of one folder that land together: each table is
+// rewritten aside as its writes say, and Commit puts them all in place as
+// one change (see change_record.h), so that whatever fails or ends the
+// program, the files on disk hold every write of the change or none.
+// Opening a table finishes a change that a killed program left half-way.
+class TableChange {
+ public:
+  TableChange();
+  ~TableChange();
+  TableChange(const TableChange&) = delete;
+  TableChange& operator=(const TableChange&) = delete;
+
+  // The writes, in order; rows are those the tables hand out now. Throws
+  // TableError for a row no longer valid or a field the table lacks.
+  void Append(Table& table, const FieldValues& values);
+  void Update(Table& table, const Row& row, const FieldValues& values);
+  void Delete(Table& table, const Row& row);
+
+  // Writes every table the change touched and reopens them. Throws
+  // TableError naming the file that failed; the tables on disk and in
+  // memory then stay as they were. Rows handed out before are invalid
+  // after it.
+  void Commit();
+
+ private:
+  struct Staged;
+  Staged& StagedFor(Table& table);
+  std::vector<std::unique_ptr<Staged>> staged_;
 };
 
 }  // namespace platform::paradox

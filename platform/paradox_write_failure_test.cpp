@@ -123,5 +123,47 @@ TEST_F(ParadoxWriteFailure, NewMemoFileBesideTheOldDataFileReadsTheOldTable) {
   ExpectUsable();
 }
 
+// Two tables written as one change: a full disk anywhere in their new
+// files, or a first rename refused, leaves both as they were; a rename
+// refused once the change counts as made is finished by its record.
+TEST_F(ParadoxWriteFailure, AChangeOfTwoTablesLandsWholeOrNotAtAll) {
+  Table::Create(folder_.Path(), "PAR2.db", testing::HorseFields(), 1, {{IdText(2)}});
+  auto parents = Table::Open(folder_.Path(), "PAR2.db");
+  before_ = FolderContents(folder_.Path());
+  auto write = [&](const std::string& key) {
+    TableChange change;
+    change.Append(*parents, {{"ID", key}});
+    change.Append(*table_, {{"ID", key}, {"COMMENT_3GYOU", std::string(4000, 'x')}});
+    change.Commit();
+  };
+  detail::FailRenameForTesting(0);
+  EXPECT_THROW(write("000001"), TableError);
+  ExpectUnchanged();
+
+  std::size_t failures = 0;
+  for (std::size_t bytes = 0;; bytes += 4999) {
+    SCOPED_TRACE(bytes);
+    detail::FailWritesAfterBytesForTesting(bytes);
+    try {
+      write("000001");
+    } catch (const TableError&) {
+      detail::FailWritesAfterBytesForTesting(std::nullopt);
+      ExpectUnchanged();
+      EXPECT_EQ(Table::Open(folder_.Path(), "PAR2.db")->RowCount(), 1u);
+      ++failures;
+      continue;
+    }
+    break;  // the whole change fitted
+  }
+  detail::FailWritesAfterBytesForTesting(std::nullopt);
+  EXPECT_GT(failures, 5u);
+
+  detail::FailRenameForTesting(3);
+  write("000003");
+  EXPECT_EQ(Table::Open(folder_.Path(), "PAR2.db")->RowCount(), 3u);
+  EXPECT_EQ(Table::Open(folder_.Path(), "QPDATA2.db")->Find("000003")->Text(3), std::string(4000, 'x'));
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() / ".marebook-change"));
+}
+
 }  // namespace
 }  // namespace platform::paradox

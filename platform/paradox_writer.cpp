@@ -6,7 +6,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <memory>
 
 #include "platform/paradox_codec.h"
 #include "platform/paradox_table_impl.h"
@@ -582,7 +584,7 @@ TableImages BuildTable(const TableShape& shape, std::vector<NewRecord> records, 
 // and the first block at opening, each block's count, link and keys when
 // the block is read), so an old .PX left beside a new .DB by a failure
 // between the two renames costs a walk of the blocks, never a wrong row.
-void WriteTableFiles(const fs::path& dataPath, const TableImages& images, bool hasIndex, bool hasMemo) {
+std::vector<FileReplacement> TableFiles(const fs::path& dataPath, TableImages images, bool hasIndex, bool hasMemo) {
   const fs::path folder = dataPath.parent_path();
   const std::string name = dataPath.filename().string();
   auto companion = [&](const char* extension) {
@@ -590,10 +592,10 @@ void WriteTableFiles(const fs::path& dataPath, const TableImages& images, bool h
     return FindIgnoringCase(folder, companionName).value_or(folder / companionName);
   };
   std::vector<FileReplacement> files;
-  if (hasMemo) files.push_back({companion(".MB"), images.memo});
-  files.push_back({dataPath, images.data});
-  if (hasIndex) files.push_back({companion(".PX"), images.index});
-  ReplaceFiles(files);
+  if (hasMemo) files.push_back({companion(".MB"), std::move(images.memo)});
+  files.push_back({dataPath, std::move(images.data)});
+  if (hasIndex) files.push_back({companion(".PX"), std::move(images.index)});
+  return files;
 }
 
 }  // namespace platform::paradox::detail
@@ -605,12 +607,16 @@ using namespace detail;
 
 namespace {
 
-void WriteAll(const fs::path& dataPath, const TableShape& shape, std::vector<NewRecord> records,
-              const MemoBase& memoBase) {
+bool HasBlobs(const TableShape& shape) {
+  return std::any_of(shape.fields.begin(), shape.fields.end(), [](const Field& f) { return IsBlob(f.type); });
+}
+
+// The files of a table of records, built whole.
+std::vector<FileReplacement> FilesOf(const fs::path& dataPath, const TableShape& shape, std::vector<NewRecord> records,
+                                     const MemoBase& memoBase) {
   const std::string name = dataPath.filename().string();
   TableImages images = BuildTable(shape, std::move(records), name, memoBase, dataPath);
-  const bool hasMemo = std::any_of(shape.fields.begin(), shape.fields.end(), [](const Field& f) { return IsBlob(f.type); });
-  WriteTableFiles(dataPath, images, shape.keyFieldCount > 0, hasMemo);
+  return TableFiles(dataPath, std::move(images), shape.keyFieldCount > 0, HasBlobs(shape));
 }
 
 }  // namespace
@@ -636,23 +642,42 @@ void Table::Create(const fs::path& folder, std::string_view fileName, const std:
   } catch (const TableError&) {
     memoBase = MemoBase{};  // a damaged old table has nothing worth keeping
   }
-  WriteAll(dataPath, shape, std::move(records), memoBase);
+  ReplaceFiles(FilesOf(dataPath, shape, std::move(records), memoBase));
+}
+
+// The new records of one table of a change: every record of the table as
+// it is, then the change's appends, updates and deletions. origins holds,
+// for each record, where it lies in the table's file (0 for a new one).
+struct TableChange::Staged {
+  Table* table = nullptr;
+  TableShape shape;
+  std::vector<NewRecord> records;
+  std::vector<std::uint32_t> origins;
+};
+
+TableChange::TableChange() = default;
+TableChange::~TableChange() = default;
+
+TableChange::Staged& TableChange::StagedFor(Table& table) {
+  for (auto& staged : staged_) {
+    if (staged->table == &table) return *staged;
+  }
+  const TableFile& file = *table.impl_->file;
+  auto staged = std::make_unique<Staged>();
+  staged->table = &table;
+  staged->shape = ShapeOf(file.layout);
+  const std::vector<std::uint32_t>& offsets = file.AllRecords();
+  const auto size = static_cast<std::size_t>(file.layout.recordSize);
+  staged->records.resize(offsets.size());
+  for (std::size_t i = 0; i < offsets.size(); ++i) {
+    staged->records[i].bytes.assign(reinterpret_cast<const char*>(file.At(offsets[i])), size);
+  }
+  staged->origins = offsets;
+  staged_.push_back(std::move(staged));
+  return *staged_.back();
 }
 
 namespace {
-
-// Every record of the table, checked; where holds the place in the new
-// list of the record that lies at that offset in the file.
-std::vector<NewRecord> CopyRecords(const TableFile& file, std::uint32_t record = 0, std::size_t* where = nullptr) {
-  const std::vector<std::uint32_t>& offsets = file.AllRecords();
-  std::vector<NewRecord> records(offsets.size());
-  const auto size = static_cast<std::size_t>(file.layout.recordSize);
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    records[i].bytes.assign(reinterpret_cast<const char*>(file.At(offsets[i])), size);
-    if (where != nullptr && offsets[i] == record) *where = i;
-  }
-  return records;
-}
 
 void SetByName(const TableShape& shape, const TableFile& file, const FieldValues& values, NewRecord& record) {
   for (const auto& [name, value] : values) {
@@ -668,37 +693,65 @@ void SetByName(const TableShape& shape, const TableFile& file, const FieldValues
   }
 }
 
+// The place among staged's records of the record row names.
+std::size_t StagedIndex(const TableFile& file, const std::vector<std::uint32_t>& origins, std::uint32_t record) {
+  const auto found = std::find(origins.begin(), origins.end(), record);
+  if (found == origins.end()) throw TableError(file.path, "the row was deleted by this change");
+  return static_cast<std::size_t>(found - origins.begin());
+}
+
 }  // namespace
 
+void TableChange::Append(Table& table, const FieldValues& values) {
+  Staged& staged = StagedFor(table);
+  NewRecord record = BlankRecord(staged.shape);
+  SetByName(staged.shape, *table.impl_->file, values, record);
+  staged.records.push_back(std::move(record));
+  staged.origins.push_back(0);
+}
+
+void TableChange::Update(Table& table, const Row& row, const FieldValues& values) {
+  const TableFile& file = table.impl_->Checked(row, &table);
+  Staged& staged = StagedFor(table);
+  SetByName(staged.shape, file, values, staged.records[StagedIndex(file, staged.origins, row.record_)]);
+}
+
+void TableChange::Delete(Table& table, const Row& row) {
+  const TableFile& file = table.impl_->Checked(row, &table);
+  Staged& staged = StagedFor(table);
+  const auto index = static_cast<std::ptrdiff_t>(StagedIndex(file, staged.origins, row.record_));
+  staged.records.erase(staged.records.begin() + index);
+  staged.origins.erase(staged.origins.begin() + index);
+}
+
+void TableChange::Commit() {
+  std::vector<FileReplacement> files;
+  for (auto& staged : staged_) {
+    const TableFile& file = *staged->table->impl_->file;
+    auto tableFiles = FilesOf(file.path, staged->shape, std::move(staged->records), MemoBaseOf(file));
+    std::move(tableFiles.begin(), tableFiles.end(), std::back_inserter(files));
+  }
+  ReplaceFiles(files, staged_.size() > 1 ? Landing::Together : Landing::InOrder);
+  for (auto& staged : staged_) staged->table->Reopen();
+  staged_.clear();
+}
+
 void Table::Append(const FieldValues& values) {
-  const TableFile& file = *impl_->file;
-  const TableShape shape = ShapeOf(file.layout);
-  std::vector<NewRecord> records = CopyRecords(file);
-  NewRecord record = BlankRecord(shape);
-  SetByName(shape, file, values, record);
-  records.push_back(std::move(record));
-  WriteAll(file.path, shape, std::move(records), MemoBaseOf(file));
-  Reopen();
+  TableChange change;
+  change.Append(*this, values);
+  change.Commit();
 }
 
 void Table::Update(const Row& row, const FieldValues& values) {
-  const TableFile& file = impl_->Checked(row, this);
-  const TableShape shape = ShapeOf(file.layout);
-  std::size_t index = 0;
-  std::vector<NewRecord> records = CopyRecords(file, row.record_, &index);
-  SetByName(shape, file, values, records[index]);
-  WriteAll(file.path, shape, std::move(records), MemoBaseOf(file));
-  Reopen();
+  TableChange change;
+  change.Update(*this, row, values);
+  change.Commit();
 }
 
 void Table::Delete(const Row& row) {
-  const TableFile& file = impl_->Checked(row, this);
-  const TableShape shape = ShapeOf(file.layout);
-  std::size_t index = 0;
-  std::vector<NewRecord> records = CopyRecords(file, row.record_, &index);
-  records.erase(records.begin() + static_cast<std::ptrdiff_t>(index));
-  WriteAll(file.path, shape, std::move(records), MemoBaseOf(file));
-  Reopen();
+  TableChange change;
+  change.Delete(*this, row);
+  change.Commit();
 }
 
 void Table::Reopen() {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/paradox_file.h"
 #include "platform/paradox_reader.h"
 #include "platform/paradox_table.h"
 
@@ -62,8 +63,10 @@ struct TableImages {
 TableImages BuildTable(const TableShape& shape, std::vector<NewRecord> records, const std::string& tableName,
                        const MemoBase& memoBase, const std::filesystem::path& path);
 
-// Replaces the table's files on disk: the .MB first, then the .DB, then the
-// .PX (see the comment at the definition for why this order).
-void WriteTableFiles(const std::filesystem::path& dataPath, const TableImages& images, bool hasIndex, bool hasMemo);
+// The replacements of a table's files, in the order they are to be renamed
+// into place: the .MB first, then the .DB, then the .PX (see the comment at
+// the definition for why this order).
+std::vector<FileReplacement> TableFiles(const std::filesystem::path& dataPath, TableImages images, bool hasIndex,
+                                        bool hasMemo);
 
 }  // namespace platform::paradox::detail

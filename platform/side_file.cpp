@@ -198,7 +198,7 @@ bool SideFile::Write(std::string_view bytes, int& error) {
   return WriteFully(descriptor_, bytes, error);
 }
 
-bool SideFile::Finish(int& error) {
+bool SideFile::Flush(int& error) {
   if (descriptor_ < 0) {
     error = EBADF;
     return false;
@@ -209,13 +209,17 @@ bool SideFile::Finish(int& error) {
     error = errno;
     return false;
   }
-  return !path_.empty() || GiveName(error);
+  return true;
 }
+
+std::string SideFile::SelfLink() const { return "/proc/self/fd/" + std::to_string(descriptor_); }
+
+bool SideFile::Finish(int& error) { return Flush(error) && (!path_.empty() || GiveName(error)); }
 
 // Links the unnamed file into the target's folder under a side file's name;
 // the lock taken at its making holds it there too.
 bool SideFile::GiveName(int& error) {
-  const std::string self = "/proc/self/fd/" + std::to_string(descriptor_);
+  const std::string self = SelfLink();
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const fs::path name = FreshSideName(target_);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
@@ -249,6 +253,25 @@ bool SideFile::Commit(int& error) {
   if (!Finish(error) || !Replace(error)) return false;
   SyncFolder(FolderOf(target_));
   return true;
+}
+
+bool SideFile::Place(int& error) {
+  if (!Flush(error)) return false;
+  // A link, unlike a rename, never takes the name from a file already there.
+  const int linked = path_.empty() ? ::linkat(AT_FDCWD, SelfLink().c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW)
+                                   : ::link(path_.c_str(), target_.c_str());
+  if (linked != 0) {
+    error = errno;
+    return false;
+  }
+  if (!path_.empty()) ::unlink(path_.c_str());
+  path_.clear();
+  return true;
+}
+
+void SideFile::Keep() {
+  path_.clear();
+  if (descriptor_ >= 0) ::close(std::exchange(descriptor_, -1));
 }
 
 void SideFile::Discard() {

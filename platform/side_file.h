@@ -58,6 +58,14 @@ class SideFile {
   bool Replace(int& error);
   // Finish, Replace, and a flush of the folder so that the rename lasts.
   bool Commit(int& error);
+  // Flushes the content and gives the file its target's name, only while
+  // nothing has that name (EEXIST otherwise). The file stays open and
+  // locked, so other programs can tell that its writer is alive; removing
+  // the name again is the caller's part.
+  bool Place(int& error);
+  // Lets the finished side file go without removing it, for a writer that
+  // left a record naming it: whoever finishes the record renames it.
+  void Keep();
   // Removes the side file now (as the destructor would).
   void Discard();
   // Whether the side file's name still names this file (another program
@@ -65,6 +73,9 @@ class SideFile {
   bool HoldsItsName() const { return !path_.empty() && IsStillAt(path_); }
 
  private:
+  bool Flush(int& error);
+  // The name under which the open file can be linked.
+  std::string SelfLink() const;
   bool GiveName(int& error);
   bool IsStillAt(const std::filesystem::path& path) const;
 

@@ -15,9 +15,13 @@ namespace views {
 namespace {
 
 const std::string kTooFewGenericMarks = platform::Sjis("汎用マークが足りません。");
-// Followed by the file name and kUnreadableMarkEnd.
-const std::string kUnreadableMark = platform::Sjis("マークのファイル「");
-const std::string kUnreadableMarkEnd = platform::Sjis("」が読み込めません。");
+// Followed by the file names (NamedFiles) and kUnreadableMarkEnd.
+const std::string kUnreadableMark = platform::Sjis("マークのファイル");
+const std::string kFileNameOpen = platform::Sjis("「");
+const std::string kFileNameClose = platform::Sjis("」");
+const std::string kFileNameJoin = platform::Sjis("、");
+const std::string kFileRangeJoin = platform::Sjis("～");
+const std::string kUnreadableMarkEnd = platform::Sjis("が読み込めません。");
 
 std::string LowerAscii(std::string name) {
   for (char& c : name) {
@@ -61,6 +65,50 @@ std::string GenericMarkName(int number) {
   return name;
 }
 
+// The number of a generic mark's file ("Temp0012.bmp" gives 12, letter
+// case ignored); -1 for any other name.
+int GenericMarkNumber(const std::string& name) {
+  const std::string lower = LowerAscii(name);
+  if (lower.size() != 12 || lower.compare(0, 4, "temp") != 0 || lower.compare(8, 4, ".bmp") != 0) return -1;
+  int number = 0;
+  for (std::size_t i = 4; i < 8; ++i) {
+    if (lower[i] < '0' || lower[i] > '9') return -1;
+    number = number * 10 + (lower[i] - '0');
+  }
+  return number;
+}
+
+// The files as the message names them: the generic marks in number order,
+// three or more of consecutive numbers as the first and the last of them
+// (a folder of generic marks the program cannot read shows as one run),
+// then the others in the order they were tried.
+std::string NamedFiles(const std::vector<std::string>& files) {
+  std::vector<std::pair<int, std::string>> generic;
+  std::vector<std::string> parts;
+  for (const std::string& file : files) {
+    const int number = GenericMarkNumber(file);
+    if (number >= 0) generic.emplace_back(number, file);
+  }
+  std::sort(generic.begin(), generic.end());
+  auto quoted = [](const std::string& file) { return kFileNameOpen + file + kFileNameClose; };
+  for (std::size_t first = 0; first < generic.size();) {
+    std::size_t last = first;
+    while (last + 1 < generic.size() && generic[last + 1].first == generic[last].first + 1) ++last;
+    if (last - first >= 2) {
+      parts.push_back(quoted(generic[first].second) + kFileRangeJoin + quoted(generic[last].second));
+    } else {
+      for (std::size_t i = first; i <= last; ++i) parts.push_back(quoted(generic[i].second));
+    }
+    first = last + 1;
+  }
+  for (const std::string& file : files) {
+    if (GenericMarkNumber(file) < 0) parts.push_back(quoted(file));
+  }
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : kFileNameJoin) + part;
+  return text;
+}
+
 }  // namespace
 
 MarkList::MarkList(std::filesystem::path folder, MarkMessages& messages)
@@ -70,7 +118,7 @@ void MarkList::Clear() {
   entries_.clear();
   firstGapCrossNo_ = 0;
   unreadable_.clear();
-  reported_ = false;
+  reported_ = 0;
 }
 
 void MarkList::Load(const database::TCrossTbl& table) {
@@ -121,15 +169,22 @@ const platform::Bitmap* MarkList::Picture(int k) {
   if (!entry.read) {
     entry.read = true;
     entry.picture = platform::LoadBmp(entry.path);
-    if (!entry.picture && unreadable_.empty()) unreadable_ = entry.path.filename().string();
+    // Every generation-gap cross shares one file: it is named once.
+    const std::string name = entry.path.filename().string();
+    if (!entry.picture && std::find(unreadable_.begin(), unreadable_.end(), name) == unreadable_.end()) {
+      unreadable_.push_back(name);
+    }
   }
   return entry.picture ? &*entry.picture : nullptr;
 }
 
 void MarkList::ReportUnreadable() {
-  if (reported_ || unreadable_.empty()) return;
-  reported_ = true;
-  messages_.ShowMessage(kUnreadableMark + unreadable_ + kUnreadableMarkEnd);
+  if (reported_ == unreadable_.size()) return;
+  // Each file the user has to mend, not only the first: a folder of
+  // generic marks in a form that cannot be read loses them all at once.
+  const std::vector<std::string> files(unreadable_.begin() + static_cast<std::ptrdiff_t>(reported_), unreadable_.end());
+  reported_ = unreadable_.size();
+  messages_.ShowMessage(kUnreadableMark + NamedFiles(files) + kUnreadableMarkEnd);
 }
 
 }  // namespace views

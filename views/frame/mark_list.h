@@ -13,8 +13,9 @@
 //
 // Pictures are read on first use and kept until the next horse. A mark
 // whose file is missing or cannot be read draws nothing, and the page is
-// finished all the same; the first such file of a horse is reported once,
-// after the drawing (ReportUnreadable), never in the middle of it.
+// finished all the same; the files of a horse that could not be read are
+// named in one message after the drawing (ReportUnreadable), never in the
+// middle of it, each once.
 #pragma once
 
 #include <filesystem>
@@ -65,8 +66,8 @@ class MarkList {
   // The picture of mark k, read from its file on first use; nullptr when
   // mark k has no file or its file cannot be read as a bitmap.
   const platform::Bitmap* Picture(int k);
-  // After a page is drawn: the first mark file of this horse that could
-  // not be read is reported, once per horse.
+  // After a page is drawn: the mark files of this horse that could not be
+  // read and were not named yet are named in one message.
   void ReportUnreadable();
 
  private:
@@ -80,8 +81,8 @@ class MarkList {
   MarkMessages& messages_;
   std::vector<Entry> entries_;
   int firstGapCrossNo_ = 0;
-  std::string unreadable_;  // file name of the first unreadable mark of this horse
-  bool reported_ = false;
+  std::vector<std::string> unreadable_;  // file names of this horse's unreadable marks, in the order tried
+  std::size_t reported_ = 0;              // how many of them a message has named
 };
 
 }  // namespace views

@@ -121,25 +121,79 @@ TEST_F(MarkListTest, PicturesAreReadOnFirstUseAndKeptUntilTheNextHorse) {
   for (const int k : {-1, 2, 1000}) EXPECT_EQ(marks_.Picture(k), nullptr) << k;
 }
 
-// A mark that cannot be read draws nothing; the first such file of a horse
-// is reported once, whenever the pages ask, and again for the next horse.
-TEST_F(MarkListTest, AnUnreadableMarkIsReportedOncePerHorse) {
+// A 16 × 16 white picture of 16 bits a pixel in 5-6-5 bit fields, as
+// some painting programs save a bitmap; the program does not read it.
+std::string SixteenBitMark() {
+  std::string bytes;
+  auto put = [&bytes](std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  };
+  const std::uint32_t pixels = 16 * 16 * 2;
+  bytes += "BM";
+  put(14 + 40 + 12 + pixels, 4);
+  put(0, 4);
+  put(14 + 40 + 12, 4);
+  for (const std::uint32_t field : {40u, 16u, 16u}) put(field, 4);
+  put(1, 2);
+  put(16, 2);
+  put(3, 4);  // bit fields
+  put(pixels, 4);
+  for (int i = 0; i < 4; ++i) put(0, 4);
+  for (const std::uint32_t mask : {0xF800u, 0x07E0u, 0x001Fu}) put(mask, 4);
+  bytes.append(pixels, '\xFF');
+  return bytes;
+}
+
+// A mark that cannot be read draws nothing. After the drawing one message
+// names every file of the horse that could not be read (a folder of generic
+// marks saved in a form the program does not read loses them all at once),
+// each once per horse; files first tried after a message go in the next.
+TEST_F(MarkListTest, EveryUnreadableMarkIsNamedOncePerHorse) {
   folder_.WriteGeneric(1);
-  folder_.Write("Temp0002.bmp", "not a bitmap");
+  folder_.Write("Temp0002.bmp", SixteenBitMark());
   folder_.Write("Temp0003.bmp", "");
-  const std::string expected = platform::Sjis("マークのファイル「Temp0002.bmp」が読み込めません。");
+  const std::string all =
+      platform::Sjis("マークのファイル「Temp0002.bmp」、「Temp0003.bmp」、「sedaizur.bmp」が読み込めません。");
   for (int horse = 0; horse < 2; ++horse) {
     messages_.shown.clear();
-    // Two broken generic marks and a missing "sedaizur.bmp".
-    marks_.Load(crosses_.Set(3, 4, {{1, 501}, {2, 502}}));
+    // Two broken generic marks and a missing "sedaizur.bmp" for two gap
+    // crosses.
+    marks_.Load(crosses_.Set(3, 5, {{1, 501}, {2, 502}}));
     marks_.ReportUnreadable();
     EXPECT_TRUE(messages_.shown.empty()) << "nothing drawn yet";
     for (int redraw = 0; redraw < 3; ++redraw) {
-      for (int k = 1; k < 4; ++k) EXPECT_EQ(marks_.Picture(k), nullptr) << k;
+      for (int k = 1; k < 5; ++k) EXPECT_EQ(marks_.Picture(k), nullptr) << k;
       marks_.ReportUnreadable();
     }
-    EXPECT_EQ(messages_.shown, std::vector<std::string>{expected}) << horse;
+    EXPECT_EQ(messages_.shown, std::vector<std::string>{all}) << horse;
   }
+
+  messages_.shown.clear();
+  marks_.Load(crosses_.Set(3, 5, {{1, 501}, {2, 502}}));
+  marks_.Picture(1);
+  marks_.ReportUnreadable();
+  for (int k = 1; k < 5; ++k) marks_.Picture(k);
+  marks_.ReportUnreadable();
+  marks_.ReportUnreadable();
+  EXPECT_EQ(messages_.shown,
+            (std::vector<std::string>{platform::Sjis("マークのファイル「Temp0002.bmp」が読み込めません。"),
+                                      platform::Sjis("マークのファイル「Temp0003.bmp」、「sedaizur.bmp」が読み込めません。")}));
+}
+
+// Generic marks of three or more consecutive numbers are named by the
+// first and the last of them, in number order whatever order they were
+// drawn in; the others one by one.
+TEST_F(MarkListTest, ARunOfUnreadableGenericMarksIsNamedByItsEnds) {
+  folder_.WriteGeneric(7);
+  for (const char* name : {"Temp0002.bmp", "Temp0003.bmp", "Temp0004.bmp", "Temp0005.bmp", "Temp0007.bmp"}) {
+    folder_.Write(name, SixteenBitMark());
+  }
+  marks_.Load(crosses_.Set(7, 8, {{1, 501}, {2, 502}, {3, 503}, {4, 504}, {5, 505}, {6, 506}}));
+  for (int k = 7; k > 0; --k) marks_.Picture(k);
+  marks_.ReportUnreadable();
+  EXPECT_EQ(messages_.shown, std::vector<std::string>{platform::Sjis(
+                                 "マークのファイル「Temp0002.bmp」～「Temp0005.bmp」、「Temp0007.bmp」、"
+                                 "「sedaizur.bmp」が読み込めません。")});
 }
 
 }  // namespace

@@ -1,0 +1,238 @@
+// The change record and the finishing of a change left half-way; see
+// change_record.h.
+//
+// The record is a short text:
+//
+//   marebook change 1
+//   <digest> TAB <size> TAB <side file name> TAB <target name>    (a line per file)
+//   end TAB <digest of every byte before this line>
+//
+// Digests are lower-case hexadecimal MD5. Names are names within the
+// record's own folder; a side file must bear its target's side-file name,
+// so a record can never rename anything but a side file over its target.
+#include "platform/change_record.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/paradox_md5.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using paradox::Md5Hex;
+
+constexpr std::string_view kHeader = "marebook change 1\n";
+constexpr std::string_view kEnd = "end\t";
+// No change of ours names more than a handful of files.
+constexpr std::size_t kMaxRecordSize = 64 * 1024;
+constexpr std::size_t kDigestLength = 32;
+
+struct Entry {
+  std::string digest;
+  std::size_t size = 0;
+  std::string side;
+  std::string target;
+};
+
+bool IsPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\t\n") == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
+bool IsDigest(std::string_view text) {
+  return text.size() == kDigestLength &&
+         text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+std::optional<std::vector<Entry>> ParseRecord(std::string_view text) {
+  if (text.substr(0, kHeader.size()) != kHeader || text.empty() || text.back() != '\n') return std::nullopt;
+  const std::size_t endLine = text.rfind('\n', text.size() - 2) + 1;
+  const std::string_view last = text.substr(endLine, text.size() - 1 - endLine);
+  if (endLine < kHeader.size() || last.substr(0, kEnd.size()) != kEnd ||
+      last.substr(kEnd.size()) != Md5Hex(text.substr(0, endLine))) {
+    return std::nullopt;
+  }
+  std::vector<Entry> entries;
+  std::string_view lines = text.substr(kHeader.size(), endLine - kHeader.size());
+  while (!lines.empty()) {
+    const std::string_view line = lines.substr(0, lines.find('\n'));
+    lines.remove_prefix(line.size() + 1);
+    std::string_view fields[4];
+    std::string_view rest = line;
+    for (int i = 0; i < 3; ++i) {
+      const std::size_t tab = rest.find('\t');
+      if (tab == std::string_view::npos) return std::nullopt;
+      fields[i] = rest.substr(0, tab);
+      rest.remove_prefix(tab + 1);
+    }
+    fields[3] = rest;
+    Entry entry{std::string(fields[0]), 0, std::string(fields[2]), std::string(fields[3])};
+    const auto [end, error] = std::from_chars(fields[1].data(), fields[1].data() + fields[1].size(), entry.size);
+    if (error != std::errc() || end != fields[1].data() + fields[1].size() || !IsDigest(entry.digest) ||
+        !IsPlainName(entry.side) || !IsPlainName(entry.target) || !IsSideFileName(entry.side, entry.target)) {
+      return std::nullopt;
+    }
+    entries.push_back(std::move(entry));
+  }
+  if (entries.empty()) return std::nullopt;
+  return entries;
+}
+
+// The whole content of a plain file, when it is no longer than limit.
+std::optional<std::string> ReadPlainFile(int descriptor, std::size_t limit) {
+  struct stat info {};
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > limit) {
+    return std::nullopt;
+  }
+  std::string content(static_cast<std::size_t>(info.st_size), '\0');
+  std::size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t got = ::pread(descriptor, content.data() + done, content.size() - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return std::nullopt;
+    done += static_cast<std::size_t>(got);
+  }
+  return content;
+}
+
+// Whether path names a plain file holding exactly the entry's content.
+bool Holds(const fs::path& path, const Entry& entry) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  const auto content = ReadPlainFile(descriptor, entry.size);
+  ::close(descriptor);
+  return content && content->size() == entry.size && Md5Hex(*content) == entry.digest;
+}
+
+bool LockWhole(int descriptor, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  return ::fcntl(descriptor, F_OFD_SETLK, &lock) == 0;
+}
+
+bool StillNamed(int descriptor, const fs::path& path) {
+  struct stat opened {};
+  struct stat named {};
+  return ::fstat(descriptor, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+         opened.st_ino == named.st_ino;
+}
+
+// Each file of the record is waiting (its side file whole), renamed (no side
+// file, the target holds the new content) or lost. With none lost, the
+// waiting ones are renamed; else the change is dropped.
+PendingChange Finish(const fs::path& folder, const fs::path& record, const std::vector<Entry>& entries, int& error) {
+  bool allUsable = true;
+  std::vector<bool> waiting(entries.size(), false);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (Holds(folder / entries[i].side, entries[i])) {
+      waiting[i] = true;
+    } else if (!Holds(folder / entries[i].target, entries[i])) {
+      allUsable = false;
+    }
+  }
+  if (allUsable) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (!waiting[i]) continue;
+      if (::rename((folder / entries[i].side).c_str(), (folder / entries[i].target).c_str()) != 0) {
+        error = errno;
+        return PendingChange::Unfinished;
+      }
+    }
+    SyncFolder(folder);
+    ::unlink(record.c_str());
+    return PendingChange::Finished;
+  }
+  // A lost file: the record was placed before every side file was on the
+  // disk, which a sound writer never does. Nothing can be finished; as no
+  // rename comes before the record, the old files are all there.
+  for (const Entry& entry : entries) ::unlink((folder / entry.side).c_str());
+  if (::unlink(record.c_str()) != 0 && errno != ENOENT) {
+    error = errno;
+    return PendingChange::Unfinished;
+  }
+  SyncFolder(folder);
+  return PendingChange::Dropped;
+}
+
+}  // namespace
+
+bool ChangeRecord::Place(const fs::path& folder, const std::vector<ChangedFile>& files, int& error) {
+  std::string text(kHeader);
+  for (const ChangedFile& file : files) {
+    const std::string side = file.side.filename().string();
+    const std::string target = file.target.filename().string();
+    if (!IsPlainName(side) || !IsPlainName(target) || !IsSideFileName(side, target)) {
+      error = EINVAL;
+      return false;
+    }
+    text += Md5Hex(file.content) + "\t" + std::to_string(file.content.size()) + "\t" + side + "\t" + target + "\n";
+  }
+  text += std::string(kEnd) + Md5Hex(text) + "\n";
+
+  // The side files' names must last before the record that names them.
+  SyncFolder(folder);
+  path_ = folder / std::string(kChangeRecordName);
+  if (!file_.Create(path_, error) || !file_.Write(text, error)) return false;
+  if (!file_.Place(error)) {
+    file_.Discard();
+    return false;
+  }
+  SyncFolder(folder);
+  return true;
+}
+
+void ChangeRecord::Remove() {
+  if (!file_.IsOpen()) return;
+  // Only while the name is still this record: never another writer's.
+  if (StillNamed(file_.Descriptor(), path_)) ::unlink(path_.c_str());
+  file_.Discard();
+}
+
+PendingChange FinishPendingChange(const fs::path& folder, int* error) {
+  const fs::path record = folder / std::string(kChangeRecordName);
+  int reason = 0;
+  PendingChange outcome = PendingChange::Unfinished;
+  const int descriptor = ::open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    if (errno == ENOENT) return PendingChange::None;
+    reason = errno;
+  } else {
+    // A read lock refused with EAGAIN means the writer is running. Two
+    // programs finishing one record side by side do no harm: each step is
+    // a rename or a removal that the other either already did or will
+    // find done. A file system without these locks cannot tell a running
+    // writer, and its record is finished all the same (a folder's one
+    // program is the only writer of its tables).
+    if ((!LockWhole(descriptor, F_RDLCK) && errno == EAGAIN) || !StillNamed(descriptor, record)) {
+      outcome = PendingChange::Busy;  // running, or finished or replaced meanwhile
+      reason = EBUSY;
+    } else if (auto content = ReadPlainFile(descriptor, kMaxRecordSize)) {
+      if (auto entries = ParseRecord(*content)) {
+        outcome = Finish(folder, record, *entries, reason);
+      } else if (::unlink(record.c_str()) == 0) {
+        // A record that is not whole was never placed by a writer; its
+        // side files go with the next write of their targets.
+        outcome = PendingChange::Dropped;
+      } else {
+        reason = errno;
+      }
+    } else {
+      reason = EIO;
+    }
+    ::close(descriptor);
+  }
+  if (error != nullptr) *error = reason;
+  return outcome;
+}
+
+}  // namespace platform

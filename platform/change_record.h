@@ -1,0 +1,78 @@
+// Replacing files of several tables as one change: the record that makes a
+// change all-or-nothing across its files, and the finishing of a change
+// that a killed writer (or a lost power supply) left half-way.
+//
+// A writer first writes every new file aside and flushes it (side files,
+// see side_file.h). Then it places the change record, ".marebook-change"
+// in the same folder: the side files' names, their targets, and each new
+// content's size and digest, flushed and given its name in one link. The
+// moment the record has its name, the change counts as made. The writer
+// then renames the side files over their targets and removes the record.
+//
+// Whoever next opens the folder's tables finishes a record it finds before
+// anything is read: when every side file is whole (or already renamed, its
+// target holding the new content) the rest are renamed and the record
+// goes; when one is not whole the change is dropped (its side files and
+// the record go, and the old files stand). Finishing twice, or after a
+// kill in the middle of finishing, does the same, so every opening shows
+// the old files of a change or all of its new ones.
+//
+// The writer holds the record by an open-file lock until it is removed:
+// a record held by a running writer is left to it. A record that cannot be
+// finished (a folder its reader may not write) stays for an opening that
+// can, and keeps any new change out of the folder until then.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "platform/side_file.h"
+
+namespace platform {
+
+inline constexpr std::string_view kChangeRecordName = ".marebook-change";
+
+// One file of a change: its finished side file and the content it holds.
+struct ChangedFile {
+  std::filesystem::path side;
+  std::filesystem::path target;
+  std::string_view content;
+};
+
+class ChangeRecord {
+ public:
+  ChangeRecord() = default;
+  // Lets the record go; it stays in the folder unless Remove ran.
+  ~ChangeRecord() = default;
+  ChangeRecord(const ChangeRecord&) = delete;
+  ChangeRecord& operator=(const ChangeRecord&) = delete;
+
+  // Writes the record of files (all in folder), flushes it and gives it its
+  // name, unless a record lies there already (EEXIST). False with the errno
+  // in error, and nothing placed.
+  bool Place(const std::filesystem::path& folder, const std::vector<ChangedFile>& files, int& error);
+  // Removes the placed record, once every file is renamed.
+  void Remove();
+  // Lets the placed record go without removing it, for the next opening of
+  // the folder to finish.
+  void Keep() { file_.Keep(); }
+
+ private:
+  SideFile file_;
+  std::filesystem::path path_;
+};
+
+enum class PendingChange {
+  None,        // no record in the folder
+  Finished,    // the new files are in place
+  Dropped,     // the old files stand
+  Busy,        // a running writer holds the record
+  Unfinished,  // the record stays: it could not be finished now
+};
+
+// Finishes or drops the change a record in folder describes (see above).
+// For Busy and Unfinished, error (when given) gets the errno that says why.
+PendingChange FinishPendingChange(const std::filesystem::path& folder, int* error = nullptr);
+
+}  // namespace platform
