@@ -239,7 +239,8 @@ bool QtPrinter::DrawDocument(QByteArray& pdf) {
   writer.setCreator(device_.creator());
   QPainter painter;
   if (!painter.begin(&writer)) return false;
-  PainterCanvas canvas(painter);
+  // Grey-scale is drawn grey, so a PDF file comes out as chosen too.
+  PainterCanvas canvas(painter, device_.colorMode() == QPrinter::GrayScale ? Ink::Grey : Ink::Colour);
   const int count = static_cast<int>(pages_.size());
   bool drawn = true;
   for (int index = 0; index < count && drawn; ++index) {
@@ -282,7 +283,7 @@ bool QtPrinter::SendToQueue(const QString& queue, const QByteArray& pdf) {
     case QPrinter::DuplexShortSide: options.emplace_back("sides", "two-sided-short-edge"); break;
   }
   if (layout.orientation() == QPageLayout::Landscape) options.emplace_back("landscape", "");
-  // The document itself is in colour; the printer makes it grey.
+  // The document is grey already; the printer is told so as well.
   if (device_.colorMode() == QPrinter::GrayScale) options.emplace_back("print-color-mode", "monochrome");
   const QStringList dialogOptions = device_.printEngine()->property(kCupsOptionsProperty).toStringList();
   for (qsizetype i = 0; i + 1 < dialogOptions.size(); i += 2)
