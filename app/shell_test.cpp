@@ -6,7 +6,6 @@
 // from another environment.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +34,7 @@
 #include "app/splash_window.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/owner_drawn_grid.h"
+#include "platform/gui/private_display_test_support.h"
 #include "platform/gui/single_instance.h"
 #include "platform/text.h"
 
@@ -443,53 +443,7 @@ bool UserLockFreeWithin(std::chrono::milliseconds wait) {
   }
 }
 
-// A private X server for a start that shows a window, with xdotool to
-// answer it as a user would; not usable when either is not installed.
-class PrivateDisplay {
- public:
-  PrivateDisplay() {
-    if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) return;
-    int pipe[2];
-    if (::pipe(pipe) != 0) return;
-    server_ = ::fork();
-    if (server_ == 0) {
-      ::close(pipe[0]);
-      const int quiet = ::open("/dev/null", O_WRONLY);
-      ::dup2(quiet, 1);
-      ::dup2(quiet, 2);
-      const std::string fd = std::to_string(pipe[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(pipe[1]);
-    // The server writes its display number once it is ready for clients.
-    std::string number;
-    pollfd ready{pipe[0], POLLIN, 0};
-    char c = 0;
-    while (::poll(&ready, 1, 10000) == 1 && ::read(pipe[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(pipe[0]);
-    if (!number.empty() && c == '\n') name_ = ":" + number;
-  }
-  ~PrivateDisplay() {
-    if (server_ <= 0) return;
-    ::kill(server_, SIGTERM);
-    ::waitpid(server_, nullptr, 0);
-  }
-  PrivateDisplay(const PrivateDisplay&) = delete;
-  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
-
-  const std::string& Name() const { return name_; }  // empty when not usable
-  // Runs xdotool on this display; true when it succeeded. A call that
-  // waits for a window in vain gives up after ten seconds.
-  bool Xdotool(const std::string& arguments) const {
-    return std::system(("DISPLAY=" + name_ + " timeout 10 xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
-  }
-
- private:
-  pid_t server_ = -1;
-  std::string name_;
-};
+using platform::gui::testing::PrivateDisplay;
 
 // The program itself, started while another copy holds the user's lock
 // and from another environment (as cron or su would start it): it ends at
