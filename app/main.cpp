@@ -43,18 +43,6 @@ namespace {
 
 const char* const kInstanceName = "Sorrelbrooke Quillan";
 
-// The database form's messages as message boxes.
-class DbMessageBoxes final : public database::DbNotifier {
- public:
-  void ShowMessage(const std::string& text) override {
-    platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Plain, text);
-  }
-  void ShowMessageLater(const std::string& text) override {
-    QMetaObject::invokeMethod(qApp, [this, text] { ShowMessage(text); }, Qt::QueuedConnection);
-  }
-  void Beep() override { QApplication::beep(); }
-};
-
 // The chef-de-race list's message, shown once when it cannot be read.
 class ChefDeRaceMessageBoxes final : public views::ChefDeRaceNotifier {
  public:
@@ -104,7 +92,7 @@ int Run(app::MarebookApplication& application, const std::filesystem::path& fold
   MainF.UpDateF = &UpDateF;
 
   std::unique_ptr<database::TDbF> DbF;
-  DbMessageBoxes dbMessages;
+  app::DbMessageBoxes dbMessages;
   try {
     DbF = std::make_unique<database::TDbF>(folder, dbMessages);
   } catch (const database::DatabaseOpenError& error) {

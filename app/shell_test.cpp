@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/application.h"
 #include "app/command_line.h"
 #include "app/find_options.h"
 #include "app/main_window.h"
@@ -352,6 +353,18 @@ TEST_F(MainWindowTest, ADamagedSettingsFileIsKeptAsideAndTheResetIsSaidOnce) {
   main.close();
   EXPECT_EQ(std::filesystem::file_size(folder / "VXDB.dat"), 480u + 12);  // one four-byte search text
   EXPECT_EQ(std::filesystem::file_size(folder / "VXDB.dat.bad"), bytes.size());
+}
+
+// Tables that do not open are an error, shown with the error box's icon
+// as every error of the program is; the database form's notices stay plain.
+TEST_F(MainWindowTest, TheTablesFailureIsAnErrorBoxAndTheFormsNoticesArePlain) {
+  DbMessageBoxes boxes;
+  EXPECT_THROW(database::TDbF(folder, boxes), database::DatabaseOpenError);
+  boxes.ShowMessage(Sjis("お知らせ"));
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown[0].kind, platform::gui::MessageKind::Error);
+  EXPECT_EQ(messages.shown[0].text.rfind(Sjis("データベースのテーブルを開けませんでした。"), 0), 0u);
+  EXPECT_EQ(messages.shown[1].kind, platform::gui::MessageKind::Plain);
 }
 
 TEST_F(MainWindowTest, ViewersStartBesideTheProgramAndAMissingOneIsSaidSo) {

@@ -57,9 +57,12 @@ class DbNotifier {
   virtual ~DbNotifier() = default;
   // A plain message box with an OK button.
   virtual void ShowMessage(const std::string& text) = 0;
+  // A table that fails (does not open, is damaged, refuses a write): shown
+  // as the program shows every error, an error box with an OK button.
+  virtual void ShowError(const std::string& text) { ShowMessage(text); }
   // The same, shown once the work under way is through: it may come from
   // inside a window's painting or from a rebuild's worker thread.
-  virtual void ShowMessageLater(const std::string& text) { ShowMessage(text); }
+  virtual void ShowErrorLater(const std::string& text) { ShowError(text); }
   // The system's default beep: a pedigree build sounds it for a cross
   // occurrence whose ancestor ID is negative. Silent unless overridden.
   virtual void Beep() {}
