@@ -150,7 +150,7 @@ std::string TDbF::OpenFailureMessage(const std::filesystem::path& file, const st
 void TDbF::FailToOpen(const std::filesystem::path& file, const std::string& shownReason, const std::string& reason) {
   std::string message = OpenFailureMessage(file, shownReason);
   notifier_.ShowError(message);
-  throw DatabaseOpenError("cannot open " + file.string() + ": " + reason, std::move(message));
+  throw DatabaseOpenError("cannot open " + file.string() + ": " + reason, std::move(message), file);
 }
 
 void TDbF::ReportLateDamage(const TableError& error) const {

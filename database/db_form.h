@@ -72,13 +72,16 @@ class DbNotifier {
 // what() is the English detail, for the developer tools and the terminal.
 class DatabaseOpenError : public std::runtime_error {
  public:
-  DatabaseOpenError(const std::string& detail, std::string shownMessage)
-      : std::runtime_error(detail), shownMessage_(std::move(shownMessage)) {}
+  DatabaseOpenError(const std::string& detail, std::string shownMessage, std::filesystem::path file)
+      : std::runtime_error(detail), shownMessage_(std::move(shownMessage)), file_(std::move(file)) {}
   // The message the notifier showed (CP932).
   const std::string& ShownMessage() const { return shownMessage_; }
+  // The file that failed: a table, or a file it needs.
+  const std::filesystem::path& File() const { return file_; }
 
  private:
   std::string shownMessage_;
+  std::filesystem::path file_;
 };
 
 class TDbF {
