@@ -10,8 +10,9 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev fonts-ipafont
 )
 # Making the Debian package: dpkg-shlibdeps (dpkg-dev) names the libraries'
-# packages, and CPack finds the binaries to ask about with file.
-package_tools=(dpkg-dev file)
+# packages, CPack finds the binaries to ask about with file, and help2man
+# makes the commands' manual pages from their --help.
+package_tools=(dpkg-dev file help2man)
 case "${1:-}" in
   --tests)
     # pxlib is only a second opinion on the tables our writer makes;
