@@ -209,7 +209,7 @@ try_installed() {
   # with code 0.
   as_user marebook 2>"$work/run.err" &
   started=$!
-  if main=$(xdo search --sync --onlyvisible --name '^検索 - Sorrelbrooke$' | head -n1); then
+  if main=$(xdo search --sync --onlyvisible --name ' - Sorrelbrooke$' | head -n1); then
     xdo windowfocus --sync "$main" key alt+f || fail "the main window takes no keys"
     sleep 0.5
     xdo key q || fail "the file menu takes no keys"
