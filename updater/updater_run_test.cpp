@@ -14,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <thread>
 #include <sstream>
@@ -710,32 +711,49 @@ class OnADesktop : public UpdaterRun {
   };
 
   // Runs the program and answers each box it shows, in turn, with the next
-  // of keys (xdotool key names).
+  // of keys (xdotool key names). A box counts as answered once it has gone
+  // after its key; one still there a second later gets the key again (the
+  // window system may not have let it take the first).
   Ended RunAnswering(const std::vector<std::string>& keys) {
+    using Clock = std::chrono::steady_clock;
     Ended ended;
     const pid_t child = Start();
     if (child < 0) return ended;
-    std::set<std::string> answered;
+    std::map<std::string, Clock::time_point> pressed;  // boxes given their key, and when
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
     while (::waitpid(child, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
+      if (Clock::now() > deadline) {
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
         ended.code = -2;
         return ended;
       }
+      std::set<std::string> shown;
       std::istringstream windows(display_.XdotoolOutput("search --onlyvisible --class '^updater$'"));
-      std::string window;
-      while (std::getline(windows, window)) {
-        if (window.empty() || answered.count(window) != 0 || ended.answered >= static_cast<int>(keys.size())) continue;
-        if (display_.Xdotool("windowfocus --sync " + window + " key " + keys[static_cast<std::size_t>(ended.answered)])) {
-          answered.insert(window);
+      for (std::string window; std::getline(windows, window);) {
+        if (!window.empty()) shown.insert(window);
+      }
+      for (auto it = pressed.begin(); it != pressed.end();) {
+        if (shown.count(it->first) == 0) {
           ++ended.answered;
+          it = pressed.erase(it);
+        } else {
+          ++it;
         }
+      }
+      for (const std::string& window : shown) {
+        const auto last = pressed.find(window);
+        if (last != pressed.end() && Clock::now() - last->second < std::chrono::seconds(1)) continue;
+        if (ended.answered >= static_cast<int>(keys.size())) continue;
+        // The key's release may meet the box already gone, which xdotool
+        // counts as its failure: whether it took shows in the next round.
+        display_.Xdotool("windowfocus --sync " + window + " key " + keys[static_cast<std::size_t>(ended.answered)]);
+        pressed[window] = Clock::now();
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    ended.answered += static_cast<int>(pressed.size());  // gone with the program
     if (WIFEXITED(status)) ended.code = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) ended.signal = WTERMSIG(status);
     return ended;
