@@ -41,4 +41,18 @@ void ShowException(const std::exception& error) {
   platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Error, platform::ExceptionReason(error));
 }
 
+void DbMessageBoxes::ShowMessage(const std::string& text) {
+  platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Plain, text);
+}
+
+void DbMessageBoxes::ShowError(const std::string& text) {
+  platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Error, text);
+}
+
+void DbMessageBoxes::ShowErrorLater(const std::string& text) {
+  QMetaObject::invokeMethod(qApp, [this, text] { ShowError(text); }, Qt::QueuedConnection);
+}
+
+void DbMessageBoxes::Beep() { QApplication::beep(); }
+
 }  // namespace app

@@ -31,6 +31,22 @@ bool Among(const std::string_view (&names)[N], std::string_view name) {
 
 std::string Wrong(const std::string& line) { return "Marebook: " + line + "\n" + Usage(); }
 
+// The command that lays a sample program folder, shipped beside the program.
+constexpr const char* kSampleMaker = "marebook-sample-data";
+
+// A path as one word for a POSIX shell: as it stands when it holds only
+// characters no shell reads specially, else in single quotes.
+std::string ShellWord(const std::string& text) {
+  const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("/._-+,:@%").find(c) != std::string_view::npos;
+  });
+  if (plain) return text;
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -79,8 +95,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string Usage() {
-  return "usage: Marebook [--folder DIR] [toolkit options]\n"
-         "       Marebook --help\n"
+  return "Usage: Marebook [--folder DIR] [toolkit options]\n"
+         "  or:  Marebook --help\n"
          "\n"
          "Starts Marebook, the pedigree database, on a program folder: its tables,\n"
          "rules, stored evaluations and settings.\n"
@@ -91,11 +107,13 @@ std::string Usage() {
          "  -reverse and the like) are passed on to it.\n"
          "\n"
          "The program folder is the first of:\n"
-         "  1. the folder given with --folder;\n"
-         "  2. the folder named by the environment variable MAREBOOK_FOLDER;\n"
-         "  3. the program's own folder, when it holds \"PAR.db\";\n"
-         "  4. $XDG_DATA_HOME/marebook, by default ~/.local/share/marebook.\n"
-         "A relative folder in 1 or 2 is taken from the current folder.\n"
+         "  1.  the folder given with --folder;\n"
+         "  2.  the folder named by the environment variable MAREBOOK_FOLDER;\n"
+         "  3.  the program's own folder, when it holds \"PAR.db\";\n"
+         "  4.  $XDG_DATA_HOME/marebook, by default ~/.local/share/marebook.\n"
+         "A relative folder in 1 or 2 is taken from the current folder. To try the\n"
+         "program before your own tables are at hand, lay a sample database into a\n"
+         "new folder with marebook-sample-data.\n"
          "\n"
          "Exit codes:\n"
          "  0  the program ran and was closed, or the help was printed\n"
@@ -130,6 +148,21 @@ std::string TablesUnusableText(const std::string& shownMessage, const std::strin
   std::string shown = platform::Cp932ToUtf8(shownMessage);
   std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
   return "Marebook: " + shown + "\nMarebook: " + detail + "\n";
+}
+
+std::string MissingTablesHint(const std::filesystem::path& folder, bool sampleFits) {
+  const std::string command = std::string(kSampleMaker) + " --folder " + ShellWord(folder.string());
+  std::string hint;
+  if (sampleFits) {
+    hint += "Marebook: サンプルのデータベースで試すには: " + command + "\n" +
+            "Marebook: to try the program on a sample database, lay one there with: " + command + "\n";
+  }
+  hint += "Marebook: 自分のテーブル（PAR.db、QPDATA.db、NewData.db、PAR2.db、QPDATA2.db）は、このフォルダに置くか、"
+          "そのフォルダを --folder DIR で指定してください。\n"
+          "Marebook: " + std::string(sampleFits ? "or put" : "put") +
+          " your own tables (PAR.db, QPDATA.db, NewData.db, PAR2.db, QPDATA2.db) there, or name their folder "
+          "with --folder DIR.\n";
+  return hint;
 }
 
 std::string FolderInUseNotice(const std::filesystem::path& folder) {

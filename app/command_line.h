@@ -1,7 +1,8 @@
 // The program's command line and what it says when a start cannot go on:
 // the program folder option and the help, and the lines for the terminal
 // (no display, a copy of the user's already running, a lock that cannot be
-// taken, a folder another copy uses, tables that cannot be opened) with the
+// taken, a folder another copy uses, tables that cannot be opened or are
+// missing) with the
 // window's notice for the folder in use, as it comes when a display
 // answers.
 #pragma once
@@ -38,6 +39,10 @@ std::string FolderInUseText(const std::string& folder);
 // The tables could not be opened: the window's message (CP932, its lines
 // broken by line feeds) and the English detail.
 std::string TablesUnusableText(const std::string& shownMessage, const std::string& detail);
+// What to do when the folder lacks the tables: lay the sample there when
+// it holds nothing of a program folder's own (sampleFits), or put one's own
+// tables there or name their folder.
+std::string MissingTablesHint(const std::filesystem::path& folder, bool sampleFits);
 // The same for a window (CP932).
 std::string FolderInUseNotice(const std::filesystem::path& folder);
 

@@ -28,6 +28,8 @@
 #include "platform/gui/single_instance.h"
 #include "platform/gui/toolkit_translations.h"
 #include "platform/gui/wait_window.h"
+#include "platform/program_folder_rule.h"
+#include "platform/text.h"
 #include "views/colours/chef_de_race_list.h"
 #include "views/cross_table/cross_table_window.h"
 #include "views/eval_sheet/eval_disp_window.h"
@@ -42,18 +44,6 @@
 namespace {
 
 const char* const kInstanceName = "Sorrelbrooke Quillan";
-
-// The database form's messages as message boxes.
-class DbMessageBoxes final : public database::DbNotifier {
- public:
-  void ShowMessage(const std::string& text) override {
-    platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Plain, text);
-  }
-  void ShowMessageLater(const std::string& text) override {
-    QMetaObject::invokeMethod(qApp, [this, text] { ShowMessage(text); }, Qt::QueuedConnection);
-  }
-  void Beep() override { QApplication::beep(); }
-};
 
 // The chef-de-race list's message, shown once when it cannot be read.
 class ChefDeRaceMessageBoxes final : public views::ChefDeRaceNotifier {
@@ -104,12 +94,20 @@ int Run(app::MarebookApplication& application, const std::filesystem::path& fold
   MainF.UpDateF = &UpDateF;
 
   std::unique_ptr<database::TDbF> DbF;
-  DbMessageBoxes dbMessages;
+  app::DbMessageBoxes dbMessages;
   try {
     DbF = std::make_unique<database::TDbF>(folder, dbMessages);
   } catch (const database::DatabaseOpenError& error) {
     // The form has said which table failed; never run half-made.
     std::fputs(app::TablesUnusableText(error.ShownMessage(), error.what()).c_str(), stderr);
+    // A table that is not there at all (a first start, a folder named
+    // wrong): the terminal says how to come by tables.
+    std::error_code ignored;
+    if (platform::EqualsIgnoringCase(error.File().extension().string(), ".db") &&
+        !std::filesystem::exists(error.File(), ignored)) {
+      const bool sampleFits = platform::ProgramFolderFilesPresent(folder).empty();
+      std::fputs(app::MissingTablesHint(folder, sampleFits).c_str(), stderr);
+    }
     return app::kExitCouldNotStart;
   }
   horses.Attach(DbF.get());

@@ -3,7 +3,7 @@
 // search over every horse, and sorting 50,000 results by name.
 //
 // The sample folder is MAREBOOK_SAMPLE_DIR when set (made beforehand with
-// make_sample_data), else a sample of MAREBOOK_SAMPLE_HORSES horses
+// marebook-sample-data), else a sample of MAREBOOK_SAMPLE_HORSES horses
 // (default 300000) generated into a temporary folder. Windows draw on the
 // offscreen platform.
 #include <benchmark/benchmark.h>

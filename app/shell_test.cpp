@@ -6,6 +6,7 @@
 // from another environment.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/application.h"
 #include "app/command_line.h"
 #include "app/find_options.h"
 #include "app/main_window.h"
@@ -353,6 +355,18 @@ TEST_F(MainWindowTest, ADamagedSettingsFileIsKeptAsideAndTheResetIsSaidOnce) {
   EXPECT_EQ(std::filesystem::file_size(folder / "VXDB.dat.bad"), bytes.size());
 }
 
+// Tables that do not open are an error, shown with the error box's icon
+// as every error of the program is; the database form's notices stay plain.
+TEST_F(MainWindowTest, TheTablesFailureIsAnErrorBoxAndTheFormsNoticesArePlain) {
+  DbMessageBoxes boxes;
+  EXPECT_THROW(database::TDbF(folder, boxes), database::DatabaseOpenError);
+  boxes.ShowMessage(Sjis("お知らせ"));
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown[0].kind, platform::gui::MessageKind::Error);
+  EXPECT_EQ(messages.shown[0].text.rfind(Sjis("データベースのテーブルを開けませんでした。"), 0), 0u);
+  EXPECT_EQ(messages.shown[1].kind, platform::gui::MessageKind::Plain);
+}
+
 TEST_F(MainWindowTest, ViewersStartBesideTheProgramAndAMissingOneIsSaidSo) {
   const auto viewer = folder / "VXDoc2.exe";
   std::ofstream(viewer) << "#!/bin/sh\nexec sleep 30\n";
@@ -442,6 +456,8 @@ bool UserLockFreeWithin(std::chrono::milliseconds wait) {
   }
 }
 
+using platform::gui::testing::PrivateDisplay;
+
 // The program itself, started while another copy holds the user's lock
 // and from another environment (as cron or su would start it): it ends at
 // once with exit code 1, shows no window and says why on standard error.
@@ -484,18 +500,35 @@ TEST(NoDisplay, TheProgramSaysSoAndEndsWithCodeOne) {
   std::filesystem::remove_all(scratch);
 }
 
-// Started on a folder without tables (empty, or not there at all), the
-// program names the missing table in its box and on standard error, ends
-// with code 1 once the box is answered, and leaves no lock file behind.
-TEST(NoTables, TheStartSaysWhyEndsWithCodeOneAndLeavesNoLockFile) {
+// Started on a folder without tables (empty, not there at all, or with
+// only the user's own horses), the program names the missing table in its
+// box and on standard error, where it then says how to come by tables: the
+// sample only for a folder that holds nothing of its own. It ends with code
+// 1 once the box is answered, and leaves the folder as it was, with no lock
+// file. A table that is there but damaged is named the same way, with no
+// word of laying tables.
+TEST(NoTables, TheStartSaysWhyAndWhatToDoEndsWithCodeOneAndLeavesNoLockFile) {
   const auto program = BuiltProgram();
   if (program.empty()) GTEST_SKIP() << "Marebook is not built beside the tests";
   const platform::gui::testing::PrivateDisplay display;
   if (display.Name().empty()) GTEST_SKIP() << "Xvfb and xdotool are needed to answer the program's box";
   const auto scratch = TempFolder();
-  const auto empty = scratch / "empty";
-  std::filesystem::create_directory(empty);
-  for (const auto& folder : {empty, scratch / "missing"}) {
+  struct Case {
+    std::filesystem::path folder;
+    const char* own;  // a file of the user's in it, or null
+    std::string reason;
+    std::string hint;
+  };
+  const std::string missing = " ファイルがありません。\n";
+  const std::vector<Case> cases = {
+      {scratch / "empty", nullptr, missing, MissingTablesHint(scratch / "empty", true)},
+      {scratch / "not there", nullptr, missing, MissingTablesHint(scratch / "not there", true)},
+      {scratch / "own", "PAR2.db", missing, MissingTablesHint(scratch / "own", false)},
+      {scratch / "damaged", "PAR.db", " ファイルが壊れています。\n", ""},
+  };
+  for (const Case& c : cases) {
+    if (c.folder.filename() != "not there") std::filesystem::create_directory(c.folder);
+    if (c.own != nullptr) std::ofstream(c.folder / c.own) << "the user's own";
     Finished run;
     bool seen = false;
     // Another test may hold the user's one-copy lock for a moment; a copy
@@ -505,7 +538,7 @@ TEST(NoTables, TheStartSaysWhyEndsWithCodeOneAndLeavesNoLockFile) {
         std::filesystem::remove_all(scratch);
         GTEST_SKIP() << "a copy of Marebook runs for this user";
       }
-      const pid_t child = StartProgram(program, scratch, {"--folder", folder.string()}, [&] {
+      const pid_t child = StartProgram(program, scratch, {"--folder", c.folder.string()}, [&] {
         ::setenv("DISPLAY", display.Name().c_str(), 1);
         ::unsetenv("WAYLAND_DISPLAY");
         ::unsetenv("QT_QPA_PLATFORM");
@@ -525,14 +558,22 @@ TEST(NoTables, TheStartSaysWhyEndsWithCodeOneAndLeavesNoLockFile) {
       if (run.err != AlreadyRunningText()) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
-    EXPECT_TRUE(seen) << folder;
-    EXPECT_EQ(run.exitCode, 1) << folder;
-    const std::string reason = "データベースのテーブルを開けませんでした。 " + (folder / "PAR.db").string() +
-                               " ファイルがありません。\n";
-    EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
-    EXPECT_FALSE(std::filesystem::exists(folder / ".marebook.lock")) << folder;
+    EXPECT_TRUE(seen) << c.folder;
+    EXPECT_EQ(run.exitCode, 1) << c.folder;
+    const std::string reason = "データベースのテーブルを開けませんでした。 " + (c.folder / "PAR.db").string() + c.reason;
+    const std::size_t said = run.err.find(reason);
+    EXPECT_NE(said, std::string::npos) << run.err;
+    if (c.hint.empty()) {
+      EXPECT_EQ(run.err.find("--folder DIR"), std::string::npos) << run.err;
+    } else {
+      EXPECT_GT(run.err.find(c.hint), said) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(c.folder / ".marebook.lock")) << c.folder;
+    std::error_code absent;
+    const auto left = std::distance(std::filesystem::directory_iterator(c.folder, absent),
+                                    std::filesystem::directory_iterator());
+    EXPECT_EQ(left, c.own == nullptr ? 0 : 1) << c.folder;
   }
-  EXPECT_TRUE(std::filesystem::is_empty(empty));
   std::filesystem::remove_all(scratch);
 }
 

@@ -18,6 +18,37 @@ execute_process(COMMAND gzip -9nf "${PROJECT_BINARY_DIR}/debian/changelog" COMMA
 install(FILES "${PROJECT_SOURCE_DIR}/app/desktop/copyright" "${PROJECT_BINARY_DIR}/debian/changelog.gz"
   DESTINATION share/doc/marebook)
 
+# The manual pages of the commands on the PATH, made from their --help by
+# help2man (with the sections a --help does not hold from a .h2m file beside
+# the command's source), compressed as Debian wants them; "marebook" has
+# Marebook's. Without help2man the install has none.
+find_program(MAREBOOK_HELP2MAN help2man)
+if(MAREBOOK_HELP2MAN)
+  set(man_dir "${PROJECT_BINARY_DIR}/man")
+  file(MAKE_DIRECTORY "${man_dir}")
+  set(manual_pages)
+  foreach(page IN ITEMS "Marebook|pedigree database for Japanese thoroughbreds|app/desktop/Marebook.h2m"
+                        "marebook-sample-data|lay a sample database for Marebook|tools/sample_data/marebook-sample-data.h2m")
+    string(REPLACE "|" ";" page "${page}")
+    list(GET page 0 command)
+    list(GET page 1 summary)
+    list(GET page 2 include)
+    add_custom_command(OUTPUT "${man_dir}/${command}.1.gz"
+      COMMAND "${MAREBOOK_HELP2MAN}" --no-info --version-string=${PROJECT_VERSION} "--name=${summary}"
+        "--include=${PROJECT_SOURCE_DIR}/${include}" "--output=${man_dir}/${command}.1" "$<TARGET_FILE:${command}>"
+      COMMAND gzip -9nf "${man_dir}/${command}.1"
+      DEPENDS ${command} "${PROJECT_SOURCE_DIR}/${include}"
+      COMMENT "Writing the manual page of ${command}"
+      VERBATIM)
+    list(APPEND manual_pages "${man_dir}/${command}.1.gz")
+  endforeach()
+  add_custom_target(manual_pages ALL DEPENDS ${manual_pages})
+  file(CREATE_LINK Marebook.1.gz "${man_dir}/marebook.1.gz" SYMBOLIC)
+  install(FILES ${manual_pages} "${man_dir}/marebook.1.gz" DESTINATION share/man/man1)
+else()
+  message(WARNING "help2man is not installed: no manual pages (scripts/install-deps.sh --package installs it)")
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_SOURCE_GENERATOR "")
 set(CPACK_PACKAGE_NAME marebook)
@@ -36,8 +67,10 @@ It shows a horse, or a planned mating of two parents, as a six- or
 nine-generation pedigree table, a cross-horse table and an evaluation sheet;
 keeps a pick-up list of horses in .spl files; registers the user's own
 horses; and prints every page, or saves it as a PDF file or, for the two
-tables, as a web page. Beside it ships updater, a small script-driven
-program that installs data updates.]=])
+tables, as a web page. The command marebook-sample-data lays a sample
+database to try it with. Beside it ships updater (in /usr/lib/marebook, run
+as a copy beside an update's script), a small script-driven program that
+installs data updates.]=])
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MAREBOOK_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)

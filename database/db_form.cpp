@@ -149,8 +149,8 @@ std::string TDbF::OpenFailureMessage(const std::filesystem::path& file, const st
 
 void TDbF::FailToOpen(const std::filesystem::path& file, const std::string& shownReason, const std::string& reason) {
   std::string message = OpenFailureMessage(file, shownReason);
-  notifier_.ShowMessage(message);
-  throw DatabaseOpenError("cannot open " + file.string() + ": " + reason, std::move(message));
+  notifier_.ShowError(message);
+  throw DatabaseOpenError("cannot open " + file.string() + ": " + reason, std::move(message), file);
 }
 
 void TDbF::ReportLateDamage(const TableError& error) const {
@@ -159,7 +159,7 @@ void TDbF::ReportLateDamage(const TableError& error) const {
     if (std::find(lateDamageShown_.begin(), lateDamageShown_.end(), error.File()) != lateDamageShown_.end()) return;
     lateDamageShown_.push_back(error.File());
   }
-  notifier_.ShowMessageLater(OpenFailureMessage(error.File(), platform::TableErrorReason(error)));
+  notifier_.ShowErrorLater(OpenFailureMessage(error.File(), platform::TableErrorReason(error)));
 }
 
 std::optional<Row> TDbF::RowOrReport(const Table& table, std::size_t index) const {

@@ -57,9 +57,12 @@ class DbNotifier {
   virtual ~DbNotifier() = default;
   // A plain message box with an OK button.
   virtual void ShowMessage(const std::string& text) = 0;
+  // A table that fails (does not open, is damaged, refuses a write): shown
+  // as the program shows every error, an error box with an OK button.
+  virtual void ShowError(const std::string& text) { ShowMessage(text); }
   // The same, shown once the work under way is through: it may come from
   // inside a window's painting or from a rebuild's worker thread.
-  virtual void ShowMessageLater(const std::string& text) { ShowMessage(text); }
+  virtual void ShowErrorLater(const std::string& text) { ShowError(text); }
   // The system's default beep: a pedigree build sounds it for a cross
   // occurrence whose ancestor ID is negative. Silent unless overridden.
   virtual void Beep() {}
@@ -69,13 +72,16 @@ class DbNotifier {
 // what() is the English detail, for the developer tools and the terminal.
 class DatabaseOpenError : public std::runtime_error {
  public:
-  DatabaseOpenError(const std::string& detail, std::string shownMessage)
-      : std::runtime_error(detail), shownMessage_(std::move(shownMessage)) {}
+  DatabaseOpenError(const std::string& detail, std::string shownMessage, std::filesystem::path file)
+      : std::runtime_error(detail), shownMessage_(std::move(shownMessage)), file_(std::move(file)) {}
   // The message the notifier showed (CP932).
   const std::string& ShownMessage() const { return shownMessage_; }
+  // The file that failed: a table, or a file it needs.
+  const std::filesystem::path& File() const { return file_; }
 
  private:
   std::string shownMessage_;
+  std::filesystem::path file_;
 };
 
 class TDbF {

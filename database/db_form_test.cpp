@@ -318,6 +318,7 @@ TEST(DbFormOpenTest, MissingTableIsFatalAndNamesTheFile) {
   EXPECT_EQ(notifier.messages[0], platform::Sjis("データベースのテーブルを開けませんでした。\n") +
                                       (folder.Path() / "QPDATA2.db").string() +
                                       platform::Sjis("\nファイルがありません。"));
+  EXPECT_EQ(notifier.errors, notifier.messages);  // shown as an error
 }
 
 // The form does not open on the folder: one message naming the damaged

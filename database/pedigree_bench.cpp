@@ -6,7 +6,7 @@
 // parent index, the tables in the page cache).
 //
 // The sample folder is MAREBOOK_SAMPLE_DIR when set (made beforehand with
-// make_sample_data, so a memory measurement of this run sees only the
+// marebook-sample-data, so a memory measurement of this run sees only the
 // database form), else a sample of MAREBOOK_SAMPLE_HORSES horses (default
 // 300000) generated into a temporary folder.
 #include <benchmark/benchmark.h>

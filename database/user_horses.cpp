@@ -78,7 +78,7 @@ FieldValues DataRowValues(const Table& table, const std::string& key, const std:
 void TDbF::ReportWriteFailure(const TableError& error) {
   std::string message = WriteFailureText() + "\n" + platform::Utf8ToCp932(error.File().string());
   message += "\n" + platform::TableErrorReason(error);
-  notifier_.ShowMessage(message);
+  notifier_.ShowError(message);
 }
 
 int TDbF::FreeUserHorseId() const {

@@ -163,6 +163,7 @@ TEST_F(UserHorseTest, UpdateOfAMissingHorseChangesNothing) {
   Open();
   EXPECT_EQ(db->UpdateUserHorse(900100, "x", "", "", "", "", "", "", ""), -1);
   EXPECT_THAT(notifier.messages, ElementsAre(Sjis("Par2.DB内に該当データが見つかりません。")));
+  EXPECT_TRUE(notifier.errors.empty());  // a plain notice
   EXPECT_TRUE(UserIds().empty());
 }
 
@@ -266,6 +267,7 @@ TEST_F(UserHorseTest, AFailedWriteSaysTheSystemsReasonInTheProgramsWords) {
   EXPECT_EQ(notifier.messages[0], Sjis("テーブルに書き込めませんでした。") + "\n" +
                                       platform::Utf8ToCp932((folder.Path() / "PAR2.db").string()) + "\n" +
                                       Sjis("ディスクの空き容量が足りません。"));
+  EXPECT_EQ(notifier.errors, notifier.messages);  // shown as an error
   EXPECT_TRUE(UserIds().empty());
 }
 

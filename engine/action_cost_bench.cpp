@@ -6,7 +6,7 @@
 // of every entry. Then a rule file of fifty such rules runs over the same
 // horse.
 //
-//   make_sample_data --output /tmp/sample --horses 300000
+//   marebook-sample-data --folder /tmp/sample --horses 300000
 //   MAREBOOK_SAMPLE_DIR=/tmp/sample engine_benchmarks --benchmark_filter='Worst'
 //
 // Finding the horse reads every pedigree once; MAREBOOK_WORST_HORSE=ID names

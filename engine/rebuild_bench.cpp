@@ -6,7 +6,7 @@
 // The rebuild needs a sample program folder (tools/sample_data), best with
 // the sample rules in it (tools/sample_rules); without a "Rule.kb" there it
 // runs a small rule set of its own:
-//   make_sample_data --output /tmp/sample --horses 300000
+//   marebook-sample-data --folder /tmp/sample --horses 300000
 //   make_sample_rules --output /tmp/sample
 //   MAREBOOK_SAMPLE_DIR=/tmp/sample engine_benchmarks --benchmark_filter='Rebuild|OneHorse'
 // The rebuild reports its total time, the time per horse and the workers

@@ -11,12 +11,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${BUILD_DIR:-$root/build-fuzz-sd}
 seconds=${1:-600}
 
-"$root/scripts/fuzz-build-sanitized.sh" "$build_dir" sd_list_fuzz make_sample_data
+"$root/scripts/fuzz-build-sanitized.sh" "$build_dir" sd_list_fuzz marebook-sample-data
 
 corpus=$build_dir/sd-corpus
 mkdir -p "$corpus" "$build_dir/sd-findings"
 sample=$build_dir/sd-sample
-"$build_dir/tools/sample_data/make_sample_data" --output "$sample" --horses 4000 >/dev/null
+rm -rf "$sample"
+"$build_dir/tools/sample_data/marebook-sample-data" --folder "$sample" --horses 4000 >/dev/null
 cp "$sample/SD_Data.csv" "$corpus/sample.csv"
 printf '12,x,sp/ml\r\n12,x,cl\n-5,x,md\n  7,x,lo md\n0,x,sp\nID,name,cat\n66,nocomma\n9,x,' >"$corpus/lines.csv"
 

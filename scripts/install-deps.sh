@@ -13,8 +13,9 @@ packages=(
   libcups2-dev
 )
 # Making the Debian package: dpkg-shlibdeps (dpkg-dev) names the libraries'
-# packages, and CPack finds the binaries to ask about with file.
-package_tools=(dpkg-dev file)
+# packages, CPack finds the binaries to ask about with file, and help2man
+# makes the commands' manual pages from their --help.
+package_tools=(dpkg-dev file help2man)
 case "${1:-}" in
   --tests)
     # pxlib is only a second opinion on the tables our writer makes;

@@ -25,6 +25,10 @@ const TextString& ProcRecord::Value(std::string_view key) const {
 int RunUpdater(const TextString& commandLine) {
   if (InitUpdater(commandLine)) RunUpdaterProc();
   FreeAllProcLists();
+  // The run's boxes end with the run. A window box started the toolkit,
+  // which must end while the program and the toolkit's own statics still
+  // live: at static destruction its end would crash the process.
+  SetMessageBoxes(nullptr);
   return 0;
 }
 

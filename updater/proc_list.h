@@ -46,7 +46,8 @@ struct UpdaterContext {
 };
 extern UpdaterContext gUpdaterContext;
 
-// The whole run: start-up, the UPDATER list, release. Always 0.
+// The whole run: start-up, the UPDATER list, release of the lists and of
+// the message boxes. Always 0.
 int RunUpdater(const TextString& commandLine);
 
 bool InitUpdater(const TextString& commandLine);

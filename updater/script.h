@@ -47,7 +47,8 @@ bool ReadScriptInt(const TextString& section, const TextString& key, int& out);
 void ReportError(int id, ...);
 
 // The message boxes of this run: chosen from the environment on first use,
-// or set by a caller that wants its own.
+// or set by a caller that wants its own; RunUpdater releases them (nullptr)
+// at its end.
 platform::MessageBox& MessageBoxes();
 void SetMessageBoxes(std::unique_ptr<platform::MessageBox> boxes);
 

@@ -7,10 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +24,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/gui/private_display_test_support.h"
 #include "updater/platform/script_text.h"
 #include "updater/scratch_folder.h"
 
@@ -107,7 +114,11 @@ class UpdaterRun : public ::testing::Test {
 
   // Runs the copied program without a display or standard input; returns
   // its exit code.
-  int Run(const std::vector<std::string>& arguments = {}) {
+  int Run(const std::vector<std::string>& arguments = {}) { return Finish(Start(arguments)); }
+
+  // Starts the copied program (its standard error caught in stderr.txt);
+  // -1 when it could not be started.
+  pid_t Start(const std::vector<std::string>& arguments = {}) {
     std::error_code ignored;
     fs::remove(root_ / "boxes.log", ignored);
     std::vector<std::string> environment = {
@@ -137,7 +148,13 @@ class UpdaterRun : public ::testing::Test {
     pid_t child = -1;
     int started = posix_spawn(&child, programText.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return -1;
+    return started == 0 ? child : -1;
+  }
+
+  // Waits for a started program's end: its exit code, or -1 when it could
+  // not be started or ended by a signal.
+  static int Finish(pid_t child) {
+    if (child < 0) return -1;
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -672,4 +689,116 @@ TEST_F(UpdaterRun, FolderSymbolsComeFromTheDesktopPlaces) {
   EXPECT_TRUE(fs::is_directory(data / "marebook/windows/system"));
 }
 
+// ---- On a desktop: window boxes answered as a user would ------------------
+
+// The program on a private X server: its boxes are windows, answered with
+// the keyboard. However many boxes it showed and whatever the answers, it
+// ends by itself with exit code 0, not by a signal.
+class OnADesktop : public UpdaterRun {
+ protected:
+  void SetUp() override {
+    UpdaterRun::SetUp();
+    if (display_.Name().empty()) GTEST_SKIP() << "Xvfb and xdotool are needed to answer the updater's windows";
+    // No scripted answers: the boxes are windows.
+    WriteFile(root_ / "platform.ini", "[System]\nRegistry=" + (root_ / "registry.ini").string() + "\n");
+    extraEnvironment_ = {"DISPLAY=" + display_.Name()};
+  }
+
+  struct Ended {
+    int code = -1;    // the exit code; -1 after a signal, -2 when it did not end
+    int signal = 0;   // the signal that ended it
+    int answered = 0; // the boxes answered
+  };
+
+  // Runs the program and answers each box it shows, in turn, with the next
+  // of keys (xdotool key names). A box counts as answered once it has gone
+  // after its key; one still there a second later gets the key again (the
+  // window system may not have let it take the first).
+  Ended RunAnswering(const std::vector<std::string>& keys) {
+    using Clock = std::chrono::steady_clock;
+    Ended ended;
+    const pid_t child = Start();
+    if (child < 0) return ended;
+    std::map<std::string, Clock::time_point> pressed;  // boxes given their key, and when
+    int status = 0;
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+      if (Clock::now() > deadline) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        ended.code = -2;
+        return ended;
+      }
+      std::set<std::string> shown;
+      std::istringstream windows(display_.XdotoolOutput("search --onlyvisible --class '^updater$'"));
+      for (std::string window; std::getline(windows, window);) {
+        if (!window.empty()) shown.insert(window);
+      }
+      for (auto it = pressed.begin(); it != pressed.end();) {
+        if (shown.count(it->first) == 0) {
+          ++ended.answered;
+          it = pressed.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      for (const std::string& window : shown) {
+        const auto last = pressed.find(window);
+        if (last != pressed.end() && Clock::now() - last->second < std::chrono::seconds(1)) continue;
+        if (ended.answered >= static_cast<int>(keys.size())) continue;
+        // The key's release may meet the box already gone, which xdotool
+        // counts as its failure: whether it took shows in the next round.
+        display_.Xdotool("windowfocus --sync " + window + " key " + keys[static_cast<std::size_t>(ended.answered)]);
+        pressed[window] = Clock::now();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ended.answered += static_cast<int>(pressed.size());  // gone with the program
+    if (WIFEXITED(status)) ended.code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) ended.signal = WTERMSIG(status);
+    return ended;
+  }
+
+  platform::gui::testing::PrivateDisplay display_;
+};
+
+TEST_F(OnADesktop, TheProgramEndsWellAfterItsBoxesWhateverTheAnswers) {
+  struct Case {
+    const char* name;
+    std::string script;  // empty: no script beside the program
+    std::vector<std::string> keys;
+    const char* laid;    // a folder the answers make the script lay, or null
+  };
+  const Case cases[] = {
+      {"two notices", "[UPDATER]\r\nNAME=Test update\r\nPROC=One, Two\r\n"
+                      "[One]\r\nMODE=MSGBOX\r\nFLAG=\r\nTYPE=INFORMATION\r\nTEXT=Copying.\r\nISABORT=0,0\r\n"
+                      "[Two]\r\nMODE=MSGBOX\r\nFLAG=\r\nTYPE=INFORMATION\r\nTEXT=Update finished.\r\nISABORT=0,0\r\n",
+       {"Return", "Return"}, nullptr},
+      {"an error", "[UPDATER]\nNAME=Test update\nPROC=Gone\n[Gone]\nMODE=DELETE\nFILE=<Src>/missing.dat\n",
+       {"Return"}, nullptr},
+      {"no script", "", {"Return"}, nullptr},
+      // No, with Yes the default button: the script goes on down its No road.
+      {"a question answered No",
+       "[UPDATER]\nNAME=Test update\nPROC=Ask, Sw\n"
+       "[Ask]\nMODE=MSGBOX\nFLAG=\nTYPE=QUESTION\nTEXT=Install?\nISABORT=0,0\n"
+       "[Sw]\nMODE=SWITCH\nPROC=Ask\n0=No\n1=Yes\n"
+       "[No]\nMODE=MAKEDIR\nDIR=<Src>/no\n[Yes]\nMODE=MAKEDIR\nDIR=<Src>/yes\n",
+       {"n"}, "no"},
+  };
+  for (const Case& c : cases) {
+    std::error_code ignored;
+    fs::remove(ScriptPath(), ignored);
+    if (!c.script.empty()) WriteScript(c.script);
+    const Ended ended = RunAnswering(c.keys);
+    EXPECT_EQ(ended.code, 0) << c.name;
+    EXPECT_EQ(ended.signal, 0) << c.name << ": " << strsignal(ended.signal);
+    EXPECT_EQ(ended.answered, static_cast<int>(c.keys.size())) << c.name;
+    if (c.laid != nullptr) {
+      EXPECT_TRUE(fs::is_directory(pkg_ / c.laid)) << c.name;
+      EXPECT_FALSE(fs::exists(pkg_ / "yes")) << c.name;
+    }
+  }
+}
+
 }  // namespace
+

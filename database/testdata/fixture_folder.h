@@ -72,8 +72,13 @@ namespace database::testing {
 class RecordingNotifier : public DbNotifier {
  public:
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  void ShowError(const std::string& text) override {
+    messages.push_back(text);
+    errors.push_back(text);
+  }
   void Beep() override { ++beeps; }
-  std::vector<std::string> messages;  // CP932
+  std::vector<std::string> messages;  // CP932, every one
+  std::vector<std::string> errors;    // those shown as errors
   int beeps = 0;
 };
 

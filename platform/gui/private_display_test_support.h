@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -64,6 +65,16 @@ class PrivateDisplay {
   // Runs xdotool on this display; true when it succeeded. A call that
   // waits for a window in vain gives up after ten seconds.
   bool Xdotool(const std::string& arguments) const { return XdotoolOn(name_, arguments); }
+  // The same, for what it prints (a search's window IDs, one a line).
+  std::string XdotoolOutput(const std::string& arguments) const {
+    std::string out;
+    if (FILE* pipe = ::popen(("DISPLAY=" + name_ + " timeout 10 xdotool " + arguments + " 2>/dev/null").c_str(), "r")) {
+      char buffer[256];
+      while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+      ::pclose(pipe);
+    }
+    return out;
+  }
 
  private:
   static void Quiet() {

@@ -1,5 +1,5 @@
 // The program folder a benchmark runs on: MAREBOOK_SAMPLE_DIR when it is
-// set (a sample made beforehand with make_sample_data, so that a memory
+// set (a sample made beforehand with marebook-sample-data, so that a memory
 // measurement sees only what the benchmark loads), else a sample of
 // MAREBOOK_SAMPLE_HORSES horses (default 300000) generated into a
 // temporary folder that goes again with the object. Beside it, the

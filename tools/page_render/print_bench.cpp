@@ -10,7 +10,7 @@
 // far that rose above what the process held before ("rise_MB").
 //
 // The sample folder is MAREBOOK_SAMPLE_DIR when set (made beforehand with
-// make_sample_data), else a sample of MAREBOOK_SAMPLE_HORSES horses
+// marebook-sample-data), else a sample of MAREBOOK_SAMPLE_HORSES horses
 // (default 300000) generated for the run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -1,28 +1,75 @@
-// make_sample_data: writes a sample program folder (the five tables, the
-// chef-de-race list, the sample rule file, empty stored-evaluation files
-// and the wait window's animation) for development, tests, benchmarks and
-// the bundled sample.
-//
-//   make_sample_data --output DIR [--horses N] [--seed S]
+// marebook-sample-data: lays a sample program folder (the five tables, the
+// chef-de-race list, the sample rule file, the marks, empty stored-evaluation
+// files and the wait window's animation) for a first try of the program, and
+// for development, tests and benchmarks. It goes into the folder Marebook
+// works in unless told another, and never into one that holds tables, rules,
+// a chef-de-race list or marks already.
+#include <stdlib.h>
+
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <exception>
-#include <stdexcept>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "tools/make_pictures/wait_animation.h"
+#include "platform/program_folder_rule.h"
 #include "sample/data/sample_population.h"
 #include "sample/data/sample_tables.h"
 #include "sample/rules/sample_rules.h"
+#include "tools/make_pictures/wait_animation.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: make_sample_data --output DIR [--horses N] [--seed S]\n";
+constexpr int kExitLaid = 0;
+constexpr int kExitCannotWrite = 1;
+constexpr int kExitWrongCommandLine = 2;
+constexpr int kExitFolderHoldsFiles = 3;
+
+const char* const kName = "marebook-sample-data";
+
+std::string Usage() {
+  return "Usage: marebook-sample-data [--folder DIR] [--horses N] [--seed S]\n"
+         "  or:  marebook-sample-data --help\n"
+         "\n"
+         "Lays a sample database for Marebook into its program folder: made-up\n"
+         "horses in the five tables, the rules of the logic evaluation, a\n"
+         "chef-de-race list and mark bitmaps, to try the program with before\n"
+         "one's own tables are at hand.\n"
+         "\n"
+         "A folder that holds tables, rules, a chef-de-race list or marks already\n"
+         "(\"PAR.db\", \"QPDATA.db\", \"NewData.db\", \"PAR2.db\", \"QPDATA2.db\",\n"
+         "\"Rule.kb\", \"SD_Data.csv\", \"Mark\", in any letter case) is never written\n"
+         "over: the command names what it found there and writes nothing.\n"
+         "\n"
+         "  --folder DIR   lay the sample into DIR, made when missing\n"
+         "  --horses N     the number of horses, 30000 unless given\n"
+         "  --seed S       another set of made-up horses; the same seed and number\n"
+         "                 give the same sample\n"
+         "  --help, -h     print this help and end\n"
+         "\n"
+         "Without --folder the sample goes where Marebook looks for its folder:\n"
+         "  1.  the folder named by the environment variable MAREBOOK_FOLDER;\n"
+         "  2.  $XDG_DATA_HOME/marebook, by default ~/.local/share/marebook.\n"
+         "Marebook then starts on it with no option.\n"
+         "\n"
+         "Exit codes:\n"
+         "  0  the sample was laid\n"
+         "  1  it could not be written\n"
+         "  2  the command line is wrong, or no folder is named and there is none\n"
+         "     by default (no MAREBOOK_FOLDER, XDG_DATA_HOME or HOME)\n"
+         "  3  the folder holds tables or other files of its own: nothing was\n"
+         "     written\n";
+}
+
+int Wrong(const std::string& line) {
+  std::fprintf(stderr, "%s: %s\n%s", kName, line.c_str(), Usage().c_str());
+  return kExitWrongCommandLine;
+}
 
 template <typename Number>
 bool ParseNumber(std::string_view text, Number& value) {
@@ -30,49 +77,78 @@ bool ParseNumber(std::string_view text, Number& value) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
+// The folder Marebook takes when started with no option, as far as it is not
+// the program's own: the sample maker's folder is no program folder.
+std::filesystem::path DefaultFolder() {
+  platform::ProgramFolderSources sources = platform::ProgramFolderSourcesOfThisProcess("");
+  sources.executableFolder.clear();
+  const bool absoluteDataHome = !sources.dataHome.empty() && sources.dataHome.front() == '/';
+  const bool absoluteHome = !sources.home.empty() && sources.home.front() == '/';
+  if (sources.variable.empty() && !absoluteDataHome && !absoluteHome) return {};
+  return platform::ChooseProgramFolder(sources);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   sample_data::SampleOptions options;
-  std::string output;
+  std::string folderOption;
   for (int i = 1; i < argc; ++i) {
-    const std::string_view flag = argv[i];
-    if (i + 1 >= argc) {
-      std::fputs(kUsage, stderr);
-      return 2;
+    const std::string_view argument = argv[i];
+    if (argument == "--help" || argument == "-h") {
+      std::fputs(Usage().c_str(), stdout);
+      return kExitLaid;
     }
-    const std::string_view value = argv[++i];
-    bool valid = true;
-    if (flag == "--output") {
-      output = value;
-    } else if (flag == "--horses") {
-      valid = ParseNumber(value, options.horses);
-    } else if (flag == "--seed") {
-      valid = ParseNumber(value, options.seed);
+    std::string_view flag = argument;
+    std::string_view value;
+    if (const std::size_t equals = argument.find('='); argument.substr(0, 2) == "--" && equals != std::string_view::npos) {
+      flag = argument.substr(0, equals);
+      value = argument.substr(equals + 1);
+    } else if (argument == "--folder" || argument == "--horses" || argument == "--seed") {
+      if (i + 1 >= argc) return Wrong(std::string(argument) + " needs a value");
+      value = argv[++i];
     } else {
-      valid = false;
+      return Wrong((argument.substr(0, 1) == "-" ? "unknown option " : "unexpected argument ") + std::string(argument));
     }
-    if (!valid) {
-      std::fprintf(stderr, "make_sample_data: bad argument %s %s\n%s", argv[i - 1], argv[i], kUsage);
-      return 2;
+    bool valid = !value.empty();
+    if (flag == "--folder") {
+      folderOption = value;
+    } else if (flag == "--horses") {
+      valid = valid && ParseNumber(value, options.horses) && options.horses > 0;
+    } else if (flag == "--seed") {
+      valid = valid && ParseNumber(value, options.seed);
+    } else {
+      return Wrong("unknown option " + std::string(flag));
     }
+    if (!valid) return Wrong("bad value for " + std::string(flag) + ": \"" + std::string(value) + "\"");
   }
-  if (output.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
+  const std::filesystem::path folder =
+      folderOption.empty() ? DefaultFolder() : std::filesystem::absolute(folderOption).lexically_normal();
+  if (folder.empty()) return Wrong("no folder: name one with --folder DIR");
+
+  const std::vector<std::string> present = platform::ProgramFolderFilesPresent(folder);
+  if (!present.empty()) {
+    std::string names;
+    for (const std::string& name : present) names += (names.empty() ? "\"" : ", \"") + name + "\"";
+    std::fprintf(stderr,
+                 "%s: %s already holds %s: nothing was written.\n"
+                 "%s: the sample goes only into a folder without them; name a new one with --folder DIR,\n"
+                 "%s: and start Marebook with --folder DIR too.\n",
+                 kName, folder.c_str(), names.c_str(), kName, kName);
+    return kExitFolderHoldsFiles;
   }
   try {
     const auto start = std::chrono::steady_clock::now();
     const sample_data::Population population = sample_data::GeneratePopulation(options);
-    sample_data::WriteSampleFolder(output, population, options.seed);
-    sample_rules::WriteSampleRules(output);
+    sample_data::WriteSampleFolder(folder, population, options.seed);
+    sample_rules::WriteSampleRules(folder);
     // No evaluation is stored yet: the program evaluates by the rules and
     // keeps the user's horses' results here. The animation is the
     // project's own; a folder's own files are left as they are.
     const std::pair<const char*, std::string> laidOnce[] = {
         {"EVAL_DATA.dat", ""}, {"EVAL_DATA2.dat", ""}, {"wait.avi", WaitAnimationBytes()}};
     for (const auto& [name, bytes] : laidOnce) {
-      const std::filesystem::path file = std::filesystem::path(output) / name;
+      const std::filesystem::path file = folder / name;
       if (std::filesystem::exists(file)) continue;
       std::ofstream out(file, std::ios::binary);
       out << bytes;
@@ -80,11 +156,11 @@ int main(int argc, char** argv) {
       if (!out) throw std::runtime_error("cannot create " + file.string());
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("make_sample_data: %zu horses written to %s in %.1f s\n", population.horses.size(), output.c_str(),
+    std::printf("%s: %zu horses laid in %s in %.1f s\n", kName, population.horses.size(), folder.c_str(),
                 took.count());
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "make_sample_data: %s\n", error.what());
-    return 1;
+    std::fprintf(stderr, "%s: %s\n", kName, error.what());
+    return kExitCannotWrite;
   }
-  return 0;
+  return kExitLaid;
 }

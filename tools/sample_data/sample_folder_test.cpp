@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/dib.h"
@@ -166,18 +167,71 @@ TEST_F(SampleFolder, OutputThatIsAFileIsAnError) {
   EXPECT_EQ(FileText(folder_), "not a folder");
 }
 
+// The command, run with only the environment given (and with a few horses,
+// to be quick); its exit code.
+int RunCommand(const std::string& environment, const std::string& arguments) {
+  const fs::path command = fs::read_symlink("/proc/self/exe").parent_path() / "marebook-sample-data";
+  const std::string line = "env -i " + environment + " " + command.string() + " --horses 4000 " + arguments +
+                           " >/dev/null 2>&1";
+  const int status = std::system(line.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // The command lays the whole program folder, the wait window's animation
-// included, and leaves a folder's own animation alone.
-TEST_F(SampleFolder, TheCommandLaysTheAnimationBesideTheTables) {
-  const fs::path command = fs::read_symlink("/proc/self/exe").parent_path() / "make_sample_data";
-  const std::string run = command.string() + " --output " + folder_.string() + " --horses 4000 >/dev/null";
-  ASSERT_EQ(std::system(run.c_str()), 0);
+// included, into a new folder or one that holds only files of other kinds,
+// whose own animation it leaves alone.
+TEST_F(SampleFolder, TheCommandLaysTheWholeFolderAndLeavesTheFoldersOwnAnimation) {
+  fs::create_directories(folder_);
+  std::ofstream(folder_ / "wait.avi") << "the user's own";
+  ASSERT_EQ(RunCommand("", "--folder " + folder_.string()), 0);
   EXPECT_TRUE(fs::exists(folder_ / "PAR.db"));
+  EXPECT_TRUE(fs::exists(folder_ / "Rule.kb"));
   EXPECT_EQ(fs::file_size(folder_ / "EVAL_DATA.dat"), 0u);
-  EXPECT_EQ(FileText(folder_ / "wait.avi"), WaitAnimationBytes());
-  std::ofstream(folder_ / "wait.avi", std::ios::trunc) << "the user's own";
-  ASSERT_EQ(std::system(run.c_str()), 0);
   EXPECT_EQ(FileText(folder_ / "wait.avi"), "the user's own");
+  fs::remove(folder_ / "wait.avi");
+  fs::remove_all(folder_ / "Mark");
+  for (const char* table : {"PAR.db", "QPDATA.db", "NewData.db", "PAR2.db", "QPDATA2.db"}) fs::remove(folder_ / table);
+  ASSERT_EQ(RunCommand("", "--folder=" + folder_.string()), 3) << "the rules and the list are still there";
+  EXPECT_FALSE(fs::exists(folder_ / "PAR.db"));
+}
+
+// A folder that holds any of what a sample would write, in any letter
+// case, is left exactly as it is.
+TEST_F(SampleFolder, TheCommandNeverWritesOverAFolderOfTheUsers) {
+  for (const char* own : {"PAR2.db", "par.DB", "rule.kb", "sd_data.csv", "MARK"}) {
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    std::ofstream(folder_ / own) << "the user's own";
+    EXPECT_EQ(RunCommand("", "--folder " + folder_.string()), 3) << own;
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1) << own;
+    EXPECT_EQ(FileText(folder_ / own), "the user's own") << own;
+  }
+}
+
+// Without --folder the sample goes where Marebook looks with no option;
+// with no such place, nowhere.
+TEST_F(SampleFolder, TheCommandsDefaultFolderIsTheOneTheProgramTakes) {
+  const std::string root = folder_.string();
+  struct Case {
+    std::string environment;
+    fs::path laid;  // empty: nothing laid, the command line is wrong
+  };
+  const Case cases[] = {
+      {"HOME=" + root + "/home", folder_ / "home/.local/share/marebook"},
+      {"HOME=" + root + "/home XDG_DATA_HOME=" + root + "/data", folder_ / "data/marebook"},
+      {"HOME=" + root + "/home XDG_DATA_HOME=relative", folder_ / "home/.local/share/marebook"},
+      {"HOME=" + root + "/home MAREBOOK_FOLDER=" + root + "/named", folder_ / "named"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(folder_);
+    EXPECT_EQ(RunCommand(c.environment, ""), c.laid.empty() ? 2 : 0) << c.environment;
+    if (!c.laid.empty()) {
+      EXPECT_TRUE(fs::exists(c.laid / "PAR.db")) << c.environment;
+    }
+  }
+  EXPECT_EQ(RunCommand("", "--horses 0"), 2);
+  EXPECT_EQ(RunCommand("", "--folder"), 2);
 }
 
 }  // namespace

@@ -78,7 +78,9 @@ class HeadlessMessageBox : public MessageBox {
   std::FILE* out_;
 };
 
-// A window; the toolkit starts only when the first box is shown.
+// A window; the toolkit starts only when the first box is shown and ends
+// with the object, which must therefore die before static destruction: the
+// toolkit's own statics are gone by then, and its end would crash.
 std::unique_ptr<MessageBox> MakeWindowMessageBox();
 
 // The box the updater uses this run, chosen as described above.

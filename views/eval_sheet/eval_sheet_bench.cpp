@@ -9,7 +9,7 @@
 //
 //   MAREBOOK_SAMPLE_DIR=/tmp/sample views_eval_sheet_benchmarks
 //
-// The folder is one made by make_sample_data (its rule file is copied
+// The folder is one made by marebook-sample-data (its rule file is copied
 // beside empty stored-evaluation files, so nothing is answered from them).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -60,7 +60,7 @@ class NoWarning final : public views::EvalWarning {
 void BM_EvaluationCommandToDrawnSheet(benchmark::State& state) {
   const char* sample = std::getenv("MAREBOOK_SAMPLE_DIR");
   if (sample == nullptr || !fs::exists(fs::path(sample) / "PAR.db") || !fs::exists(fs::path(sample) / "Rule.kb")) {
-    state.SkipWithError("set MAREBOOK_SAMPLE_DIR to a folder made by make_sample_data");
+    state.SkipWithError("set MAREBOOK_SAMPLE_DIR to a folder made by marebook-sample-data");
     return;
   }
   platform::gui::BenchmarkApplication();

@@ -4,7 +4,7 @@
 // colours; and the six-generation page beside it.
 //
 // The sample folder is MAREBOOK_SAMPLE_DIR when set (made beforehand with
-// make_sample_data), else a sample of MAREBOOK_SAMPLE_HORSES horses
+// marebook-sample-data), else a sample of MAREBOOK_SAMPLE_HORSES horses
 // (default 300000) generated for the run. Of its youngest 500
 // shipped horses the one with the most cross occurrences is drawn, so the
 // page carries as many marks as the sample offers.
