@@ -45,7 +45,7 @@ class Boxes final : public database::DbNotifier, public views::ChefDeRaceNotifie
   void ShowMessage(const std::string& text) override {
     platform::gui::ShowMessage(nullptr, platform::gui::MessageKind::Plain, text);
   }
-  void ShowMessageLater(const std::string& text) override { ShowMessage(text); }
+  void ShowErrorLater(const std::string& text) override { ShowMessage(text); }
   void Beep() override {}
 };
 
