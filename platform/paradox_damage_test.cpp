@@ -61,8 +61,38 @@ struct Damage {
   TableErrorKind kind = TableErrorKind::Damaged;
 };
 
-std::vector<Damage> Damages() {
+void PutKey(std::string& db, std::size_t row, const std::string& key) { db.replace(RecordOffset(row), 6, key); }
+std::string KeyOf(const std::string& db, std::size_t row) { return db.substr(RecordOffset(row), 6); }
+
+// Damages inside data blocks that leave every block header as it was: only
+// the keys tell them. Row r holds key r + 1 and name "Horse<r + 1>"; rows
+// 18, 36, 54 and 72 start blocks 2 to 5.
+std::vector<Damage> InBlockDamages() {
   return {
+      {"a key overwritten", [](std::string& db, std::string&) { PutKey(db, 40, "ZZZZZZ"); }, "QPDATA2.db", true,
+       "keys fall out of order in block 3"},
+      {"two keys swapped",
+       [](std::string& db, std::string&) {
+         const std::string first = KeyOf(db, 60);
+         PutKey(db, 60, KeyOf(db, 61));
+         PutKey(db, 61, first);
+       },
+       "QPDATA2.db", true, "keys fall out of order in block 4"},
+      {"a block's first key below the last key of the block before",
+       [](std::string& db, std::string&) { PutKey(db, 72, "000071"); }, "QPDATA2.db", true,
+       "keys fall out of order in block 5"},
+      {"a block's first key changed under its index entry",
+       [](std::string& db, std::string&) { PutKey(db, 18, "000030"); }, "QPDATA2.db", true,
+       "keys fall out of order in block 2"},
+      {"a block that does not link back to the block before",
+       [](std::string& db, std::string&) { PutU16(db, kHeader + 2 * kBlock + 2, 1); }, "QPDATA2.db", true,
+       "block 3 does not link back to block 2"},
+  };
+}
+
+std::vector<Damage> Damages() {
+  std::vector<Damage> damages = InBlockDamages();
+  std::vector<Damage> others = {
       {"empty .DB", [](std::string& db, std::string&) { db.clear(); }, "QPDATA2.db", true},
       {"cut inside the header", [](std::string& db, std::string&) { db.resize(60); }, "QPDATA2.db", true},
       {"cut before the field names end", [](std::string& db, std::string&) { db.resize(0x78 + 10); }, "QPDATA2.db", true},
@@ -158,6 +188,8 @@ std::vector<Damage> Damages() {
        },
        "QPDATA2.MB", false, "slot table"},
   };
+  damages.insert(damages.end(), others.begin(), others.end());
+  return damages;
 }
 
 // The base table's .DB and .MB with the damage applied, in folder.
@@ -250,6 +282,117 @@ TEST(ParadoxDamage, ThroughTheIndexEachDamageGivesTheSameErrorWhenItsBlockIsRead
   }
   // The damages of the blocks themselves (links, record counts) come late.
   EXPECT_GE(late, 6);
+}
+
+// A damaged block whose header is sound is found out by its keys and
+// links wherever it is read: at opening when the table has no index, and
+// through the index when one of its rows is first read or searched, or
+// when the whole table is checked at once. None of its rows is handed out.
+TEST(ParadoxDamage, KeysOutOfOrderAreDamageWhereverTheirBlockIsRead) {
+  ScratchFolder base;
+  MakeBaseTable(base.Path());
+  const std::string db = ReadBytes(base.Path() / "QPDATA2.db");
+  const std::string mb = ReadBytes(base.Path() / "QPDATA2.MB");
+  const std::string px = ReadBytes(base.Path() / "QPDATA2.PX");
+  enum Reading { WithoutIndex, IndexRowByRow, IndexCheckedWhole };
+  for (const auto& damage : InBlockDamages()) {
+    for (Reading reading : {WithoutIndex, IndexRowByRow, IndexCheckedWhole}) {
+      SCOPED_TRACE(std::string(damage.what) + ", reading " + std::to_string(reading));
+      ScratchFolder folder;
+      WriteDamaged(folder.Path(), db, mb, damage);
+      if (reading != WithoutIndex) WriteBytes(folder.Path() / "QPDATA2.PX", px);
+      std::optional<TableError> error;
+      // Every row handed out is the horse of its place in key order.
+      auto expectRightHorse = [](const Row& row, int id) {
+        EXPECT_EQ(row.Text(0), IdText(id));
+        EXPECT_EQ(row.Text(1), "Horse" + std::to_string(id));
+      };
+      try {
+        auto table = Table::Open(folder.Path(), "QPDATA2.db");
+        EXPECT_NE(reading, WithoutIndex) << "opened";
+        if (reading == IndexCheckedWhole) table->CheckAllRows();
+        for (int id = 1; id <= 100; ++id) {
+          try {
+            expectRightHorse(table->RowAt(static_cast<std::size_t>(id - 1)), id);
+          } catch (const TableError& late) {
+            error = late;
+          }
+          try {
+            if (auto found = table->Find(IdText(id))) expectRightHorse(*found, id);
+          } catch (const TableError& late) {
+            error = late;
+          }
+        }
+        try {
+          EXPECT_FALSE(table->Find("ZZZZZZ"));
+        } catch (const TableError& late) {
+          error = late;
+        }
+      } catch (const TableError& atOpen) {
+        EXPECT_NE(reading, IndexRowByRow) << "refused at opening";
+        error = atOpen;
+      }
+      ASSERT_TRUE(error);
+      EXPECT_EQ(error->File(), folder.Path() / "QPDATA2.db");
+      EXPECT_EQ(error->Kind(), TableErrorKind::Damaged);
+      EXPECT_EQ(error->Reason(), damage.reason);
+    }
+  }
+}
+
+// Keys rise in the table's sort order. Under "ascii" that is the order of
+// their bytes; under a language driver's collation (such as "intl", which
+// puts "a1" before "B2") only what every collation agrees on is held
+// against them: digits among themselves and before letters, a text before
+// its continuations, no key twice.
+TEST(ParadoxDamage, KeysAreHeldToWhatTheTablesSortOrderSays) {
+  constexpr unsigned char kAscii = 0x00;
+  constexpr unsigned char kIntl = 0xB7;
+  const struct {
+    const char* what;
+    std::vector<std::string> keys;  // in the order the block holds them
+    unsigned char sortOrder;
+    bool damaged;
+  } cases[] = {
+      {"letters in byte order, ascii", {"B2", "a1", "c3"}, kAscii, false},
+      {"letters in case-blind order, ascii", {"a1", "B2", "c3"}, kAscii, true},
+      {"letters in case-blind order, intl", {"a1", "B2", "c3"}, kIntl, false},
+      {"accented letters, intl", {"e1", "\x82" "1", "f1"}, kIntl, false},
+      {"digits out of order, intl", {"000002", "000001", "000003"}, kIntl, true},
+      {"a digit after a letter, intl", {"A", "1"}, kIntl, true},
+      {"a text after its continuation, intl", {"AB", "A"}, kIntl, true},
+      {"the same key twice, intl", {"x1", "x1"}, kIntl, true},
+  };
+  const std::vector<Field> fields = {{"ID", FieldType::Alpha, 6}, {"NAME", FieldType::Alpha, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    std::vector<std::vector<Value>> rows;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) rows.push_back({"k" + std::to_string(i), "N" + std::to_string(i)});
+    Table::Create(folder.Path(), "T.DB", fields, 1, rows);
+    fs::remove(folder.Path() / "T.PX");
+    std::string db = ReadBytes(folder.Path() / "T.DB");
+    const std::size_t first = codec::U16(reinterpret_cast<const unsigned char*>(db.data()) + 2) + 6;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      std::string key = c.keys[i];
+      key.resize(6, '\0');
+      db.replace(first + i * 16, 6, key);
+    }
+    db[0x29] = static_cast<char>(c.sortOrder);
+    WriteBytes(folder.Path() / "T.DB", db);
+    try {
+      auto table = Table::Open(folder.Path(), "T.DB");
+      EXPECT_FALSE(c.damaged) << "opened";
+      for (std::size_t i = 0; i < c.keys.size(); ++i) {
+        EXPECT_EQ(table->RowAt(i).Text(1), "N" + std::to_string(i));
+        ASSERT_TRUE(table->Find(c.keys[i]));
+        EXPECT_EQ(table->Find(c.keys[i])->Index(), i);
+      }
+    } catch (const TableError& error) {
+      EXPECT_TRUE(c.damaged) << error.what();
+      EXPECT_EQ(error.Reason(), "keys fall out of order in block 1");
+    }
+  }
 }
 
 TEST(ParadoxDamage, ADamagedBlockLeavesTheBlocksBeforeItReadableAndFailsEveryLaterSearch) {
