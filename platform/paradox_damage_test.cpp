@@ -466,27 +466,51 @@ TEST(ParadoxDamage, ATableKeyedOnAMemoIsRefusedAtOpening) {
 }
 
 // A table file cut short in place under the open table (by another
-// program; the program's own writes replace files by renaming): the pages
-// past the new end read as zeros instead of ending the program, and the
-// table reports itself damaged.
-TEST(ParadoxDamage, AFileCutShortUnderTheOpenTableReadsAsDamaged) {
+// program; the program's own writes replace files by renaming): a read of
+// a page past the new end sees zeros instead of ending the program, and
+// from that read on the table is damaged: no row or search is handed out,
+// the blocks checked before the cut included. What is left of the file
+// reads as it is until then; a row handed out before stays readable.
+TEST(ParadoxDamage, AFileCutShortUnderTheOpenTableIsDamagedFromTheFirstLostRead) {
   ScratchFolder folder;
   MakeBaseTable(folder.Path());
   for (bool walk : {false, true}) {
     SCOPED_TRACE(walk ? "walked" : "by index");
     auto table = walk ? Table::OpenWalkingChain(folder.Path(), "QPDATA2.db") : Table::Open(folder.Path(), "QPDATA2.db");
-    const Row first = table->RowAt(0);
+    table->CheckAllRows();
     const Row last = table->RowAt(99);
     ASSERT_EQ(last.Text(1), "Horse100");
-    fs::resize_file(folder.Path() / "QPDATA2.db", kHeader);
-    EXPECT_EQ(last.Text(1), "");  // its page now reads as zeros
-    if (!walk) {
-      EXPECT_THROW((void)table->RowAt(50), TableError);
+    fs::resize_file(folder.Path() / "QPDATA2.db", kHeader + kBlock);  // the first block is left
+    EXPECT_EQ(table->RowAt(0).Text(1), "Horse1");
+    // (A walked table's search goes through keys all over the file.)
+    if (!walk) EXPECT_EQ(table->Find("000002")->Text(1), "Horse2");
+    try {
+      (void)table->RowAt(99);
+      ADD_FAILURE() << "a row past the end was handed out";
+    } catch (const TableError& error) {
+      EXPECT_EQ(error.File(), folder.Path() / "QPDATA2.db");
+      EXPECT_EQ(error.Kind(), TableErrorKind::Damaged);
+      EXPECT_EQ(error.Reason(), "was cut short while it was open");
     }
-    (void)first.Text(1);
+    EXPECT_THROW((void)table->RowAt(0), TableError);
+    EXPECT_THROW((void)table->Find("000002"), TableError);
+    EXPECT_THROW((void)table->Find("000090"), TableError);
+    EXPECT_THROW(table->CheckAllRows(), TableError);
+    EXPECT_EQ(last.Text(1), "");  // its page now reads as zeros
     table.reset();
     MakeBaseTable(folder.Path());
   }
+}
+
+// A search that meets the lost page is found out at once, not only by the
+// next read.
+TEST(ParadoxDamage, ASearchIntoACutFileSaysSo) {
+  ScratchFolder folder;
+  MakeBaseTable(folder.Path());
+  auto table = Table::Open(folder.Path(), "QPDATA2.db");
+  ASSERT_EQ(table->Find("000090")->Text(1), "Horse90");
+  fs::resize_file(folder.Path() / "QPDATA2.db", kHeader + kBlock);
+  EXPECT_THROW((void)table->Find("000090"), TableError);
 }
 
 TEST(ParadoxDamage, MissingMemoFileIsNamedWhenAMemoNeedsIt) {

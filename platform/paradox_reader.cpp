@@ -506,6 +506,7 @@ void TableFile::CheckBlock(std::size_t entry) const {
   }
   if (sound && !last) sound = previous < FirstKeyText(layout, index.Key(entry + 1));
   if (!sound) {
+    ThrowIfCut();  // the block's pages are gone, not damaged in the file
     WalkLate();
     return;
   }
@@ -531,26 +532,51 @@ void TableFile::ThrowIfWalkFailed() const {
   if (lateWalk.load(std::memory_order_acquire) == WalkFailed) throw *lateError;
 }
 
+void TableFile::ThrowIfCut() const {
+  if (data.LostPages()) throw TableError(path, "was cut short while it was open");
+}
+
+void TableFile::ThrowIfCut(std::uint32_t record) const {
+  const volatile unsigned char* last = At(record) + layout.recordSize - 1;
+  (void)*last;
+  ThrowIfCut();
+}
+
 const std::vector<std::uint32_t>& TableFile::AllRecords() const {
+  ThrowIfCut();
   ThrowIfWalkFailed();
   if (ByIndex()) {
     for (std::size_t entry = 0; entry < index.blocks.size() && ByIndex(); ++entry) CheckBlock(entry);
   }
+  ThrowIfCut();
   return Current();
 }
 
 std::uint32_t TableFile::CheckedRecord(std::size_t row) const {
+  ThrowIfCut();
   ThrowIfWalkFailed();
+  std::uint32_t offset = records[row];
   if (ByIndex()) {
-    const std::uint32_t offset = records[row];
     const std::size_t block = (offset - static_cast<std::size_t>(layout.headerSize)) / static_cast<std::size_t>(layout.blockSize) + 1;
     CheckBlock(blockEntry[block]);
-    if (ByIndex()) return offset;
   }
-  return Current()[row];
+  if (!ByIndex()) offset = Current()[row];
+  ThrowIfCut(offset);
+  return offset;
 }
 
 std::optional<std::pair<std::size_t, std::uint32_t>> TableFile::FindKey(std::string_view key) const {
+  ThrowIfCut();
+  auto found = SearchKey(key);
+  if (found) {
+    ThrowIfCut(found->second);
+  } else {
+    ThrowIfCut();  // the search may have met a lost page
+  }
+  return found;
+}
+
+std::optional<std::pair<std::size_t, std::uint32_t>> TableFile::SearchKey(std::string_view key) const {
   ThrowIfWalkFailed();
   if (ByIndex()) {
     // The block whose entry is the last one not above the key holds it if

@@ -109,6 +109,10 @@ std::optional<BlockIndex> BlocksFromIndex(const MappedFile& index, const unsigne
 // match makes the table walk its whole chain at that moment, with the
 // checks and messages of a walk at opening: a damaged table fails there,
 // a sound one whose index is stale goes on with the walk's records.
+//
+// A table whose file was cut short under its mapping (by another program)
+// is damaged from the first read that met a lost page: every later row and
+// search throws. Rows handed out before keep reading what their pages hold.
 struct TableFile {
   TableFile() = default;
   TableFile(const TableFile&) = delete;
@@ -151,9 +155,16 @@ struct TableFile {
   }
   bool ByIndex() const { return !index.blocks.empty() && lateWalk.load(std::memory_order_acquire) == NotWalked; }
   void ThrowIfWalkFailed() const;
+  // Throws once the file has lost pages; the second form reads the
+  // record's last byte first, so that a record past the file's new end is
+  // found out before it is handed out (a cut takes the end of a file, so
+  // the last byte goes whenever any byte of the record does).
+  void ThrowIfCut() const;
+  void ThrowIfCut(std::uint32_t record) const;
   void CheckBlock(std::size_t entry) const;
   void NoteFirstRead(std::size_t entry, std::size_t base) const;
   void WalkLate() const;
+  std::optional<std::pair<std::size_t, std::uint32_t>> SearchKey(std::string_view key) const;
   std::optional<std::pair<std::size_t, std::uint32_t>> FindInOrder(std::string_view key) const;
 
   // The walk made when a block did not match its index entry: its records,
