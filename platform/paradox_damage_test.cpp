@@ -5,6 +5,7 @@
 // rest.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <random>
@@ -192,6 +193,14 @@ std::vector<Damage> Damages() {
   return damages;
 }
 
+// The base table's .DB, .MB and .PX.
+std::array<std::string, 3> BaseFiles() {
+  ScratchFolder base;
+  MakeBaseTable(base.Path());
+  return {ReadBytes(base.Path() / "QPDATA2.db"), ReadBytes(base.Path() / "QPDATA2.MB"),
+          ReadBytes(base.Path() / "QPDATA2.PX")};
+}
+
 // The base table's .DB and .MB with the damage applied, in folder.
 void WriteDamaged(const fs::path& folder, std::string db, std::string mb, const Damage& damage) {
   damage.apply(db, mb);
@@ -259,11 +268,7 @@ std::optional<TableError> FirstError(const fs::path& folder, bool* atOpen) {
 // (the same file, kind and reason), and the undamaged blocks before it
 // read as they are.
 TEST(ParadoxDamage, ThroughTheIndexEachDamageGivesTheSameErrorWhenItsBlockIsRead) {
-  ScratchFolder base;
-  MakeBaseTable(base.Path());
-  const std::string db = ReadBytes(base.Path() / "QPDATA2.db");
-  const std::string mb = ReadBytes(base.Path() / "QPDATA2.MB");
-  const std::string px = ReadBytes(base.Path() / "QPDATA2.PX");
+  const auto [db, mb, px] = BaseFiles();
   int late = 0;
   for (const auto& damage : Damages()) {
     SCOPED_TRACE(damage.what);
@@ -289,11 +294,7 @@ TEST(ParadoxDamage, ThroughTheIndexEachDamageGivesTheSameErrorWhenItsBlockIsRead
 // through the index when one of its rows is first read or searched, or
 // when the whole table is checked at once. None of its rows is handed out.
 TEST(ParadoxDamage, KeysOutOfOrderAreDamageWhereverTheirBlockIsRead) {
-  ScratchFolder base;
-  MakeBaseTable(base.Path());
-  const std::string db = ReadBytes(base.Path() / "QPDATA2.db");
-  const std::string mb = ReadBytes(base.Path() / "QPDATA2.MB");
-  const std::string px = ReadBytes(base.Path() / "QPDATA2.PX");
+  const auto [db, mb, px] = BaseFiles();
   enum Reading { WithoutIndex, IndexRowByRow, IndexCheckedWhole };
   for (const auto& damage : InBlockDamages()) {
     for (Reading reading : {WithoutIndex, IndexRowByRow, IndexCheckedWhole}) {
@@ -483,7 +484,9 @@ TEST(ParadoxDamage, AFileCutShortUnderTheOpenTableIsDamagedFromTheFirstLostRead)
     fs::resize_file(folder.Path() / "QPDATA2.db", kHeader + kBlock);  // the first block is left
     EXPECT_EQ(table->RowAt(0).Text(1), "Horse1");
     // (A walked table's search goes through keys all over the file.)
-    if (!walk) EXPECT_EQ(table->Find("000002")->Text(1), "Horse2");
+    if (!walk) {
+      EXPECT_EQ(table->Find("000002")->Text(1), "Horse2");
+    }
     try {
       (void)table->RowAt(99);
       ADD_FAILURE() << "a row past the end was handed out";
