@@ -123,8 +123,6 @@ bool IsAlpha(const Table& table, int column) {
   return table.Fields()[static_cast<std::size_t>(column)].type == platform::paradox::FieldType::Alpha;
 }
 
-std::optional<Row> FindId(const Table& table, int id) { return table.Find(IdText(id)); }
-
 }  // namespace
 
 TDbF::TDbF(const std::filesystem::path& folder, DbNotifier& notifier) : notifier_(notifier) {
@@ -171,13 +169,20 @@ std::optional<Row> TDbF::RowOrReport(const Table& table, std::size_t index) cons
   }
 }
 
-std::optional<Row> TDbF::FindIdOrReport(const Table& table, int id) const {
+std::optional<Row> TDbF::FindOrReport(const Table& table, std::string_view key) const {
   try {
-    return FindId(table, id);
+    return table.Find(key);
   } catch (const TableError& error) {
     ReportLateDamage(error);
     return std::nullopt;
   }
+}
+
+std::optional<Row> TDbF::FindIdOrReport(const Table& table, int id) const { return FindOrReport(table, IdText(id)); }
+
+bool TDbF::LateDamageFound() const {
+  const std::lock_guard<std::mutex> lock(lateDamageLock_);
+  return !lateDamageShown_.empty();
 }
 
 void TDbF::OpenTables(const std::filesystem::path& folder) {
@@ -300,9 +305,9 @@ std::pair<int, int> TDbF::ParentsOf(int id) const {
 
 // ---- look-ups ------------------------------------------------------------------
 
-std::optional<Row> TDbF::ExistsInPar(std::string_view idText) const { return ParentTable->Find(idText); }
+std::optional<Row> TDbF::ExistsInPar(std::string_view idText) const { return FindOrReport(*ParentTable, idText); }
 
-std::optional<Row> TDbF::ExistsInPar2(std::string_view idText) const { return ParentTable2->Find(idText); }
+std::optional<Row> TDbF::ExistsInPar2(std::string_view idText) const { return FindOrReport(*ParentTable2, idText); }
 
 bool TDbF::IsKnownId(int id) const {
   if (IsVirtualId(id)) return true;
@@ -311,8 +316,8 @@ bool TDbF::IsKnownId(int id) const {
 }
 
 std::optional<TDbF::ParentRow> TDbF::FindParentRow(std::string_view key) const {
-  if (auto row = ParentTable->Find(key)) return ParentRow{*row, &parColumns_, false};
-  if (auto row = ParentTable2->Find(key)) return ParentRow{*row, &par2Columns_, true};
+  if (auto row = ExistsInPar(key)) return ParentRow{*row, &parColumns_, false};
+  if (auto row = ExistsInPar2(key)) return ParentRow{*row, &par2Columns_, true};
   return std::nullopt;
 }
 
@@ -467,7 +472,12 @@ double TDbF::DataItemValue(int item, int id) const {
   if (column >= static_cast<int>(table.Fields().size())) return 0.0;
   auto row = FindIdOrReport(table, id);
   if (!row) return 0.0;
-  return platform::LeadingNumber(row->Text(column));
+  try {
+    return platform::LeadingNumber(row->Text(column));
+  } catch (const TableError& error) {
+    ReportLateDamage(error);  // a memo whose .MB is damaged
+    return 0.0;
+  }
 }
 
 // ---- whole-table walks -------------------------------------------------------------
@@ -476,7 +486,9 @@ void TDbF::CollectOffspring(int id, std::vector<int>& out) const {
   const std::string key = IdText(id);
   auto walk = [&](const Table& table, const ParentColumns& columns) {
     for (std::size_t i = 0; i < table.RowCount(); ++i) {
-      Row row = table.RowAt(i);
+      const std::optional<Row> read = RowOrReport(table, i);
+      if (!read) break;
+      const Row& row = *read;
       if (row.Text(columns.father) == key || row.Text(columns.mother) == key) {
         out.push_back(platform::ParseIntOr(row.Text(columns.id), 0));
       }
@@ -495,7 +507,9 @@ void TDbF::GetAllIds(std::vector<int>& out, bool userTable) const {
   const Table& table = userTable ? *ParentTable2 : *ParentTable;
   const ParentColumns& columns = userTable ? par2Columns_ : parColumns_;
   for (std::size_t i = 0; i < table.RowCount(); ++i) {
-    out.push_back(platform::ParseIntOr(table.RowAt(i).Text(columns.id), 0));
+    const std::optional<Row> row = RowOrReport(table, i);
+    if (!row) break;
+    out.push_back(platform::ParseIntOr(row->Text(columns.id), 0));
   }
 }
 

@@ -135,7 +135,8 @@ class TDbF {
   // Name of the sire of the horse whose key is exactly idText; "" when no
   // parent table holds that key.
   std::string GetSireName(std::string_view idText) const;
-  // The row of the key in "PAR.db" / "PAR2.db".
+  // The row of the key in "PAR.db" / "PAR2.db"; none, and the damage
+  // reported, when the table turns out damaged.
   std::optional<platform::paradox::Row> ExistsInPar(std::string_view idText) const;
   std::optional<platform::paradox::Row> ExistsInPar2(std::string_view idText) const;
   // Whether id names a shipped or user horse, or a planned mating of the run.
@@ -219,6 +220,10 @@ class TDbF {
   // table that does not open, shown once per table; the caller goes on as
   // if the rows were missing. Any thread.
   void ReportLateDamage(const platform::paradox::TableError& error) const;
+  // Whether late damage has been reported: some rows read as missing since,
+  // so what was worked out from the tables is not what they hold. Any
+  // thread.
+  bool LateDamageFound() const;
 
   // ---- the tables, as the horse search walks them ----------------------
 
@@ -272,6 +277,7 @@ class TDbF {
                                const std::string& reason);
   // A key search or a row of a table; none, reported, when the table turns
   // out damaged.
+  std::optional<platform::paradox::Row> FindOrReport(const platform::paradox::Table& table, std::string_view key) const;
   std::optional<platform::paradox::Row> FindIdOrReport(const platform::paradox::Table& table, int id) const;
   std::optional<platform::paradox::Row> RowOrReport(const platform::paradox::Table& table, std::size_t index) const;
   void IndexParents();

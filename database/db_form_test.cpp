@@ -431,5 +431,42 @@ TEST(DbFormOpenTest, ADamagedDataBlockIsReportedOnceWhenFirstRead) {
   EXPECT_EQ(notifier.messages.size(), 1u);
 }
 
+// A table cut short in place under the open form (by another program)
+// after some of its rows were read: the next read that meets a page it
+// lost says so once, with the message of a damaged table; from then on its
+// rows count as missing, those of the part left included, and a row
+// handed out before stays readable.
+TEST(DbFormOpenTest, ATableCutShortAfterItsRowsWereReadIsReportedOnce) {
+  const struct {
+    const char* table;
+    std::size_t slot;  // of the horse record that table fills
+  } cases[] = {{"QPDATA.db", 7}, {"PAR.db", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    FixtureFolder folder;
+    AddEightyHorses(folder);
+    folder.Write();
+    RecordingNotifier notifier;
+    TDbF db(folder.Path(), notifier);
+    HorseRecord before;
+    db.GetHorseRecord(170, before);
+    ASSERT_FALSE(before[c.slot].empty());
+    const std::optional<platform::paradox::Row> kept = db.FindDataRow(170);
+    ASSERT_TRUE(kept);
+    std::filesystem::resize_file(folder.Path() / c.table, 4096);  // the header and the first block are left
+    HorseRecord after;
+    db.GetHorseRecord(170, after);
+    EXPECT_EQ(after[c.slot], "");
+    ASSERT_EQ(notifier.messages.size(), 1u);
+    EXPECT_EQ(notifier.messages[0], Sjis("データベースのテーブルを開けませんでした。\n") +
+                                        (folder.Path() / c.table).string() + Sjis("\nファイルが壊れています。"));
+    db.GetHorseRecord(100, after);
+    EXPECT_EQ(after[c.slot], "");
+    EXPECT_TRUE(db.LateDamageFound());
+    EXPECT_NO_THROW((void)kept->Text(TDbF::DataColumnTrainer));
+    EXPECT_EQ(notifier.messages.size(), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace database

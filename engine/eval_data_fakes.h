@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -91,6 +92,8 @@ class FakeHorses : public EvalHorses {
     beeps += times;
     if (times > 0) beepedOn = std::this_thread::get_id();
   }
+  std::atomic<bool> damaged = false;  // a worker may find a table damaged
+  bool TablesDamaged() const override { return damaged; }
 
  private:
   bool Known(int id) const {

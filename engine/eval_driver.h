@@ -51,6 +51,10 @@ class EvalHorses {
   // rebuild's workers ask for theirs through the driver, which sounds them
   // on its own thread. Silent unless overridden.
   virtual void Beep(int times) { (void)times; }
+  // Whether a table has turned out damaged since the database opened, its
+  // rows read as missing from then on: results worked out now are not
+  // what the tables hold. Any thread.
+  virtual bool TablesDamaged() const { return false; }
 };
 
 // One evaluator of a rebuild. It owns everything the evaluation of a horse
@@ -127,8 +131,12 @@ class TEvalF {
   // rules for every horse of the user's or the shipped table, evaluating
   // on RebuildWorkers() workers and writing in the horses' order, so the
   // file is the same for any number of workers. An interrupted rebuild
-  // keeps the records written so far: the horses the progress counted.
+  // keeps the records written so far: the horses the progress counted. A
+  // rebuild that finds the tables damaged, before or while it runs, stops
+  // and leaves the file as it was (TablesDamagedNotice, once a run).
   void Rebuild(bool userHorses, RebuildObserver& observer);
+  // Whether the last rebuild replaced its file.
+  bool RebuildWritten() const { return rebuildWritten_; }
   // Asks the running rebuild to stop after the horse it is writing; its
   // workers finish the horse each is on and are gone when Rebuild returns.
   void RequestInterrupt() { Interrupted = true; }
@@ -154,6 +162,7 @@ class TEvalF {
   static std::string InterruptedNotice();            // "中断しました。"
   static std::string CannotOpenForWriting(const std::filesystem::path& file);
   static std::string CannotWrite(const std::filesystem::path& file);
+  static std::string TablesDamagedNotice();
 
  private:
   // Sets a flag for as long as it lives, so every way out clears it again.
@@ -196,6 +205,8 @@ class TEvalF {
   bool mainFileFailShown_ = false;
   bool userFileFailShown_ = false;
   bool rulesFailed_ = false;
+  bool damageShown_ = false;
+  bool rebuildWritten_ = false;
   bool releaseAfterRebuild_ = false;
   std::vector<int> clearsAfterRebuild_;
   int rebuildWorkers_ = DefaultRebuildWorkers();

@@ -29,6 +29,8 @@ void DatabaseEvalHorses::BuildPedigree(int id) { db_.BuildPedigree(id); }
 
 void DatabaseEvalHorses::Beep(int times) { db_.Beep(times); }
 
+bool DatabaseEvalHorses::TablesDamaged() const { return db_.LateDamageFound(); }
+
 namespace {
 
 // A rebuild's worker over the database form: a pedigree builder and a rule

@@ -30,6 +30,7 @@ class DatabaseEvalHorses final : public EvalHorses {
   int PedigreeHorse() const override;
   void BuildPedigree(int id) override;
   void Beep(int times) override;
+  bool TablesDamaged() const override;
 
  private:
   database::TDbF& db_;

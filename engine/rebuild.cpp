@@ -24,6 +24,8 @@ constexpr std::string_view kFilePrefix = "ﾌｧｲﾙ ";
 constexpr std::string_view kCannotOpenSuffix = " が開けません。";
 constexpr std::string_view kCannotWriteSuffix = " に書き込めません。";
 constexpr std::string_view kCountLineStart = "評価中 (";
+constexpr std::string_view kTablesDamaged =
+    "データベースのテーブルが壊れているため、評価の再構築を中止しました。評価データファイルは元のままです。";
 
 std::int64_t MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
@@ -73,6 +75,7 @@ std::string TEvalF::CannotOpenForWriting(const std::filesystem::path& file) {
   return FileMessage(file, kCannotOpenSuffix);
 }
 std::string TEvalF::CannotWrite(const std::filesystem::path& file) { return FileMessage(file, kCannotWriteSuffix); }
+std::string TEvalF::TablesDamagedNotice() { return platform::Sjis(kTablesDamaged); }
 
 void TEvalF::Rebuild(bool userHorses, RebuildObserver& observer) {
   // The window lets messages through after each horse; a second rebuild or
@@ -110,6 +113,15 @@ void TEvalF::SetRebuildWorkers(int workers) { rebuildWorkers_ = std::clamp(worke
 void TEvalF::RebuildFile(bool userHorses, RebuildObserver& observer) {
   const std::filesystem::path file = userHorses ? files_.UserPath() : files_.MainPath();
   rebuildWorkersUsed_ = 0;
+  rebuildWritten_ = false;
+  // Rows of a damaged table read as missing: evaluations worked out over
+  // them would replace sound ones with wrong ones, so a rebuild that meets
+  // damage, here or in a worker, writes nothing.
+  auto damaged = [&] {
+    if (!horses_.TablesDamaged()) return false;
+    if (!std::exchange(damageShown_, true)) observer.Notify(TablesDamagedNotice());
+    return true;
+  };
   // The rules come first, so a rule file that cannot be used leaves the
   // data file as it was.
   std::string failure;
@@ -118,6 +130,7 @@ void TEvalF::RebuildFile(bool userHorses, RebuildObserver& observer) {
     return;
   }
   std::vector<int> ids = horses_.AllIds(userHorses);
+  if (damaged()) return;
   const int total = static_cast<int>(ids.size());
   const auto start = std::chrono::steady_clock::now();
   // Each worker compiles the rules again, into a tree of its own.
@@ -155,6 +168,11 @@ void TEvalF::RebuildFile(bool userHorses, RebuildObserver& observer) {
     const RebuildPool::Result result = pool.Next();
     ++ruleRuns_;
     horses_.Beep(result.Beeps);
+    if (damaged()) {
+      pool.Stop();
+      Interrupted = false;
+      return;  // the output goes without replacing the file
+    }
     if (!AppendRecord(*output, userHorses, result.Record, written)) {
       pool.Stop();
       observer.Notify(CannotWrite(file));
@@ -165,7 +183,12 @@ void TEvalF::RebuildFile(bool userHorses, RebuildObserver& observer) {
   }
   pool.Stop();
   Interrupted = false;
-  if (!output->Commit()) observer.Notify(CannotWrite(file));
+  if (damaged()) return;
+  if (!output->Commit()) {
+    observer.Notify(CannotWrite(file));
+    return;
+  }
+  rebuildWritten_ = true;
 }
 
 }  // namespace engine

@@ -153,40 +153,42 @@ TEST_F(RebuildSampleTest, OneTwoAndSevenWorkersWriteTheSameFilesAsTheWindowsWoul
 
 // A smaller bred database, cheap enough for the thread sanitizer: horses
 // whose parents come from the hundred before them, so pedigrees run
-// deep and cross often, and user horses with a gap between them. The rules
-// are the sample rules, and rules that read a data item and show a list of
-// names, so the workers search the tables at the same time.
+// deep and cross often, and user horses with a gap between them.
+std::vector<std::array<int, 3>> BredHorses() {
+  std::vector<std::array<int, 3>> horses;
+  std::mt19937 random(5);
+  for (int id = 1; id <= 200; ++id) {
+    if (id <= 40) {
+      horses.push_back({id, 0, 0});
+      continue;
+    }
+    // Sires have odd IDs, dams even ones, from the 100 horses before.
+    auto parent = [&](int parity) {
+      int candidate = std::uniform_int_distribution<int>(std::max(1, id - 100), id - 1)(random);
+      if (candidate % 2 != parity) candidate = candidate > 1 ? candidate - 1 : candidate + 1;
+      return candidate;
+    };
+    horses.push_back({id, parent(1), parent(0)});
+  }
+  for (int id : {900100, 900101, 900104}) horses.push_back({id, 151 + id % 7 * 2, 180 + id % 5 * 2});
+  return horses;
+}
+
+// Rules that read a data item and show a list of names, so the workers
+// search the tables at the same time.
+std::string NamesAndDataRules() {
+  auto root = ruletest::Root();
+  root.ValType = 1;
+  root.Child(ruletest::Rule("speed", "速度", 2).Add("速度", 2, 2).Add("速度", 2, 11, "SPEED(DB0)").Add("速度", 2, 1));
+  root.Child(ruletest::Rule("names", "評価１の評価印", 1).Add("評価１の評価印", 1, 2).Add("評価１の評価印", 1, 1));
+  root.Child(ruletest::Rule("grade", "評価ランク", 0).Add("評価ランク", 0, 13, "速度").Add("評価ランク", 0, 1));
+  return ruletest::WriteRuleFile(root);
+}
+
+// The bred database with the sample rules, and with the rules that read a
+// data item.
 class RebuildThreadsTest : public ::testing::TestWithParam<bool> {
  protected:
-  static std::vector<std::array<int, 3>> Bred() {
-    std::vector<std::array<int, 3>> horses;
-    std::mt19937 random(5);
-    for (int id = 1; id <= 200; ++id) {
-      if (id <= 40) {
-        horses.push_back({id, 0, 0});
-        continue;
-      }
-      // Sires have odd IDs, dams even ones, from the 100 horses before.
-      auto parent = [&](int parity) {
-        int candidate = std::uniform_int_distribution<int>(std::max(1, id - 100), id - 1)(random);
-        if (candidate % 2 != parity) candidate = candidate > 1 ? candidate - 1 : candidate + 1;
-        return candidate;
-      };
-      horses.push_back({id, parent(1), parent(0)});
-    }
-    for (int id : {900100, 900101, 900104}) horses.push_back({id, 151 + id % 7 * 2, 180 + id % 5 * 2});
-    return horses;
-  }
-
-  static std::string NamesAndDataRules() {
-    auto root = ruletest::Root();
-    root.ValType = 1;
-    root.Child(ruletest::Rule("speed", "速度", 2).Add("速度", 2, 2).Add("速度", 2, 11, "SPEED(DB0)").Add("速度", 2, 1));
-    root.Child(ruletest::Rule("names", "評価１の評価印", 1).Add("評価１の評価印", 1, 2).Add("評価１の評価印", 1, 1));
-    root.Child(ruletest::Rule("grade", "評価ランク", 0).Add("評価ランク", 0, 13, "速度").Add("評価ランク", 0, 1));
-    return ruletest::WriteRuleFile(root);
-  }
-
   RebuildThreadsTest() {
     WriteBytes(program.Path() / "Rule.kb", GetParam() ? sample_rules::SampleRuleFile() : NamesAndDataRules());
     WriteBytes(program.Path() / "EVAL_DATA.dat", "");
@@ -200,7 +202,7 @@ class RebuildThreadsTest : public ::testing::TestWithParam<bool> {
     return {ReadBytes(program.Path() / "EVAL_DATA.dat"), ReadBytes(program.Path() / "EVAL_DATA2.dat")};
   }
 
-  ruletest::PedigreeFolder pedigrees{Bred()};
+  ruletest::PedigreeFolder pedigrees{BredHorses()};
   TempFolder program;
   RecordingNotifier notifier;
   Evaluation evaluation{pedigrees.Db(), program.Path(), notifier};
@@ -234,6 +236,39 @@ TEST_P(RebuildThreadsTest, SevenWorkersWriteWhatOneDoesAndAnInterruptKeepsTheHor
   }
   EXPECT_TRUE(notifier.shown.empty());
   EXPECT_TRUE(pedigrees.messages.empty());
+}
+
+// The rules read a data item of every horse's crosses from a data table
+// one of whose keys is damaged: the rebuild finds the damage, says so once
+// beside the table's own message, and leaves both stored files byte for
+// byte as they were.
+TEST(RebuildDamageTest, ADamagedTableLeavesBothFilesByteForByte) {
+  ruletest::PedigreeFolder pedigrees(BredHorses(), [](const std::filesystem::path& folder) {
+    // The data table's rows lie in its first block, ten bytes each.
+    std::string data = ReadBytes(folder / "QPDATA.db");
+    const std::size_t records = static_cast<unsigned char>(data[2]) + static_cast<unsigned char>(data[3]) * 256 + 6;
+    ASSERT_EQ(data.substr(records + 99 * 10, 6), "000100");
+    data.replace(records + 99 * 10, 6, "ZZZZZZ");
+    WriteBytes(folder / "QPDATA.db", data);
+  });
+  TempFolder program;
+  WriteBytes(program.Path() / "Rule.kb", NamesAndDataRules());
+  const std::string oldMain(40 * EvalRecordSize, '\x11');
+  const std::string oldUser(5 * EvalRecordSize, '\x22');
+  WriteBytes(program.Path() / "EVAL_DATA.dat", oldMain);
+  WriteBytes(program.Path() / "EVAL_DATA2.dat", oldUser);
+  RecordingNotifier notifier;
+  Evaluation evaluation{pedigrees.Db(), program.Path(), notifier};
+  evaluation.Driver().SetRebuildWorkers(3);
+  Steps steps;
+  evaluation.Driver().Rebuild(false, steps);
+  evaluation.Driver().Rebuild(true, steps);
+  EXPECT_EQ(ReadBytes(program.Path() / "EVAL_DATA.dat"), oldMain);
+  EXPECT_EQ(ReadBytes(program.Path() / "EVAL_DATA2.dat"), oldUser);
+  ASSERT_EQ(pedigrees.messages.size(), 1u);
+  EXPECT_NE(pedigrees.messages[0].find("QPDATA.db"), std::string::npos);
+  EXPECT_EQ(steps.notices, std::vector<std::string>{TEvalF::TablesDamagedNotice()});
+  EXPECT_LT(steps.count, 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, RebuildThreadsTest, ::testing::Bool(),

@@ -151,6 +151,47 @@ TEST_F(RebuildTest, AnInterruptKeepsTheRecordsWrittenAndTheNextRebuildStillRuns)
   EXPECT_EQ(observer.notices.size(), 1u);
 }
 
+// Results worked out while a table's rows read as missing would replace
+// sound ones: a rebuild that finds the tables damaged, before it starts or
+// at any horse, writes neither file, says so once, and lets later horses
+// go unevaluated.
+TEST_F(RebuildTest, DamagedTablesLeaveBothFilesAsTheyWere) {
+  struct Case {
+    const char* what;
+    int damagedAt;  // the horse whose evaluation finds the damage; 0 before the rebuild
+    int workers;
+  };
+  for (const Case& c : {Case{"known before", 0, 1}, Case{"found at the second horse", 12, 1},
+                        Case{"found by one of three workers", 12, 3}, Case{"found at the last horse", 30, 2}}) {
+    SCOPED_TRACE(c.what);
+    FakeHorses caseHorses;
+    caseHorses.shipped = horses.shipped;
+    caseHorses.user = horses.user;
+    caseHorses.damaged = c.damagedAt == 0;
+    FakeRules caseRules;
+    caseRules.duringRun = [&](int id) {
+      if (id == c.damagedAt) caseHorses.damaged = true;
+    };
+    RecordingObserver caseObserver;
+    TEvalF caseDriver(folder.Path(), caseHorses, caseRules, notifier);
+    caseDriver.SetRebuildWorkers(c.workers);
+    for (bool userHorses : {false, true}) {
+      caseDriver.Rebuild(userHorses, caseObserver);
+      EXPECT_FALSE(caseDriver.RebuildWritten());
+    }
+    EXPECT_EQ(ReadBytes(Main()), oldMain);
+    EXPECT_EQ(ReadBytes(User()), oldUser);
+    EXPECT_EQ(caseObserver.notices,
+              std::vector<std::string>{Sjis("データベースのテーブルが壊れているため、評価の再構築を中止しました。"
+                                            "評価データファイルは元のままです。")});
+    EXPECT_LT(caseObserver.steps.size(), 3u);
+    EXPECT_EQ(caseRules.WorkerRuns() > 0, c.damagedAt != 0);
+    // No side file is left: the folder holds the rules and the two files.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 3);
+  }
+  EXPECT_TRUE(notifier.shown.empty());
+}
+
 TEST_F(RebuildTest, AnInterruptDuringTheLastHorseEndsNormally) {
   observer.afterHorse = [&](int done) {
     if (done == 2) driver.RequestInterrupt();

@@ -5,6 +5,7 @@
 // rest.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <random>
@@ -61,8 +62,38 @@ struct Damage {
   TableErrorKind kind = TableErrorKind::Damaged;
 };
 
-std::vector<Damage> Damages() {
+void PutKey(std::string& db, std::size_t row, const std::string& key) { db.replace(RecordOffset(row), 6, key); }
+std::string KeyOf(const std::string& db, std::size_t row) { return db.substr(RecordOffset(row), 6); }
+
+// Damages inside data blocks that leave every block header as it was: only
+// the keys tell them. Row r holds key r + 1 and name "Horse<r + 1>"; rows
+// 18, 36, 54 and 72 start blocks 2 to 5.
+std::vector<Damage> InBlockDamages() {
   return {
+      {"a key overwritten", [](std::string& db, std::string&) { PutKey(db, 40, "ZZZZZZ"); }, "QPDATA2.db", true,
+       "keys fall out of order in block 3"},
+      {"two keys swapped",
+       [](std::string& db, std::string&) {
+         const std::string first = KeyOf(db, 60);
+         PutKey(db, 60, KeyOf(db, 61));
+         PutKey(db, 61, first);
+       },
+       "QPDATA2.db", true, "keys fall out of order in block 4"},
+      {"a block's first key below the last key of the block before",
+       [](std::string& db, std::string&) { PutKey(db, 72, "000071"); }, "QPDATA2.db", true,
+       "keys fall out of order in block 5"},
+      {"a block's first key changed under its index entry",
+       [](std::string& db, std::string&) { PutKey(db, 18, "000030"); }, "QPDATA2.db", true,
+       "keys fall out of order in block 2"},
+      {"a block that does not link back to the block before",
+       [](std::string& db, std::string&) { PutU16(db, kHeader + 2 * kBlock + 2, 1); }, "QPDATA2.db", true,
+       "block 3 does not link back to block 2"},
+  };
+}
+
+std::vector<Damage> Damages() {
+  std::vector<Damage> damages = InBlockDamages();
+  std::vector<Damage> others = {
       {"empty .DB", [](std::string& db, std::string&) { db.clear(); }, "QPDATA2.db", true},
       {"cut inside the header", [](std::string& db, std::string&) { db.resize(60); }, "QPDATA2.db", true},
       {"cut before the field names end", [](std::string& db, std::string&) { db.resize(0x78 + 10); }, "QPDATA2.db", true},
@@ -158,6 +189,16 @@ std::vector<Damage> Damages() {
        },
        "QPDATA2.MB", false, "slot table"},
   };
+  damages.insert(damages.end(), others.begin(), others.end());
+  return damages;
+}
+
+// The base table's .DB, .MB and .PX.
+std::array<std::string, 3> BaseFiles() {
+  ScratchFolder base;
+  MakeBaseTable(base.Path());
+  return {ReadBytes(base.Path() / "QPDATA2.db"), ReadBytes(base.Path() / "QPDATA2.MB"),
+          ReadBytes(base.Path() / "QPDATA2.PX")};
 }
 
 // The base table's .DB and .MB with the damage applied, in folder.
@@ -227,11 +268,7 @@ std::optional<TableError> FirstError(const fs::path& folder, bool* atOpen) {
 // (the same file, kind and reason), and the undamaged blocks before it
 // read as they are.
 TEST(ParadoxDamage, ThroughTheIndexEachDamageGivesTheSameErrorWhenItsBlockIsRead) {
-  ScratchFolder base;
-  MakeBaseTable(base.Path());
-  const std::string db = ReadBytes(base.Path() / "QPDATA2.db");
-  const std::string mb = ReadBytes(base.Path() / "QPDATA2.MB");
-  const std::string px = ReadBytes(base.Path() / "QPDATA2.PX");
+  const auto [db, mb, px] = BaseFiles();
   int late = 0;
   for (const auto& damage : Damages()) {
     SCOPED_TRACE(damage.what);
@@ -250,6 +287,113 @@ TEST(ParadoxDamage, ThroughTheIndexEachDamageGivesTheSameErrorWhenItsBlockIsRead
   }
   // The damages of the blocks themselves (links, record counts) come late.
   EXPECT_GE(late, 6);
+}
+
+// A damaged block whose header is sound is found out by its keys and
+// links wherever it is read: at opening when the table has no index, and
+// through the index when one of its rows is first read or searched, or
+// when the whole table is checked at once. None of its rows is handed out.
+TEST(ParadoxDamage, KeysOutOfOrderAreDamageWhereverTheirBlockIsRead) {
+  const auto [db, mb, px] = BaseFiles();
+  enum Reading { WithoutIndex, IndexRowByRow, IndexCheckedWhole };
+  for (const auto& damage : InBlockDamages()) {
+    for (Reading reading : {WithoutIndex, IndexRowByRow, IndexCheckedWhole}) {
+      SCOPED_TRACE(std::string(damage.what) + ", reading " + std::to_string(reading));
+      ScratchFolder folder;
+      WriteDamaged(folder.Path(), db, mb, damage);
+      if (reading != WithoutIndex) WriteBytes(folder.Path() / "QPDATA2.PX", px);
+      std::optional<TableError> error;
+      // Every row handed out is the horse of its place in key order.
+      auto expectRightHorse = [](const Row& row, int id) {
+        EXPECT_EQ(row.Text(0), IdText(id));
+        EXPECT_EQ(row.Text(1), "Horse" + std::to_string(id));
+      };
+      try {
+        auto table = Table::Open(folder.Path(), "QPDATA2.db");
+        EXPECT_NE(reading, WithoutIndex) << "opened";
+        if (reading == IndexCheckedWhole) table->CheckAllRows();
+        for (int id = 1; id <= 100; ++id) {
+          try {
+            expectRightHorse(table->RowAt(static_cast<std::size_t>(id - 1)), id);
+          } catch (const TableError& late) {
+            error = late;
+          }
+          try {
+            if (auto found = table->Find(IdText(id))) expectRightHorse(*found, id);
+          } catch (const TableError& late) {
+            error = late;
+          }
+        }
+        try {
+          EXPECT_FALSE(table->Find("ZZZZZZ"));
+        } catch (const TableError& late) {
+          error = late;
+        }
+      } catch (const TableError& atOpen) {
+        EXPECT_NE(reading, IndexRowByRow) << "refused at opening";
+        error = atOpen;
+      }
+      ASSERT_TRUE(error);
+      EXPECT_EQ(error->File(), folder.Path() / "QPDATA2.db");
+      EXPECT_EQ(error->Kind(), TableErrorKind::Damaged);
+      EXPECT_EQ(error->Reason(), damage.reason);
+    }
+  }
+}
+
+// Keys rise in the table's sort order. Under "ascii" that is the order of
+// their bytes; under a language driver's collation (such as "intl", which
+// puts "a1" before "B2") only what every collation agrees on is held
+// against them: digits among themselves and before letters, a text before
+// its continuations, no key twice.
+TEST(ParadoxDamage, KeysAreHeldToWhatTheTablesSortOrderSays) {
+  constexpr unsigned char kAscii = 0x00;
+  constexpr unsigned char kIntl = 0xB7;
+  const struct {
+    const char* what;
+    std::vector<std::string> keys;  // in the order the block holds them
+    unsigned char sortOrder;
+    bool damaged;
+  } cases[] = {
+      {"letters in byte order, ascii", {"B2", "a1", "c3"}, kAscii, false},
+      {"letters in case-blind order, ascii", {"a1", "B2", "c3"}, kAscii, true},
+      {"letters in case-blind order, intl", {"a1", "B2", "c3"}, kIntl, false},
+      {"accented letters, intl", {"e1", "\x82" "1", "f1"}, kIntl, false},
+      {"digits out of order, intl", {"000002", "000001", "000003"}, kIntl, true},
+      {"a digit after a letter, intl", {"A", "1"}, kIntl, true},
+      {"a text after its continuation, intl", {"AB", "A"}, kIntl, true},
+      {"the same key twice, intl", {"x1", "x1"}, kIntl, true},
+  };
+  const std::vector<Field> fields = {{"ID", FieldType::Alpha, 6}, {"NAME", FieldType::Alpha, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    std::vector<std::vector<Value>> rows;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) rows.push_back({"k" + std::to_string(i), "N" + std::to_string(i)});
+    Table::Create(folder.Path(), "T.DB", fields, 1, rows);
+    fs::remove(folder.Path() / "T.PX");
+    std::string db = ReadBytes(folder.Path() / "T.DB");
+    const std::size_t first = codec::U16(reinterpret_cast<const unsigned char*>(db.data()) + 2) + 6;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      std::string key = c.keys[i];
+      key.resize(6, '\0');
+      db.replace(first + i * 16, 6, key);
+    }
+    db[0x29] = static_cast<char>(c.sortOrder);
+    WriteBytes(folder.Path() / "T.DB", db);
+    try {
+      auto table = Table::Open(folder.Path(), "T.DB");
+      EXPECT_FALSE(c.damaged) << "opened";
+      for (std::size_t i = 0; i < c.keys.size(); ++i) {
+        EXPECT_EQ(table->RowAt(i).Text(1), "N" + std::to_string(i));
+        ASSERT_TRUE(table->Find(c.keys[i]));
+        EXPECT_EQ(table->Find(c.keys[i])->Index(), i);
+      }
+    } catch (const TableError& error) {
+      EXPECT_TRUE(c.damaged) << error.what();
+      EXPECT_EQ(error.Reason(), "keys fall out of order in block 1");
+    }
+  }
 }
 
 TEST(ParadoxDamage, ADamagedBlockLeavesTheBlocksBeforeItReadableAndFailsEveryLaterSearch) {
@@ -323,27 +467,53 @@ TEST(ParadoxDamage, ATableKeyedOnAMemoIsRefusedAtOpening) {
 }
 
 // A table file cut short in place under the open table (by another
-// program; the program's own writes replace files by renaming): the pages
-// past the new end read as zeros instead of ending the program, and the
-// table reports itself damaged.
-TEST(ParadoxDamage, AFileCutShortUnderTheOpenTableReadsAsDamaged) {
+// program; the program's own writes replace files by renaming): a read of
+// a page past the new end sees zeros instead of ending the program, and
+// from that read on the table is damaged: no row or search is handed out,
+// the blocks checked before the cut included. What is left of the file
+// reads as it is until then; a row handed out before stays readable.
+TEST(ParadoxDamage, AFileCutShortUnderTheOpenTableIsDamagedFromTheFirstLostRead) {
   ScratchFolder folder;
   MakeBaseTable(folder.Path());
   for (bool walk : {false, true}) {
     SCOPED_TRACE(walk ? "walked" : "by index");
     auto table = walk ? Table::OpenWalkingChain(folder.Path(), "QPDATA2.db") : Table::Open(folder.Path(), "QPDATA2.db");
-    const Row first = table->RowAt(0);
+    table->CheckAllRows();
     const Row last = table->RowAt(99);
     ASSERT_EQ(last.Text(1), "Horse100");
-    fs::resize_file(folder.Path() / "QPDATA2.db", kHeader);
-    EXPECT_EQ(last.Text(1), "");  // its page now reads as zeros
+    fs::resize_file(folder.Path() / "QPDATA2.db", kHeader + kBlock);  // the first block is left
+    EXPECT_EQ(table->RowAt(0).Text(1), "Horse1");
+    // (A walked table's search goes through keys all over the file.)
     if (!walk) {
-      EXPECT_THROW((void)table->RowAt(50), TableError);
+      EXPECT_EQ(table->Find("000002")->Text(1), "Horse2");
     }
-    (void)first.Text(1);
+    try {
+      (void)table->RowAt(99);
+      ADD_FAILURE() << "a row past the end was handed out";
+    } catch (const TableError& error) {
+      EXPECT_EQ(error.File(), folder.Path() / "QPDATA2.db");
+      EXPECT_EQ(error.Kind(), TableErrorKind::Damaged);
+      EXPECT_EQ(error.Reason(), "was cut short while it was open");
+    }
+    EXPECT_THROW((void)table->RowAt(0), TableError);
+    EXPECT_THROW((void)table->Find("000002"), TableError);
+    EXPECT_THROW((void)table->Find("000090"), TableError);
+    EXPECT_THROW(table->CheckAllRows(), TableError);
+    EXPECT_EQ(last.Text(1), "");  // its page now reads as zeros
     table.reset();
     MakeBaseTable(folder.Path());
   }
+}
+
+// A search that meets the lost page is found out at once, not only by the
+// next read.
+TEST(ParadoxDamage, ASearchIntoACutFileSaysSo) {
+  ScratchFolder folder;
+  MakeBaseTable(folder.Path());
+  auto table = Table::Open(folder.Path(), "QPDATA2.db");
+  ASSERT_EQ(table->Find("000090")->Text(1), "Horse90");
+  fs::resize_file(folder.Path() / "QPDATA2.db", kHeader + kBlock);
+  EXPECT_THROW((void)table->Find("000090"), TableError);
 }
 
 TEST(ParadoxDamage, MissingMemoFileIsNamedWhenAMemoNeedsIt) {

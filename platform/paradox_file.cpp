@@ -70,16 +70,19 @@ void WriteAll(int fd, std::string_view content, const fs::path& path) {
 //
 // Every mapping is registered in a fixed table that the SIGBUS handler reads
 // without locks. A bus error inside a registered mapping is a read past the
-// end of a file that shrank: the handler maps a page of zeros over the page
-// and lets the read go on. Any other bus error is left to the handler that
-// was there before (by default, the end of the program).
+// end of a file that shrank: the handler marks the mapping as having lost
+// pages, maps a page of zeros over the page and lets the read go on. Any
+// other bus error is left to the handler that was there before (by
+// default, the end of the program).
 namespace {
 
 constexpr std::size_t kGuardSlots = 256;
 struct GuardSlot {
   std::atomic<std::uintptr_t> begin{0};
   std::atomic<std::uintptr_t> end{0};
+  std::atomic<bool> lost{false};
 };
+static_assert(std::atomic<bool>::is_always_lock_free, "the bus error handler sets it");
 GuardSlot gGuards[kGuardSlots];
 struct sigaction gPreviousBusAction {};
 std::uintptr_t gPageSize = 4096;
@@ -87,9 +90,10 @@ std::uintptr_t gPageSize = 4096;
 void OnBusError(int signal, siginfo_t* info, void* context) {
   const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
   if (info->si_code > 0) {  // raised by a fault, not sent by another process
-    for (const auto& slot : gGuards) {
+    for (auto& slot : gGuards) {
       const std::uintptr_t begin = slot.begin.load(std::memory_order_acquire);
       if (begin == 0 || address < begin || address >= slot.end.load(std::memory_order_acquire)) continue;
+      slot.lost.store(true, std::memory_order_release);
       void* page = reinterpret_cast<void*>(address & ~(gPageSize - 1));
       if (::mmap(page, gPageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) return;
       break;
@@ -124,28 +128,27 @@ void InstallBusErrorGuard() {
 // since a slot's end is stored before its beginning makes it live.
 std::mutex gGuardLock;
 
-void GuardMapping(const void* data, std::size_t size) {
+// The slot now guarding the mapping, or -1 when every slot is taken (the
+// mapping then goes unguarded).
+int GuardMapping(const void* data, std::size_t size) {
   InstallBusErrorGuard();
   const auto begin = reinterpret_cast<std::uintptr_t>(data);
   const std::lock_guard<std::mutex> lock(gGuardLock);
-  for (auto& slot : gGuards) {
+  for (std::size_t i = 0; i < kGuardSlots; ++i) {
+    GuardSlot& slot = gGuards[i];
     if (slot.begin.load(std::memory_order_relaxed) != 0) continue;
+    slot.lost.store(false, std::memory_order_relaxed);
     slot.end.store(begin + size, std::memory_order_release);
     slot.begin.store(begin, std::memory_order_release);
-    return;
+    return static_cast<int>(i);
   }
-  // More mappings than slots: this one goes unguarded.
+  return -1;
 }
 
-void UnguardMapping(const void* data) {
-  const auto begin = reinterpret_cast<std::uintptr_t>(data);
+void UnguardMapping(int slot) {
+  if (slot < 0) return;
   const std::lock_guard<std::mutex> lock(gGuardLock);
-  for (auto& slot : gGuards) {
-    if (slot.begin.load(std::memory_order_relaxed) == begin) {
-      slot.begin.store(0, std::memory_order_release);
-      return;
-    }
-  }
+  gGuards[static_cast<std::size_t>(slot)].begin.store(0, std::memory_order_release);
 }
 
 }  // namespace
@@ -198,12 +201,16 @@ MappedFile::MappedFile(const fs::path& path) {
     }
     mapping_ = mapping;
     data_ = static_cast<const unsigned char*>(mapping);
-    GuardMapping(mapping_, size_);
+    guardSlot_ = GuardMapping(mapping_, size_);
   }
   descriptor_ = fd;
 }
 
 MappedFile::~MappedFile() { Release(); }
+
+bool MappedFile::LostPages() const {
+  return guardSlot_ >= 0 && gGuards[static_cast<std::size_t>(guardSlot_)].lost.load(std::memory_order_acquire);
+}
 
 void MappedFile::Advise(Access access) const {
   if (mapping_ == nullptr) return;
@@ -227,6 +234,7 @@ MappedFile::MappedFile(MappedFile&& other) noexcept
       size_(std::exchange(other.size_, 0)),
       mapping_(std::exchange(other.mapping_, nullptr)),
       descriptor_(std::exchange(other.descriptor_, -1)),
+      guardSlot_(std::exchange(other.guardSlot_, -1)),
       heapCopy_(std::exchange(other.heapCopy_, false)) {}
 
 MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
@@ -236,6 +244,7 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
     size_ = std::exchange(other.size_, 0);
     mapping_ = std::exchange(other.mapping_, nullptr);
     descriptor_ = std::exchange(other.descriptor_, -1);
+    guardSlot_ = std::exchange(other.guardSlot_, -1);
     heapCopy_ = std::exchange(other.heapCopy_, false);
   }
   return *this;
@@ -245,7 +254,7 @@ void MappedFile::Release() {
   if (heapCopy_) delete[] data_;
   heapCopy_ = false;
   if (mapping_ != nullptr) {
-    UnguardMapping(mapping_);
+    UnguardMapping(std::exchange(guardSlot_, -1));
     ::munmap(mapping_, size_);
   }
   mapping_ = nullptr;

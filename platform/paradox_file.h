@@ -19,8 +19,9 @@ namespace platform::paradox::detail {
 //
 // A file cut short in place by another program (a rename never does that)
 // would end the program with SIGBUS at the next read past its new end: the
-// mapped pages are guarded, and such a read sees a page of zeros instead,
-// which the reader's checks report as a damaged table.
+// mapped pages are guarded, such a read sees a page of zeros instead, and
+// the mapping remembers that it lost pages, so that the reader can report
+// the table damaged from then on.
 class MappedFile {
  public:
   MappedFile() = default;
@@ -45,6 +46,9 @@ class MappedFile {
   // Makes the pages of a range resident at once, for a walk about to read
   // them: one request instead of a page fault for each page.
   void Populate(std::size_t offset, std::size_t length) const;
+  // Whether a read met a page the file no longer has (see above). Any
+  // thread; once true, true for the mapping's life.
+  bool LostPages() const;
   bool Contains(std::size_t offset, std::size_t length) const {
     return offset <= size_ && length <= size_ - offset;
   }
@@ -55,6 +59,7 @@ class MappedFile {
   std::size_t size_ = 0;
   void* mapping_ = nullptr;
   int descriptor_ = -1;
+  int guardSlot_ = -1;     // of the guard watching the mapping; -1 when none
   bool heapCopy_ = false;  // only in fuzzing builds
 };
 

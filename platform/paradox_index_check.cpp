@@ -25,7 +25,7 @@ class IndexWalk {
     headerSize_ = codec::U16(h + 0x02);
     blockSize_ = static_cast<std::size_t>(h[0x05]) * 1024;
     entrySize_ = codec::U16(h);
-    for (int i = 0; i < table.layout.keyFieldCount; ++i) keySize_ += static_cast<std::size_t>(table.layout.fields[static_cast<std::size_t>(i)].size);
+    keySize_ = table.layout.keySize;
     if (codec::I16(h + 0x21) != table.layout.keyFieldCount) throw Fail("key field count differs from the table's");
     if (entrySize_ != keySize_ + 6) throw Fail("entry size does not fit the key");
     if (headerSize_ > index.Size() || blockSize_ == 0 || entrySize_ + kBlockHeaderSize > blockSize_) {

@@ -143,41 +143,111 @@ Layout ParseLayout(const unsigned char* d, std::size_t size, const fs::path& pat
   for (int i = 0; i < layout.keyFieldCount; ++i) {
     const Field& field = layout.fields[static_cast<std::size_t>(i)];
     if (IsBlob(field.type)) throw TableError(path, "is keyed on the blob field " + field.name);
+    layout.keySize += static_cast<std::size_t>(field.size);
   }
+  layout.keysSortAsBytes = d[0x29] == 0;
   return layout;
 }
 
 namespace {
 
-// Reads the block headers the walk follows. Through the mapping, each
-// header touched would pull its neighbouring pages into the program's
-// memory as well, so that walking a large table would hold all of it for a
-// moment; a plain read of the few header bytes from the mapped file leaves
-// the mapping untouched until a record is really read. The mapping stays
-// the fallback.
-class BlockHeaders {
- public:
-  BlockHeaders(const unsigned char* data, int descriptor) : data_(data), fd_(descriptor) {}
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-  // The caller has checked that the header lies inside the file.
-  void Read(std::size_t offset, unsigned char (&out)[kBlockHeaderSize]) const {
-    if (fd_ >= 0 &&
-        ::pread(fd_, out, kBlockHeaderSize, static_cast<off_t>(offset)) == static_cast<ssize_t>(kBlockHeaderSize)) {
-      return;
+// How two alpha texts (NUL-padded to size) compare under a collation we do
+// not know: -1 or 1 where every collation agrees, 0 for the same bytes,
+// and nullopt where the collations differ or we cannot tell.
+std::optional<int> CompareUnderAnyCollation(const unsigned char* a, const unsigned char* b, std::size_t size) {
+  std::size_t i = 0;
+  while (i < size && a[i] == b[i]) ++i;
+  if (i == size) return 0;
+  const unsigned char x = a[i];
+  const unsigned char y = b[i];
+  if (x == 0) return -1;  // a ends where b goes on
+  if (y == 0) return 1;
+  if (IsDigit(x) && IsDigit(y)) return x < y ? -1 : 1;
+  if (IsDigit(x) && IsAsciiLetter(y)) return -1;
+  if (IsAsciiLetter(x) && IsDigit(y)) return 1;
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool KeyMayFollow(const Layout& layout, const unsigned char* previous, const unsigned char* next) {
+  if (layout.keysSortAsBytes) return std::memcmp(previous, next, layout.keySize) < 0;
+  std::size_t offset = 0;
+  for (int i = 0; i < layout.keyFieldCount; ++i) {
+    const Field& field = layout.fields[static_cast<std::size_t>(i)];
+    const auto size = static_cast<std::size_t>(field.size);
+    std::optional<int> order;
+    if (field.type == FieldType::Alpha) {
+      order = CompareUnderAnyCollation(previous + offset, next + offset, size);
+    } else {
+      const int bytes = std::memcmp(previous + offset, next + offset, size);
+      order = bytes < 0 ? -1 : bytes > 0 ? 1 : 0;
     }
-    std::memcpy(out, data_ + offset, kBlockHeaderSize);
+    if (!order) return true;
+    if (*order != 0) return *order < 0;
+    offset += size;
+  }
+  return false;  // the same key twice
+}
+
+namespace {
+
+// Reads the bytes the walk checks: block headers and keys. Through the
+// mapping, each page touched would pull its neighbouring pages into the
+// program's memory as well, so that walking a large table would hold all
+// of it for a moment; a plain read from the mapped file leaves the mapping
+// untouched until a record is really read. The mapping stays the fallback.
+class WalkReads {
+ public:
+  WalkReads(const unsigned char* data, int descriptor) : data_(data), fd_(descriptor) {}
+
+  // The caller has checked that the bytes lie inside the file.
+  const unsigned char* Read(std::size_t offset, std::size_t length) {
+    buffer_.resize(length);
+    if (fd_ >= 0 && ::pread(fd_, buffer_.data(), length, static_cast<off_t>(offset)) == static_cast<ssize_t>(length)) {
+      return buffer_.data();
+    }
+    return data_ + offset;
   }
 
  private:
   const unsigned char* data_;
   int fd_;
+  std::vector<unsigned char> buffer_;
 };
+
+// A keyed table's block as the walk reaches it: it must link back to the
+// block before it in the chain, and its keys must rise from lastKey (the
+// key the blocks before it ended with, none for the first) through the
+// block, whose last key then becomes lastKey.
+void CheckKeyedBlock(WalkReads& reads, const Layout& layout, const fs::path& path, std::size_t block,
+                     std::size_t base, std::size_t inBlock, std::size_t back, std::size_t previous,
+                     std::vector<unsigned char>& lastKey) {
+  if (back != previous) {
+    throw TableError(path, "block " + std::to_string(block) + " does not link back to block " + std::to_string(previous));
+  }
+  if (inBlock == 0) return;
+  const auto recordSize = static_cast<std::size_t>(layout.recordSize);
+  const unsigned char* keys = reads.Read(base + kBlockHeaderSize, (inBlock - 1) * recordSize + layout.keySize);
+  for (std::size_t i = 0; i < inBlock; ++i) {
+    const unsigned char* key = keys + i * recordSize;
+    const unsigned char* before = i > 0 ? key - recordSize : lastKey.empty() ? nullptr : lastKey.data();
+    if (before != nullptr && !KeyMayFollow(layout, before, key)) {
+      throw TableError(path, "keys fall out of order in block " + std::to_string(block));
+    }
+  }
+  const unsigned char* last = keys + (inBlock - 1) * recordSize;
+  lastKey.assign(last, last + layout.keySize);
+}
 
 }  // namespace
 
 std::vector<std::uint32_t> WalkRecords(const unsigned char* d, std::size_t size, const Layout& layout,
                                        const fs::path& path, int descriptor) {
-  const BlockHeaders headers(d, descriptor);
+  WalkReads reads(d, descriptor);
   const auto headerSize = static_cast<std::size_t>(layout.headerSize);
   const auto blockSize = static_cast<std::size_t>(layout.blockSize);
   const auto recordSize = static_cast<std::size_t>(layout.recordSize);
@@ -192,6 +262,9 @@ std::vector<std::uint32_t> WalkRecords(const unsigned char* d, std::size_t size,
   std::vector<std::uint32_t> records;
   records.reserve(expected);
   std::vector<bool> visited(blocksInFile + 1, false);
+  const bool keyed = layout.keyFieldCount > 0;
+  std::vector<unsigned char> lastKey;  // of the blocks walked so far
+  std::size_t previous = 0;
   std::size_t block = U16(d + 0x0E);
   // A chain can be no longer than the blocks in the file, and each block is
   // visited once: a loop is caught by the visited marks.
@@ -205,9 +278,9 @@ std::vector<std::uint32_t> WalkRecords(const unsigned char* d, std::size_t size,
     if (base + kBlockHeaderSize > size) {
       throw TableError(path, "block " + std::to_string(block) + " lies past the end of the file");
     }
-    unsigned char blockHeader[kBlockHeaderSize];
-    headers.Read(base, blockHeader);
+    const unsigned char* blockHeader = reads.Read(base, kBlockHeaderSize);
     const std::size_t next = U16(blockHeader);
+    const std::size_t back = U16(blockHeader + 2);
     const int lastOffset = I16(blockHeader + 4);
     std::size_t inBlock = 0;
     if (lastOffset != -static_cast<int>(recordSize)) {
@@ -223,9 +296,11 @@ std::vector<std::uint32_t> WalkRecords(const unsigned char* d, std::size_t size,
     if (records.size() + inBlock > expected) {
       throw TableError(path, "blocks hold more records than the header's " + std::to_string(expected));
     }
+    if (keyed) CheckKeyedBlock(reads, layout, path, block, base, inBlock, back, previous, lastKey);
     for (std::size_t i = 0; i < inBlock; ++i) {
       records.push_back(static_cast<std::uint32_t>(base + kBlockHeaderSize + i * recordSize));
     }
+    previous = block;
     block = next;
   }
   if (records.size() != expected) {
@@ -242,12 +317,6 @@ namespace {
 // when taken as unsigned.
 std::size_t IndexNumber(const unsigned char* p) { return static_cast<std::size_t>(((p[0] << 8) | p[1]) ^ 0x8000); }
 
-std::size_t KeySize(const Layout& layout) {
-  std::size_t size = 0;
-  for (int i = 0; i < layout.keyFieldCount; ++i) size += static_cast<std::size_t>(layout.fields[static_cast<std::size_t>(i)].size);
-  return size;
-}
-
 std::string_view FirstKeyText(const Layout& layout, std::string_view key) {
   return AlphaView(reinterpret_cast<const unsigned char*>(key.data()), layout.fields.front().size);
 }
@@ -258,7 +327,7 @@ std::string_view FirstKeyText(const Layout& layout, std::string_view key) {
 class IndexLeaves {
  public:
   IndexLeaves(const MappedFile& index, std::size_t dataSize, const Layout& layout)
-      : h_(index.Data()), size_(index.Size()), layout_(layout), keySize_(KeySize(layout)) {
+      : h_(index.Data()), size_(index.Size()), layout_(layout), keySize_(layout.keySize) {
     dataBlocks_ = (dataSize - static_cast<std::size_t>(layout.headerSize) + static_cast<std::size_t>(layout.blockSize) - 1) /
                   static_cast<std::size_t>(layout.blockSize);
     dataSize_ = dataSize;
@@ -437,6 +506,7 @@ void TableFile::CheckBlock(std::size_t entry) const {
   }
   if (sound && !last) sound = previous < FirstKeyText(layout, index.Key(entry + 1));
   if (!sound) {
+    ThrowIfCut();  // the block's pages are gone, not damaged in the file
     WalkLate();
     return;
   }
@@ -462,26 +532,51 @@ void TableFile::ThrowIfWalkFailed() const {
   if (lateWalk.load(std::memory_order_acquire) == WalkFailed) throw *lateError;
 }
 
+void TableFile::ThrowIfCut() const {
+  if (data.LostPages()) throw TableError(path, "was cut short while it was open");
+}
+
+void TableFile::ThrowIfCut(std::uint32_t record) const {
+  const volatile unsigned char* last = At(record) + layout.recordSize - 1;
+  (void)*last;
+  ThrowIfCut();
+}
+
 const std::vector<std::uint32_t>& TableFile::AllRecords() const {
+  ThrowIfCut();
   ThrowIfWalkFailed();
   if (ByIndex()) {
     for (std::size_t entry = 0; entry < index.blocks.size() && ByIndex(); ++entry) CheckBlock(entry);
   }
+  ThrowIfCut();
   return Current();
 }
 
 std::uint32_t TableFile::CheckedRecord(std::size_t row) const {
+  ThrowIfCut();
   ThrowIfWalkFailed();
+  std::uint32_t offset = records[row];
   if (ByIndex()) {
-    const std::uint32_t offset = records[row];
     const std::size_t block = (offset - static_cast<std::size_t>(layout.headerSize)) / static_cast<std::size_t>(layout.blockSize) + 1;
     CheckBlock(blockEntry[block]);
-    if (ByIndex()) return offset;
   }
-  return Current()[row];
+  if (!ByIndex()) offset = Current()[row];
+  ThrowIfCut(offset);
+  return offset;
 }
 
 std::optional<std::pair<std::size_t, std::uint32_t>> TableFile::FindKey(std::string_view key) const {
+  ThrowIfCut();
+  auto found = SearchKey(key);
+  if (found) {
+    ThrowIfCut(found->second);
+  } else {
+    ThrowIfCut();  // the search may have met a lost page
+  }
+  return found;
+}
+
+std::optional<std::pair<std::size_t, std::uint32_t>> TableFile::SearchKey(std::string_view key) const {
   ThrowIfWalkFailed();
   if (ByIndex()) {
     // The block whose entry is the last one not above the key holds it if

@@ -41,6 +41,11 @@ struct Layout {
   int version = 0;           // 3 = 3.0 ... 0x0C = 7
   int codePage = 0;          // 0 when the header has none (Paradox 3.x)
   int keyFieldCount = 0;
+  std::size_t keySize = 0;       // bytes of the key fields, which lead the record
+  // The key order is the order of the keys' bytes: the table's sort order
+  // is "ascii". Under any other sort order (a language driver's collation)
+  // only part of the order of alpha keys is known (see KeyMayFollow).
+  bool keysSortAsBytes = true;
   std::int32_t recordCount = 0;
   std::int32_t nextAutoIncrement = 0;
   std::vector<Field> fields;
@@ -52,10 +57,20 @@ struct Layout {
 // naming path.
 Layout ParseLayout(const unsigned char* data, std::size_t size, const std::filesystem::path& path);
 
+// Whether a key (keySize bytes, as in the record) may follow another in a
+// keyed table: false when the table's order puts it first or makes it the
+// same key. Every field type sorts by its bytes; alpha fields under a
+// sort order other than "ascii" are judged only where every collation
+// agrees (digits among themselves, digits before ASCII letters, a text
+// before its longer continuations), and may follow anywhere else.
+bool KeyMayFollow(const Layout& layout, const unsigned char* previous, const unsigned char* next);
+
 // Offsets in the file of every record, following the block chain from the
-// first block (key order for keyed tables). Block headers are read through
-// descriptor when it is not -1 (so that the walk does not hold the pages it
-// passes), else from data.
+// first block (key order for keyed tables). A keyed table's blocks are
+// checked as the format allows: each links back to the block before it,
+// and the keys rise through each block and from one block to the next.
+// Block headers and keys are read through descriptor when it is not -1
+// (so that the walk does not hold the pages it passes), else from data.
 std::vector<std::uint32_t> WalkRecords(const unsigned char* data, std::size_t size, const Layout& layout,
                                        const std::filesystem::path& path, int descriptor = -1);
 
@@ -94,6 +109,10 @@ std::optional<BlockIndex> BlocksFromIndex(const MappedFile& index, const unsigne
 // match makes the table walk its whole chain at that moment, with the
 // checks and messages of a walk at opening: a damaged table fails there,
 // a sound one whose index is stale goes on with the walk's records.
+//
+// A table whose file was cut short under its mapping (by another program)
+// is damaged from the first read that met a lost page: every later row and
+// search throws. Rows handed out before keep reading what their pages hold.
 struct TableFile {
   TableFile() = default;
   TableFile(const TableFile&) = delete;
@@ -136,9 +155,16 @@ struct TableFile {
   }
   bool ByIndex() const { return !index.blocks.empty() && lateWalk.load(std::memory_order_acquire) == NotWalked; }
   void ThrowIfWalkFailed() const;
+  // Throws once the file has lost pages; the second form reads the
+  // record's last byte first, so that a record past the file's new end is
+  // found out before it is handed out (a cut takes the end of a file, so
+  // the last byte goes whenever any byte of the record does).
+  void ThrowIfCut() const;
+  void ThrowIfCut(std::uint32_t record) const;
   void CheckBlock(std::size_t entry) const;
   void NoteFirstRead(std::size_t entry, std::size_t base) const;
   void WalkLate() const;
+  std::optional<std::pair<std::size_t, std::uint32_t>> SearchKey(std::string_view key) const;
   std::optional<std::pair<std::size_t, std::uint32_t>> FindInOrder(std::string_view key) const;
 
   // The walk made when a block did not match its index entry: its records,

@@ -17,7 +17,10 @@
 // Every offset, length and count read from a file is checked against the
 // file before use; a damaged file gives a TableError naming it, when it is
 // opened or, for a data block that was not read at opening, when one of
-// the block's rows is first found.
+// the block's rows is first found. A keyed table's blocks must hold their
+// keys in order. A file cut short in place under the open table (by
+// another program) fails every row and search from the first read that
+// meets a page it lost.
 #pragma once
 
 #include <cstdint>

@@ -69,12 +69,29 @@ inline std::vector<Field> DataFields() {
           {"COMMENT_SYOUSAI", FieldType::Memo, 1 + 10}};
 }
 
+// Whether the keys of a table's rows must rise as bytes: a keyed table
+// whose header gives the sort order "ascii" (byte 0x29 zero).
+inline bool KeysRiseAsBytes(const std::filesystem::path& file, const Table& table) {
+  std::ifstream in(file, std::ios::binary);
+  char header[0x2A] = {};
+  return table.KeyFieldCount() > 0 && in.read(header, sizeof header) && header[0x29] == 0;
+}
+
+// The key fields' bytes of a row.
+inline std::string KeyBytes(const Table& table, const Row& row) {
+  std::string key;
+  for (int field = 0; field < table.KeyFieldCount(); ++field) key += row.Raw(field);
+  return key;
+}
+
 // Reads every row of a table through both ways of finding its records,
 // the primary index and the walk of the whole block chain, and requires the
 // same answer: where the walk opens the table, the index gives the same
 // records at the same places and finds the same rows by key; where the walk
 // refuses it, the index refuses it too, at opening or at the latest when
-// every row has been read. Tables of more rows than limit are left alone.
+// every row has been read. Neither hands out a row from keys out of order:
+// in a table sorted as bytes, each row's key is above the one before.
+// Tables of more rows than limit are left alone.
 inline void CompareRecordSources(const std::filesystem::path& folder, const std::string& name,
                                  std::size_t limit = 2000) {
   std::unique_ptr<Table> walked;
@@ -92,10 +109,23 @@ inline void CompareRecordSources(const std::filesystem::path& folder, const std:
   if (walked && walked->RowCount() != indexed->RowCount()) throw std::logic_error("row counts differ");
   if (indexed->RowCount() > limit) return;
   const int fields = static_cast<int>(indexed->Fields().size());
+  const bool ordered = KeysRiseAsBytes(folder / name, *indexed);
+  auto expectAbove = [&](std::string& previous, const Table& table, const Row& row) {
+    if (!ordered) return;
+    std::string key = KeyBytes(table, row);
+    if (row.Index() > 0 && !(previous < key)) throw std::logic_error("a row was handed out from keys out of order");
+    previous = std::move(key);
+  };
+  std::string indexedKey;
+  std::string walkedKey;
+  if (walked) {
+    for (std::size_t i = 0; i < walked->RowCount(); ++i) expectAbove(walkedKey, *walked, walked->RowAt(i));
+  }
   std::size_t index = 0;
   try {
     for (; index < indexed->RowCount(); ++index) {
       Row row = indexed->RowAt(index);
+      expectAbove(indexedKey, *indexed, row);
       if (!walked) continue;
       Row expected = walked->RowAt(index);
       for (int field = 0; field < fields; ++field) {

@@ -28,7 +28,7 @@ cmake --build "$threaded_dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)
 no_randomisation=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then no_randomisation=(setarch "$(uname -m)" -R); fi
 (cd "$threaded_dir" && TSAN_OPTIONS="halt_on_error=1" "${no_randomisation[@]}" ctest --output-on-failure \
-  --parallel "$(nproc)" --timeout 600 -L '^engine_tests$' -R 'Rebuild(Workers|Threads)Test')
+  --parallel "$(nproc)" --timeout 600 -L '^engine_tests$' -R 'Rebuild(Workers|Threads|Damage)Test')
 
 BUILD_DIR=$build_dir "$root/scripts/build.sh" -DMAREBOOK_BUILD_TESTS=ON
 cd "$build_dir"

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,8 +22,10 @@ namespace ruletest {
 class PedigreeFolder : public database::DbNotifier {
  public:
   // (id, sire, dam); every horse is named "H<id>"; IDs from 900000 are
-  // the user's horses.
-  explicit PedigreeFolder(const std::vector<std::array<int, 3>>& horses) {
+  // the user's horses. beforeOpening may change the folder's files before
+  // the database form opens them (to damage one, say).
+  explicit PedigreeFolder(const std::vector<std::array<int, 3>>& horses,
+                          const std::function<void(const std::filesystem::path&)>& beforeOpening = {}) {
     std::string pattern = (std::filesystem::temp_directory_path() / "marebook-rules-XXXXXX").string();
     path_ = ::mkdtemp(pattern.data());
     using platform::paradox::Field;
@@ -44,6 +47,7 @@ class PedigreeFolder : public database::DbNotifier {
     Table::Create(path_, "QPDATA.db", {{"ID", FieldType::Alpha, 6}, {"SPEED", FieldType::Alpha, 4}}, 1, Data(horses));
     Table::Create(path_, "QPDATA2.db", {{"ID", FieldType::Alpha, 6}, {"SPEED", FieldType::Alpha, 4}}, 1, {});
     Table::Create(path_, "NewData.db", {{"QPID", FieldType::Alpha, 6}}, 1, {});
+    if (beforeOpening) beforeOpening(path_);
     db_ = std::make_unique<database::TDbF>(path_, *this);
   }
   ~PedigreeFolder() override {

@@ -8,9 +8,15 @@
 //
 //   EVAL_DATA.dat: 300000 horses in 24.8 s (82.7 us a horse), 8 workers
 //
+// or that the file was left as it was (rules that cannot be used, damaged
+// tables, a file that cannot be written):
+//
+//   EVAL_DATA.dat: not written
+//
 // N defaults to what the program uses (MAREBOOK_REBUILD_WORKERS, else the
 // processor cores). Messages the program would show in a box go to
 // standard error; any of them makes the exit status 1.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -31,7 +37,7 @@ class Messages : public database::DbNotifier, public engine::EvalNotifier {
     std::cerr << "eval_rebuild: " << platform::Cp932ToUtf8(text) << '\n';
     failed = true;
   }
-  bool failed = false;
+  std::atomic<bool> failed = false;  // a rebuild's worker may report damage
 };
 
 class Counter : public engine::RebuildObserver {
@@ -81,8 +87,12 @@ int main(int argc, char** argv) {
       const auto start = std::chrono::steady_clock::now();
       driver.Rebuild(userHorses, counter);
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      std::printf("%s: %d horses in %.1f s", userHorses ? "EVAL_DATA2.dat" : "EVAL_DATA.dat", counter.horses,
-                  seconds);
+      const char* name = userHorses ? "EVAL_DATA2.dat" : "EVAL_DATA.dat";
+      if (!driver.RebuildWritten()) {
+        std::printf("%s: not written\n", name);
+        continue;
+      }
+      std::printf("%s: %d horses in %.1f s", name, counter.horses, seconds);
       if (counter.horses > 0) std::printf(" (%.1f us a horse)", seconds * 1e6 / counter.horses);
       const int used = driver.RebuildWorkersUsed();
       std::printf(", %d worker%s\n", used, used == 1 ? "" : "s");

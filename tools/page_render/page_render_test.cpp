@@ -250,6 +250,38 @@ TEST_F(PageRenderTest, DrawsTheEvaluationSheetOfASampleHorse) {
   EXPECT_EQ(RenderWith({"--kind", "eval-sheet", "--id", std::to_string(id), "--out", Out("sheet.html").string()}), 1);
 }
 
+// A data table whose block holding the horse is damaged inside (its key
+// overwritten): the damage is said, and the page, drawn without the
+// table's rows, ends with exit code 1.
+TEST_F(PageRenderTest, ADamagedTableIsSaidAndEndsWithExitCode1) {
+  const int id = EvaluatedHorse(*folder_);
+  ASSERT_NE(id, 0);
+  const fs::path damaged = folder_->string() + "_damaged";
+  fs::remove_all(damaged);
+  fs::copy(*folder_, damaged, fs::copy_options::recursive);
+  std::string data;
+  {
+    std::ifstream in(damaged / "QPDATA.db", std::ios::binary);
+    data.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  auto u16 = [&](std::size_t at) { return static_cast<std::size_t>(static_cast<unsigned char>(data[at]) |
+                                                                     static_cast<unsigned char>(data[at + 1]) << 8); };
+  const std::size_t recordSize = u16(0), headerSize = u16(2), blockSize = static_cast<unsigned char>(data[5]) * 1024u;
+  const std::size_t key = data.find(platform::IdText(id), headerSize);
+  ASSERT_NE(key, std::string::npos);
+  ASSERT_EQ(((key - headerSize) % blockSize - 6) % recordSize, 0u);  // a record's first field
+  data.replace(key, 6, "ZZZZZZ");
+  std::ofstream(damaged / "QPDATA.db", std::ios::binary | std::ios::trunc) << data;
+  std::string error;
+  const auto request = ParseArguments({damaged.string(), "--kind", "eval-sheet", "--id", std::to_string(id), "--out",
+                                       (damaged / "sheet.png").string()},
+                                      error);
+  ASSERT_TRUE(request) << error;
+  EXPECT_EQ(Render(*request, errors), 1);
+  EXPECT_NE(errors.str().find("ファイルが壊れています。"), std::string::npos) << errors.str();
+  fs::remove_all(damaged);
+}
+
 TEST_F(PageRenderTest, DrawsAPageOfThePickUpList) {
   ASSERT_EQ(RenderWith({"--kind", "pick-up", "--ids", "100,101,102,103,104,105,106,107,108,109,110,111", "--out",
                         Out("list.png").string(), "--page", "2"}),

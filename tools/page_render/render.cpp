@@ -240,15 +240,19 @@ int Render(const RenderRequest& request, std::ostream& errors) {
   PageContext context{*db, settings, request.folder, request.id, request.ids};
   try {
     const std::unique_ptr<RenderedPage> page = kind->make(context, *kind);
-    if (!request.printer.empty() || extension == ".pdf")
-      return RenderPrint(request, *kind, page->Source(), settings, messages);
-    if (extension == ".png") return RenderPng(request, *kind, page->Source(), errors);
-    const std::optional<std::string> html = page->Html();
-    if (!html) {
+    int status = 0;
+    if (!request.printer.empty() || extension == ".pdf") {
+      status = RenderPrint(request, *kind, page->Source(), settings, messages);
+    } else if (extension == ".png") {
+      status = RenderPng(request, *kind, page->Source(), errors);
+    } else if (const std::optional<std::string> html = page->Html()) {
+      status = WriteFile(request.out, *html, errors) ? 0 : 1;
+    } else {
       errors << "page_render: " << kind->name << " has no HTML export\n";
       return 1;
     }
-    return WriteFile(request.out, *html, errors) ? 0 : 1;
+    // A damaged table was said on the error stream; the page lacks its rows.
+    return db->LateDamageFound() ? 1 : status;
   } catch (const std::exception& error) {
     errors << "page_render: " << platform::Cp932ToUtf8(error.what()) << '\n';
     return 1;
