@@ -64,6 +64,28 @@ class QtPrinterTest : public ::testing::Test {
     return printer.EndDoc();
   }
 
+  // Letter with 12-point margins at 300 dpi: the page starts 50 pixels in.
+  void UseLetterAt300Dpi() {
+    printer.Device().setPageSize(QPageSize(QPageSize::Letter));
+    printer.Device().setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Point);
+    printer.Device().setResolution(300);
+  }
+
+  // The page's first 200 × 200 pixels of the PDF written, as poppler
+  // rasterises them at 300 dpi; a null image when that could not be done.
+  QImage PageCorner() const {
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    EXPECT_FALSE(pdftoppm.isEmpty()) << "pdftoppm (poppler-utils) is not installed";
+    QProcess raster;
+    raster.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-x"), QStringLiteral("50"),
+                            QStringLiteral("-y"), QStringLiteral("50"), QStringLiteral("-W"), QStringLiteral("200"),
+                            QStringLiteral("-H"), QStringLiteral("200"), QStringLiteral("-png"),
+                            QStringLiteral("-singlefile"), QString::fromStdString((folder / "page.pdf").string()),
+                            QString::fromStdString((folder / "sheet").string())});
+    if (!raster.waitForFinished(60000)) return QImage();
+    return QImage(QString::fromStdString((folder / "sheet.png").string()));
+  }
+
   QApplication& application = TestApplication();  // before the printer
   fs::path folder;
   QtPrinter printer;
@@ -155,12 +177,7 @@ TEST_F(QtPrinterTest, OneDocumentAtATime) {
 // left out (AND), and the 12-pixel reduction's shading as black at an
 // opacity over the cell's colour, as darkening it in place would.
 TEST_F(QtPrinterTest, MarksAndShadesLieOverThePageOnPaper) {
-  const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-  ASSERT_FALSE(pdftoppm.isEmpty()) << "pdftoppm (poppler-utils) is not installed";
-  // Letter with 12-point margins at 300 dpi: the page starts 50 pixels in.
-  printer.Device().setPageSize(QPageSize(QPageSize::Letter));
-  printer.Device().setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Point);
-  printer.Device().setResolution(300);
+  UseLetterAt300Dpi();
   constexpr Colour kCell = 0xCCCCFF;
   Bitmap mark(16, 16);
   for (int i = 0; i < 16; ++i) mark.SetPixel(i, i, kBlack);
@@ -174,14 +191,7 @@ TEST_F(QtPrinterTest, MarksAndShadesLieOverThePageOnPaper) {
   canvas.StretchDraw({100, 100, 164, 164}, mark);
   ASSERT_TRUE(printer.EndDoc()) << printer.Error();
 
-  QProcess raster;
-  raster.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-x"), QStringLiteral("50"),
-                          QStringLiteral("-y"), QStringLiteral("50"), QStringLiteral("-W"), QStringLiteral("200"),
-                          QStringLiteral("-H"), QStringLiteral("200"), QStringLiteral("-png"),
-                          QStringLiteral("-singlefile"), QString::fromStdString((folder / "page.pdf").string()),
-                          QString::fromStdString((folder / "sheet").string())});
-  ASSERT_TRUE(raster.waitForFinished(60000));
-  const QImage sheet(QString::fromStdString((folder / "sheet.png").string()));
+  const QImage sheet = PageCorner();
   ASSERT_EQ(sheet.size(), QSize(200, 200));
   auto near = [&sheet](int x, int y, int red, int green, int blue) {
     const QRgb pixel = sheet.pixel(x, y);
@@ -197,11 +207,7 @@ TEST_F(QtPrinterTest, MarksAndShadesLieOverThePageOnPaper) {
 // A grey-scale job is grey on a PDF file too: fills, texts and pictures
 // (a coloured mark) all come out with equal red, green and blue.
 TEST_F(QtPrinterTest, AGreyScaleJobIsGreyInTheFile) {
-  const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-  ASSERT_FALSE(pdftoppm.isEmpty()) << "pdftoppm (poppler-utils) is not installed";
-  printer.Device().setPageSize(QPageSize(QPageSize::Letter));
-  printer.Device().setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Point);
-  printer.Device().setResolution(300);
+  UseLetterAt300Dpi();
   printer.Device().setColorMode(QPrinter::GrayScale);
   Bitmap mark(16, 16);
   for (int y = 0; y < 16; ++y)
@@ -217,14 +223,7 @@ TEST_F(QtPrinterTest, AGreyScaleJobIsGreyInTheFile) {
   canvas.StretchDraw({100, 110, 164, 174}, mark);
   ASSERT_TRUE(printer.EndDoc()) << printer.Error();
 
-  QProcess raster;
-  raster.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-x"), QStringLiteral("50"),
-                          QStringLiteral("-y"), QStringLiteral("50"), QStringLiteral("-W"), QStringLiteral("200"),
-                          QStringLiteral("-H"), QStringLiteral("200"), QStringLiteral("-png"),
-                          QStringLiteral("-singlefile"), QString::fromStdString((folder / "page.pdf").string()),
-                          QString::fromStdString((folder / "sheet").string())});
-  ASSERT_TRUE(raster.waitForFinished(60000));
-  const QImage sheet(QString::fromStdString((folder / "sheet.png").string()));
+  const QImage sheet = PageCorner();
   ASSERT_EQ(sheet.size(), QSize(200, 200));
   int inked = 0;
   for (int y = 0; y < sheet.height(); ++y) {
