@@ -119,7 +119,8 @@ bool EvalProgressWindow::DeferWhileRebuilding(std::function<void()> action) {
 
 void EvalProgressWindow::Timer1Timer() {
   Timer1.stop();
-  driver_.Rebuild(false, *this);
+  // One run: tables found damaged in either rebuild keep both files.
+  driver_.Rebuild(false, *this, engine::RebuildCommit::WithNext);
   driver_.Rebuild(true, *this);
   hide();
   // A close asked for meanwhile, carried out now that nothing runs.

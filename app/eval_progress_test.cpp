@@ -190,6 +190,22 @@ TEST_F(EvalProgressTest, StepsAsideForAnotherBoxButNotForItsOwn) {
   EXPECT_FALSE(window.isVisible());
 }
 
+// Damage first met among the user's horses, when the shipped file has been
+// rebuilt whole: the start-up run keeps both files, with one box.
+TEST_F(EvalProgressTest, ADamagedTableMetInTheUserHorsesKeepsBothFiles) {
+  rules.duringRun = [&](int horseId) {
+    if (horseId == 900100) horses.damaged = true;
+  };
+  window.show();
+  window.Timer1Timer();
+  EXPECT_EQ(ReadBytes(folder.Path() / "EVAL_DATA.dat"), "old");
+  EXPECT_EQ(ReadBytes(folder.Path() / "EVAL_DATA2.dat"), "old");
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, engine::TEvalF::TablesDamagedNotice());
+  EXPECT_EQ(Text(window.Label1), Sjis("評価中 (3/3)"));
+  EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(EvalProgressTest, RebuildMessagesAreShownInBoxes) {
   std::filesystem::remove(folder.Path() / "Rule.kb");
   window.Timer1Timer();

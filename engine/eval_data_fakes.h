@@ -224,6 +224,7 @@ class FailingOutput : public EvalDataOutput {
     left_ -= bytes.size();
     return inner_->Write(bytes);
   }
+  bool Sync() override { return inner_->Sync(); }
   bool Commit() override { return inner_->Commit(); }
 
  private:

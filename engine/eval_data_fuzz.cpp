@@ -38,6 +38,7 @@ class MemoryOutput : public engine::EvalDataOutput {
     written_.append(bytes);
     return true;
   }
+  bool Sync() override { return true; }
   bool Commit() override { return true; }
 
  private:

@@ -24,6 +24,11 @@ class AsideFile final : public EvalDataOutput {
     return buffer_.size() < kBufferSize || Flush();
   }
 
+  bool Sync() override {
+    int error = 0;
+    return side_.IsOpen() && !failed_ && Flush() && side_.Flush(error);
+  }
+
   bool Commit() override {
     int error = 0;
     return side_.IsOpen() && !failed_ && Flush() && side_.Commit(error);
@@ -32,7 +37,8 @@ class AsideFile final : public EvalDataOutput {
  private:
   static constexpr std::size_t kBufferSize = 1 << 16;
 
-  // Once a write has failed the file has a gap, and it is never committed.
+  // Hands the collected writes to the file. Once a write has failed the
+  // file has a gap, and it is never committed.
   bool Flush() {
     int error = 0;
     if (!side_.Write(buffer_, error)) failed_ = true;

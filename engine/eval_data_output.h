@@ -20,6 +20,11 @@ class EvalDataOutput {
   virtual ~EvalDataOutput() = default;
   // Appends bytes; false when they could not all be written.
   virtual bool Write(std::string_view bytes) = 0;
+  // Puts what was written on the disk, so that a Commit after it only has
+  // to rename (a file that waits to be committed together with another
+  // waits synced); false when it could not, and the output is then never
+  // committed.
+  virtual bool Sync() = 0;
   // Puts the written content in place of the target; false when it could
   // not, and the target is then as it was.
   virtual bool Commit() = 0;

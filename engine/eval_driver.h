@@ -19,10 +19,12 @@
 // only one that talks to the observer.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -97,6 +99,18 @@ class EvalNotifier {
   virtual void ShowMessage(const std::string& text) = 0;
 };
 
+// When a rebuilt file takes its place.
+enum class RebuildCommit {
+  // As its rebuild ends.
+  Alone,
+  // Once the next rebuild has ended: the two files are one run, so tables
+  // found damaged in either keep both as they were. The file waits synced,
+  // without a name where the file system allows it; it goes without
+  // replacing anything when that rebuild meets damage, or when no rebuild
+  // follows before the driver goes.
+  WithNext,
+};
+
 class TEvalF {
  public:
   static constexpr std::size_t CacheCapacity = 101;
@@ -133,10 +147,15 @@ class TEvalF {
   // file is the same for any number of workers. An interrupted rebuild
   // keeps the records written so far: the horses the progress counted. A
   // rebuild that finds the tables damaged, before or while it runs, stops
-  // and leaves the file as it was (TablesDamagedNotice, once a run).
-  void Rebuild(bool userHorses, RebuildObserver& observer);
-  // Whether the last rebuild replaced its file.
-  bool RebuildWritten() const { return rebuildWritten_; }
+  // and leaves the file as it was (TablesDamagedNotice, once a run), and so
+  // does the file an earlier rebuild left waiting for this one. The window
+  // and the command rebuild both files as one run: "EVAL_DATA.dat" with
+  // RebuildCommit::WithNext, then "EVAL_DATA2.dat".
+  void Rebuild(bool userHorses, RebuildObserver& observer, RebuildCommit commit = RebuildCommit::Alone);
+  // Whether the last rebuild of the user's file (userHorses) or of the
+  // shipped one replaced it; a file that waited for the next rebuild, once
+  // that one has put it in place.
+  bool RebuildWritten(bool userHorses) const { return rebuildWritten_[userHorses ? 1 : 0]; }
   // Asks the running rebuild to stop after the horse it is writing; its
   // workers finish the horse each is on and are gone when Rebuild returns.
   void RequestInterrupt() { Interrupted = true; }
@@ -180,7 +199,20 @@ class TEvalF {
   bool OpenFiles();
   bool RulesReady(std::string& failure);
   static std::string RulesCannotCompile();  // "ルールの初期化に失敗しました。"
-  void RebuildFile(bool userHorses, RebuildObserver& observer);
+  // A rebuilt file, synced, that has not taken its place yet.
+  struct RebuiltFile {
+    bool UserHorses = false;
+    std::unique_ptr<EvalDataOutput> Output;
+  };
+  // The rebuilt file; none when the rebuild wrote nothing (the reason
+  // shown already).
+  std::optional<RebuiltFile> RebuildFile(bool userHorses, RebuildObserver& observer);
+  // Puts the files in place in their order, unless the tables were found
+  // damaged: then they go, replacing nothing.
+  void PlaceRebuiltFiles(std::vector<RebuiltFile> files, RebuildObserver& observer);
+  // Whether the tables have turned out damaged; the first time, the
+  // observer is told.
+  bool DamageMet(RebuildObserver& observer);
   static bool AppendRecord(EvalDataOutput& output, bool userHorses, const EvalDataRecord& record,
                            std::size_t& written);
   void RunRules(int horseId, std::string_view name, ResultSlots& out);
@@ -206,7 +238,8 @@ class TEvalF {
   bool userFileFailShown_ = false;
   bool rulesFailed_ = false;
   bool damageShown_ = false;
-  bool rebuildWritten_ = false;
+  std::array<bool, 2> rebuildWritten_{};  // the shipped file, the user's
+  std::optional<RebuiltFile> waitingFile_;  // for the next rebuild to place
   bool releaseAfterRebuild_ = false;
   std::vector<int> clearsAfterRebuild_;
   int rebuildWorkers_ = DefaultRebuildWorkers();

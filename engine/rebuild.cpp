@@ -77,16 +77,58 @@ std::string TEvalF::CannotOpenForWriting(const std::filesystem::path& file) {
 std::string TEvalF::CannotWrite(const std::filesystem::path& file) { return FileMessage(file, kCannotWriteSuffix); }
 std::string TEvalF::TablesDamagedNotice() { return platform::Sjis(kTablesDamaged); }
 
-void TEvalF::Rebuild(bool userHorses, RebuildObserver& observer) {
+void TEvalF::Rebuild(bool userHorses, RebuildObserver& observer, RebuildCommit commit) {
   // The window lets messages through after each horse; a second rebuild or
   // an evaluation asked for then must not touch the rules or the files.
   if (rebuilding_ || busy_) return;
+  rebuildWritten_[userHorses ? 1 : 0] = false;
   {
     FlagGuard rebuilding(rebuilding_);
-    RebuildFile(userHorses, observer);
+    std::vector<RebuiltFile> ready;
+    if (waitingFile_) ready.push_back(std::move(*std::exchange(waitingFile_, std::nullopt)));
+    std::optional<RebuiltFile> rebuilt;
+    try {
+      rebuilt = RebuildFile(userHorses, observer);
+    } catch (...) {
+      // A worker's failure ends this rebuild only: the file that waited for
+      // it goes in as after any failure but damage.
+      PlaceRebuiltFiles(std::move(ready), observer);
+      throw;
+    }
+    if (rebuilt && commit == RebuildCommit::WithNext) {
+      waitingFile_ = std::move(rebuilt);
+    } else if (rebuilt) {
+      ready.push_back(std::move(*rebuilt));
+    }
+    PlaceRebuiltFiles(std::move(ready), observer);
   }
   for (int horseId : std::exchange(clearsAfterRebuild_, {})) files_.Clear(horseId);
   if (std::exchange(releaseAfterRebuild_, false)) rules_.Release();
+}
+
+// Rows of a damaged table read as missing: evaluations worked out over them
+// would replace sound ones with wrong ones, so a rebuild that meets damage,
+// in its own horses or in those of the rebuild whose file waits for it,
+// writes nothing.
+bool TEvalF::DamageMet(RebuildObserver& observer) {
+  if (!horses_.TablesDamaged()) return false;
+  if (!std::exchange(damageShown_, true)) observer.Notify(TablesDamagedNotice());
+  return true;
+}
+
+void TEvalF::PlaceRebuiltFiles(std::vector<RebuiltFile> files, RebuildObserver& observer) {
+  // Dropped, each output takes its side file with it.
+  if (files.empty() || DamageMet(observer)) return;
+  // The files are replaced under the driver's open copies; they are read
+  // again on the next use.
+  files_.Close();
+  for (RebuiltFile& rebuilt : files) {
+    if (rebuilt.Output->Commit()) {
+      rebuildWritten_[rebuilt.UserHorses ? 1 : 0] = true;
+    } else {
+      observer.Notify(CannotWrite(rebuilt.UserHorses ? files_.UserPath() : files_.MainPath()));
+    }
+  }
 }
 
 // "EVAL_DATA.dat" takes the records one after the other; the user file
@@ -110,27 +152,18 @@ bool TEvalF::AppendRecord(EvalDataOutput& output, bool userHorses, const EvalDat
 
 void TEvalF::SetRebuildWorkers(int workers) { rebuildWorkers_ = std::clamp(workers, 1, MostRebuildWorkers); }
 
-void TEvalF::RebuildFile(bool userHorses, RebuildObserver& observer) {
+std::optional<TEvalF::RebuiltFile> TEvalF::RebuildFile(bool userHorses, RebuildObserver& observer) {
   const std::filesystem::path file = userHorses ? files_.UserPath() : files_.MainPath();
   rebuildWorkersUsed_ = 0;
-  rebuildWritten_ = false;
-  // Rows of a damaged table read as missing: evaluations worked out over
-  // them would replace sound ones with wrong ones, so a rebuild that meets
-  // damage, here or in a worker, writes nothing.
-  auto damaged = [&] {
-    if (!horses_.TablesDamaged()) return false;
-    if (!std::exchange(damageShown_, true)) observer.Notify(TablesDamagedNotice());
-    return true;
-  };
   // The rules come first, so a rule file that cannot be used leaves the
   // data file as it was.
   std::string failure;
   if (!RulesReady(failure)) {
     if (!failure.empty()) observer.Notify(failure);
-    return;
+    return std::nullopt;
   }
   std::vector<int> ids = horses_.AllIds(userHorses);
-  if (damaged()) return;
+  if (DamageMet(observer)) return std::nullopt;
   const int total = static_cast<int>(ids.size());
   const auto start = std::chrono::steady_clock::now();
   // Each worker compiles the rules again, into a tree of its own.
@@ -143,15 +176,15 @@ void TEvalF::RebuildFile(bool userHorses, RebuildObserver& observer) {
   }
   if (workers.empty()) {
     observer.Notify(RulesCannotCompile());
-    return;
+    return std::nullopt;
   }
-  // The file is replaced under the driver's open copy; it is read again
-  // on the next use.
+  // The driver's copies of the old files go; the files are read again on
+  // the next use.
   files_.Close();
   auto output = openOutput_(file);
   if (!output) {
     observer.Notify(CannotOpenForWriting(file));
-    return;
+    return std::nullopt;
   }
   Interrupted = false;
   RebuildPool pool(std::move(workers), std::move(ids));
@@ -168,27 +201,29 @@ void TEvalF::RebuildFile(bool userHorses, RebuildObserver& observer) {
     const RebuildPool::Result result = pool.Next();
     ++ruleRuns_;
     horses_.Beep(result.Beeps);
-    if (damaged()) {
+    if (DamageMet(observer)) {
       pool.Stop();
       Interrupted = false;
-      return;  // the output goes without replacing the file
+      return std::nullopt;  // the output goes without replacing the file
     }
     if (!AppendRecord(*output, userHorses, result.Record, written)) {
       pool.Stop();
       observer.Notify(CannotWrite(file));
       Interrupted = false;
-      return;
+      return std::nullopt;
     }
     observer.Progress(i, total, MillisecondsSince(start));
   }
   pool.Stop();
   Interrupted = false;
-  if (damaged()) return;
-  if (!output->Commit()) {
+  if (DamageMet(observer)) return std::nullopt;
+  // On the disk now, so that putting it in place, perhaps beside the file
+  // that waited for it, is only a rename.
+  if (!output->Sync()) {
     observer.Notify(CannotWrite(file));
-    return;
+    return std::nullopt;
   }
-  rebuildWritten_ = true;
+  return RebuiltFile{userHorses, std::move(output)};
 }
 
 }  // namespace engine

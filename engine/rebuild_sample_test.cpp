@@ -92,7 +92,7 @@ class RebuildSampleTest : public ::testing::Test {
 
   Files RebuildWith(int workers, Steps& steps) {
     evaluation.Driver().SetRebuildWorkers(workers);
-    evaluation.Driver().Rebuild(false, steps);
+    evaluation.Driver().Rebuild(false, steps, RebuildCommit::WithNext);
     evaluation.Driver().Rebuild(true, steps);
     return {ReadBytes(Folder() / "EVAL_DATA.dat"), ReadBytes(Folder() / "EVAL_DATA2.dat")};
   }
@@ -197,7 +197,7 @@ class RebuildThreadsTest : public ::testing::TestWithParam<bool> {
 
   Files RebuildWith(int workers, RebuildObserver& observer) {
     evaluation.Driver().SetRebuildWorkers(workers);
-    evaluation.Driver().Rebuild(false, observer);
+    evaluation.Driver().Rebuild(false, observer, RebuildCommit::WithNext);
     evaluation.Driver().Rebuild(true, observer);
     return {ReadBytes(program.Path() / "EVAL_DATA.dat"), ReadBytes(program.Path() / "EVAL_DATA2.dat")};
   }
@@ -238,37 +238,66 @@ TEST_P(RebuildThreadsTest, SevenWorkersWriteWhatOneDoesAndAnInterruptKeepsTheHor
   EXPECT_TRUE(pedigrees.messages.empty());
 }
 
-// The rules read a data item of every horse's crosses from a data table
-// one of whose keys is damaged: the rebuild finds the damage, says so once
-// beside the table's own message, and leaves both stored files byte for
-// byte as they were.
+// Table damage the rebuild meets, in the shipped horses or only in the
+// user's: a run of both rebuilds, as the window and the command run them,
+// finds it, says so once beside the table's own message, and leaves both
+// stored files byte for byte as they were, with no side file beside them.
 TEST(RebuildDamageTest, ADamagedTableLeavesBothFilesByteForByte) {
-  ruletest::PedigreeFolder pedigrees(BredHorses(), [](const std::filesystem::path& folder) {
-    // The data table's rows lie in its first block, ten bytes each.
-    std::string data = ReadBytes(folder / "QPDATA.db");
-    const std::size_t records = static_cast<unsigned char>(data[2]) + static_cast<unsigned char>(data[3]) * 256 + 6;
-    ASSERT_EQ(data.substr(records + 99 * 10, 6), "000100");
-    data.replace(records + 99 * 10, 6, "ZZZZZZ");
-    WriteBytes(folder / "QPDATA.db", data);
-  });
-  TempFolder program;
-  WriteBytes(program.Path() / "Rule.kb", NamesAndDataRules());
-  const std::string oldMain(40 * EvalRecordSize, '\x11');
-  const std::string oldUser(5 * EvalRecordSize, '\x22');
-  WriteBytes(program.Path() / "EVAL_DATA.dat", oldMain);
-  WriteBytes(program.Path() / "EVAL_DATA2.dat", oldUser);
-  RecordingNotifier notifier;
-  Evaluation evaluation{pedigrees.Db(), program.Path(), notifier};
-  evaluation.Driver().SetRebuildWorkers(3);
-  Steps steps;
-  evaluation.Driver().Rebuild(false, steps);
-  evaluation.Driver().Rebuild(true, steps);
-  EXPECT_EQ(ReadBytes(program.Path() / "EVAL_DATA.dat"), oldMain);
-  EXPECT_EQ(ReadBytes(program.Path() / "EVAL_DATA2.dat"), oldUser);
-  ASSERT_EQ(pedigrees.messages.size(), 1u);
-  EXPECT_NE(pedigrees.messages[0].find("QPDATA.db"), std::string::npos);
-  EXPECT_EQ(steps.notices, std::vector<std::string>{TEvalF::TablesDamagedNotice()});
-  EXPECT_LT(steps.count, 200);
+  struct Case {
+    const char* what;
+    const char* table;  // the table named in its own message
+    std::function<void(const std::filesystem::path&)> beforeOpening;
+    std::function<void(const std::filesystem::path&)> betweenFiles;
+    bool inUserHorses;  // met only once the shipped file was rebuilt whole
+  };
+  const Case cases[] = {
+      // The rules read a data item of every horse's crosses from a data
+      // table one of whose keys is out of order (the rows lie in its first
+      // block, ten bytes each).
+      {"a data key out of order", "QPDATA.db",
+       [](const std::filesystem::path& folder) {
+         std::string data = ReadBytes(folder / "QPDATA.db");
+         const std::size_t records =
+             static_cast<unsigned char>(data[2]) + static_cast<unsigned char>(data[3]) * 256 + 6;
+         ASSERT_EQ(data.substr(records + 99 * 10, 6), "000100");
+         data.replace(records + 99 * 10, 6, "ZZZZZZ");
+         WriteBytes(folder / "QPDATA.db", data);
+       },
+       nullptr, false},
+      // Another program cuts the user table short in place once the
+      // shipped file is done.
+      {"the user table cut short under the program", "PAR2.db", nullptr,
+       [](const std::filesystem::path& folder) { std::filesystem::resize_file(folder / "PAR2.db", 0); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ruletest::PedigreeFolder pedigrees(BredHorses(), c.beforeOpening);
+    TempFolder program;
+    WriteBytes(program.Path() / "Rule.kb", NamesAndDataRules());
+    const std::string oldMain(40 * EvalRecordSize, '\x11');
+    const std::string oldUser(5 * EvalRecordSize, '\x22');
+    WriteBytes(program.Path() / "EVAL_DATA.dat", oldMain);
+    WriteBytes(program.Path() / "EVAL_DATA2.dat", oldUser);
+    RecordingNotifier notifier;
+    Evaluation evaluation{pedigrees.Db(), program.Path(), notifier};
+    evaluation.Driver().SetRebuildWorkers(3);
+    Steps steps;
+    evaluation.Driver().Rebuild(false, steps, RebuildCommit::WithNext);
+    if (c.betweenFiles) c.betweenFiles(pedigrees.Folder());
+    evaluation.Driver().Rebuild(true, steps);
+    EXPECT_EQ(ReadBytes(program.Path() / "EVAL_DATA.dat"), oldMain);
+    EXPECT_EQ(ReadBytes(program.Path() / "EVAL_DATA2.dat"), oldUser);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(program.Path()), {}), 3);
+    ASSERT_EQ(pedigrees.messages.size(), 1u);
+    EXPECT_NE(pedigrees.messages[0].find(c.table), std::string::npos);
+    EXPECT_EQ(steps.notices, std::vector<std::string>{TEvalF::TablesDamagedNotice()});
+    if (c.inUserHorses) {
+      EXPECT_GE(steps.count, 200);
+    } else {
+      EXPECT_LT(steps.count, 200);
+    }
+    EXPECT_LT(steps.count, 203);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, RebuildThreadsTest, ::testing::Bool(),

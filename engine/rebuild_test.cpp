@@ -152,17 +152,23 @@ TEST_F(RebuildTest, AnInterruptKeepsTheRecordsWrittenAndTheNextRebuildStillRuns)
 }
 
 // Results worked out while a table's rows read as missing would replace
-// sound ones: a rebuild that finds the tables damaged, before it starts or
-// at any horse, writes neither file, says so once, and lets later horses
-// go unevaluated.
+// sound ones: a run of both rebuilds, as the window and the command run
+// them, that finds the tables damaged, before it starts, at any horse of
+// either file or between the two, writes neither file, says so once, and
+// lets later horses go unevaluated. The shipped file, rebuilt whole by
+// then, must not take its place when the damage shows only in the user's.
 TEST_F(RebuildTest, DamagedTablesLeaveBothFilesAsTheyWere) {
+  constexpr int kBetween = -1;  // found after the shipped file, before the user's
   struct Case {
     const char* what;
     int damagedAt;  // the horse whose evaluation finds the damage; 0 before the rebuild
     int workers;
   };
-  for (const Case& c : {Case{"known before", 0, 1}, Case{"found at the second horse", 12, 1},
-                        Case{"found by one of three workers", 12, 3}, Case{"found at the last horse", 30, 2}}) {
+  for (const Case& c :
+       {Case{"known before", 0, 1}, Case{"found at the second horse", 12, 1},
+        Case{"found by one of three workers", 12, 3}, Case{"found at the last horse", 30, 2},
+        Case{"found between the two files", kBetween, 1}, Case{"found at the first user horse", 900100, 1},
+        Case{"found at the last user horse by one of two workers", 900103, 2}}) {
     SCOPED_TRACE(c.what);
     FakeHorses caseHorses;
     caseHorses.shipped = horses.shipped;
@@ -175,20 +181,88 @@ TEST_F(RebuildTest, DamagedTablesLeaveBothFilesAsTheyWere) {
     RecordingObserver caseObserver;
     TEvalF caseDriver(folder.Path(), caseHorses, caseRules, notifier);
     caseDriver.SetRebuildWorkers(c.workers);
-    for (bool userHorses : {false, true}) {
-      caseDriver.Rebuild(userHorses, caseObserver);
-      EXPECT_FALSE(caseDriver.RebuildWritten());
-    }
+    caseDriver.Rebuild(false, caseObserver, RebuildCommit::WithNext);
+    if (c.damagedAt == kBetween) caseHorses.damaged = true;
+    caseDriver.Rebuild(true, caseObserver);
+    EXPECT_FALSE(caseDriver.RebuildWritten(false));
+    EXPECT_FALSE(caseDriver.RebuildWritten(true));
     EXPECT_EQ(ReadBytes(Main()), oldMain);
     EXPECT_EQ(ReadBytes(User()), oldUser);
     EXPECT_EQ(caseObserver.notices,
               std::vector<std::string>{Sjis("データベースのテーブルが壊れているため、評価の再構築を中止しました。"
                                             "評価データファイルは元のままです。")});
-    EXPECT_LT(caseObserver.steps.size(), 3u);
+    EXPECT_LT(caseObserver.steps.size(), 5u);
     EXPECT_EQ(caseRules.WorkerRuns() > 0, c.damagedAt != 0);
     // No side file is left: the folder holds the rules and the two files.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 3);
   }
+  EXPECT_TRUE(notifier.shown.empty());
+}
+
+// The shipped file waits, out of sight, until the user's rebuild has ended;
+// then both take their places. Failures of the user's rebuild other than
+// damage, and an interrupt, are that rebuild's own: the shipped file still
+// goes in.
+TEST_F(RebuildTest, TheShippedFileTakesItsPlaceWhenTheUserFileHasEnded) {
+  const std::string newUser = std::string(100 * EvalRecordSize, '\0') + Expected({900100}) +
+                              std::string(2 * EvalRecordSize, '\0') + Expected({900103});
+  const std::string userPath = platform::Utf8ToCp932(User().string());
+  auto userOutput = [this](EvalDataOutputFactory forUser) -> EvalDataOutputFactory {
+    return [this, forUser](const std::filesystem::path& target) {
+      return target == User() ? forUser(target) : OpenAside(target);
+    };
+  };
+  struct Case {
+    const char* what;
+    EvalDataOutputFactory outputs;
+    bool interrupt;
+    std::string user;
+    std::vector<std::string> notices;
+  };
+  const std::vector<Case> cases = {
+      {"sound", OpenAside, false, newUser, {}},
+      {"user file interrupted", OpenAside, true, std::string(100 * EvalRecordSize, '\0') + Expected({900100}),
+       {Sjis("中断しました。")}},
+      {"user file cannot be opened",
+       userOutput([](const std::filesystem::path&) { return std::unique_ptr<EvalDataOutput>(); }), false, oldUser,
+       {Sjis("ﾌｧｲﾙ ") + userPath + Sjis(" が開けません。")}},
+      {"user file cannot be written", userOutput(FailAfter(30)), false, oldUser,
+       {Sjis("ﾌｧｲﾙ ") + userPath + Sjis(" に書き込めません。")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(Main(), oldMain);
+    WriteBytes(User(), oldUser);
+    TEvalF caseDriver(folder.Path(), horses, rules, notifier, c.outputs);
+    RecordingObserver caseObserver;
+    caseDriver.Rebuild(false, caseObserver, RebuildCommit::WithNext);
+    EXPECT_FALSE(caseDriver.RebuildWritten(false));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 3);
+    caseObserver.afterHorse = [&](int done) {
+      EXPECT_EQ(ReadBytes(Main()), oldMain);
+      if (c.interrupt && done == 0) caseDriver.RequestInterrupt();
+    };
+    caseDriver.Rebuild(true, caseObserver);
+    EXPECT_EQ(ReadBytes(Main()), Expected({7, 12, 30}));
+    EXPECT_TRUE(caseDriver.RebuildWritten(false));
+    EXPECT_EQ(ReadBytes(User()), c.user);
+    EXPECT_EQ(caseDriver.RebuildWritten(true), c.user != oldUser);
+    EXPECT_EQ(caseObserver.notices, c.notices);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 3);
+    // The driver reads the new files.
+    ResultSlots out;
+    EXPECT_TRUE(caseDriver.LookupResult(30, out));
+  }
+
+  // A file left waiting by a rebuild that nothing follows goes with the
+  // driver, replacing nothing.
+  WriteBytes(Main(), oldMain);
+  {
+    TEvalF caseDriver(folder.Path(), horses, rules, notifier);
+    caseDriver.Rebuild(false, observer, RebuildCommit::WithNext);
+  }
+  EXPECT_EQ(ReadBytes(Main()), oldMain);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 3);
   EXPECT_TRUE(notifier.shown.empty());
 }
 

@@ -51,6 +51,9 @@ class SideFile {
 
   // Appends all of bytes; false with the errno in error.
   bool Write(std::string_view bytes, int& error);
+  // Flushes the content written so far to the disk; the file keeps no
+  // name it did not have.
+  bool Flush(int& error);
   // Flushes the content to the disk and gives the file its name, so that
   // Replace only has to rename it.
   bool Finish(int& error);
@@ -73,7 +76,6 @@ class SideFile {
   bool HoldsItsName() const { return !path_.empty() && IsStillAt(path_); }
 
  private:
-  bool Flush(int& error);
   // The name under which the open file can be linked.
   std::string SelfLink() const;
   bool GiveName(int& error);

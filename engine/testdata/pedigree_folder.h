@@ -61,6 +61,7 @@ class PedigreeFolder : public database::DbNotifier {
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
 
   database::TDbF& Db() { return *db_; }
+  const std::filesystem::path& Folder() const { return path_; }
   // Builds the horse's pedigree and its cross analysis.
   std::unique_ptr<database::TCrossTbl> Build(int id) {
     db_->BuildPedigree(id);

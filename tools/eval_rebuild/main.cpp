@@ -13,6 +13,10 @@
 //
 //   EVAL_DATA.dat: not written
 //
+// The two files are one run, as at the program's start: "EVAL_DATA.dat"
+// takes its place only with "EVAL_DATA2.dat", and damaged tables met in
+// either rebuild leave both as they were.
+//
 // N defaults to what the program uses (MAREBOOK_REBUILD_WORKERS, else the
 // processor cores). Messages the program would show in a box go to
 // standard error; any of them makes the exit status 1.
@@ -82,20 +86,31 @@ int main(int argc, char** argv) {
     engine::Evaluation evaluation(db, folder, messages);
     engine::TEvalF& driver = evaluation.Driver();
     driver.SetRebuildWorkers(workers);
+    struct Rebuilt {
+      int horses = 0;
+      double seconds = 0;
+      int workers = 0;
+    };
+    Rebuilt rebuilt[2];
     for (bool userHorses : {false, true}) {
       Counter counter(messages);
       const auto start = std::chrono::steady_clock::now();
-      driver.Rebuild(userHorses, counter);
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      driver.Rebuild(userHorses, counter, userHorses ? engine::RebuildCommit::Alone : engine::RebuildCommit::WithNext);
+      rebuilt[userHorses] = {counter.horses,
+                             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                             driver.RebuildWorkersUsed()};
+    }
+    // Said once both have ended: only then is the first file in place.
+    for (bool userHorses : {false, true}) {
       const char* name = userHorses ? "EVAL_DATA2.dat" : "EVAL_DATA.dat";
-      if (!driver.RebuildWritten()) {
+      const Rebuilt& done = rebuilt[userHorses];
+      if (!driver.RebuildWritten(userHorses)) {
         std::printf("%s: not written\n", name);
         continue;
       }
-      std::printf("%s: %d horses in %.1f s", name, counter.horses, seconds);
-      if (counter.horses > 0) std::printf(" (%.1f us a horse)", seconds * 1e6 / counter.horses);
-      const int used = driver.RebuildWorkersUsed();
-      std::printf(", %d worker%s\n", used, used == 1 ? "" : "s");
+      std::printf("%s: %d horses in %.1f s", name, done.horses, done.seconds);
+      if (done.horses > 0) std::printf(" (%.1f us a horse)", done.seconds * 1e6 / done.horses);
+      std::printf(", %d worker%s\n", done.workers, done.workers == 1 ? "" : "s");
     }
   } catch (const std::exception& error) {
     std::cerr << "eval_rebuild: " << error.what() << '\n';
