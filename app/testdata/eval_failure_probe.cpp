@@ -14,24 +14,15 @@
 #include <filesystem>
 #include <string>
 
-#include "app/command_set.h"
-#include "app/display_windows.h"
-#include "app/eval_progress.h"
 #include "app/main_window.h"
 #include "app/testdata/box_probe.h"
+#include "app/testdata/probe_program.h"
 #include "database/db_form.h"
-#include "engine/eval_driver_backend.h"
-#include "platform/gui/app_settings.h"
-#include "platform/gui/fonts.h"
-#include "platform/gui/folders.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/wait_window.h"
 #include "platform/text.h"
 #include "sample/data/sample_tables.h"
 #include "views/colours/chef_de_race_list.h"
-#include "views/eval_sheet/eval_disp_window.h"
-#include "views/eval_sheet/eval_sheet_gather.h"
-#include "views/frame/display_source.h"
 
 namespace {
 
@@ -73,29 +64,10 @@ int main(int argc, char** argv) {
   // No "EVAL_DATA.dat": the driver cannot open its stored evaluations.
 
   QApplication application(argc, argv);
-  platform::gui::InstallFontSubstitutes();
-  application.setFont(platform::gui::WindowFont(9));
   Boxes boxes;
-  platform::gui::AppSettings settings;
-  settings.SetStartupValues();
-  database::TDbF db(folder, boxes);
-  app::DbHorseSource horses(db);
-  app::TMainF main(settings, horses, folder);
-  platform::gui::TWaitF wait(platform::gui::CarriedFile(folder, "wait.avi"));
-  main.WaitF = &wait;
-  views::LateDisplaySource displaySource;
-  displaySource.Attach(&db);
-  const views::ChefDeRaceList sdList(folder / views::kChefDeRaceFileName, boxes);
-  views::LateEvalSources evalSources(displaySource, sdList);
-  views::TEvalDispF sheet(settings, displaySource, evalSources, &main);
-  sheet.WaitF = &wait;
-  app::EvalMessageBoxes evalMessages;
-  engine::Evaluation evaluation(db, folder, evalMessages);
-  evalSources.AttachDriver(&evaluation.Driver());
-  app::MainCommandSet commands(main, settings, db, evaluation.Driver());
-  main.Commands = &commands.Commands();
-  app::FrameWindowCommands sheetCommands(sheet);
-  commands.Commands().Windows.EvalDispF = &sheetCommands;
+  boxprobe::ProbeProgram program(folder, boxes, boxes);
+  app::TMainF& main = program.main;
+  platform::gui::TWaitF& wait = program.wait;
   main.show();
   boxprobe::Settle(500);
 
@@ -129,6 +101,6 @@ int main(int argc, char** argv) {
   boxprobe::Settle(300);
   if (boxes_seen != 1) findings.Fail("the driver's box did not show");
   if (wait.isVisible() || waitShows.count != 1) findings.Fail("the wait window came back after the command had ended");
-  if (!sheet.isVisible()) findings.Fail("the evaluation sheet did not show");
+  if (!program.sheet.isVisible()) findings.Fail("the evaluation sheet did not show");
   return findings.Report();
 }

@@ -22,27 +22,17 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/command_set.h"
-#include "app/display_windows.h"
-#include "app/eval_progress.h"
 #include "app/main_window.h"
 #include "app/testdata/box_probe.h"
-#include "database/db_form.h"
-#include "engine/eval_driver_backend.h"
-#include "platform/gui/app_settings.h"
-#include "platform/gui/folders.h"
-#include "platform/gui/fonts.h"
+#include "app/testdata/probe_program.h"
+#include "engine/eval_driver.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/owner_drawn_grid.h"
-#include "platform/gui/wait_window.h"
 #include "platform/gui/window_placement.h"
 #include "platform/text.h"
 #include "sample/data/sample_tables.h"
 #include "sample/rules/sample_rules.h"
 #include "views/colours/chef_de_race_list.h"
-#include "views/eval_sheet/eval_disp_window.h"
-#include "views/eval_sheet/eval_sheet_gather.h"
-#include "views/frame/display_source.h"
 
 namespace {
 
@@ -92,32 +82,10 @@ int main(int argc, char** argv) {
   const std::filesystem::path cutTable = folder / (route == "rebuild" ? "PAR.db" : "QPDATA.db");
 
   app::MarebookApplication application(argc, argv);
-  platform::gui::InstallFontSubstitutes();
-  application.setFont(platform::gui::WindowFont(9));
-  platform::gui::AppSettings settings;
-  settings.SetStartupValues();
   app::DbMessageBoxes dbMessages;
-  database::TDbF db(folder, dbMessages);
-  app::DbHorseSource horses(db);
-  app::TMainF main(settings, horses, folder);
-  platform::gui::TWaitF wait(platform::gui::CarriedFile(folder, "wait.avi"));
-  main.WaitF = &wait;
-  views::LateDisplaySource displaySource;
-  displaySource.Attach(&db);
   SdListBoxes sdMessages;
-  const views::ChefDeRaceList sdList(folder / views::kChefDeRaceFileName, sdMessages);
-  views::LateEvalSources evalSources(displaySource, sdList);
-  views::TEvalDispF sheet(settings, displaySource, evalSources, &main);
-  sheet.WaitF = &wait;
-  app::EvalMessageBoxes evalMessages;
-  engine::Evaluation evaluation(db, folder, evalMessages);
-  app::EvalProgressWindow progress(evaluation.Driver());
-  evalSources.AttachDriver(&evaluation.Driver());
-  app::MainCommandSet commands(main, settings, db, evaluation.Driver());
-  main.Commands = &commands.Commands();
-  app::FrameWindowCommands sheetCommands(sheet);
-  commands.Commands().Windows.EvalDispF = &sheetCommands;
-  progress.KeepAbove(main, {});
+  boxprobe::ProbeProgram program(folder, dbMessages, sdMessages);
+  app::TMainF& main = program.main;
   platform::gui::CentreOnScreen(main);
   main.show();
   boxprobe::SettleUntilExposed(main);
@@ -163,9 +131,9 @@ int main(int argc, char** argv) {
     main.StringGrid(0)->SetTopRow(static_cast<int>(main.Model().Slots[0].Results.size()));
   } else {
     CutToHalf(cutTable);
-    platform::gui::CentreOnScreen(progress);
-    progress.show();
-    progress.Timer1Timer();
+    platform::gui::CentreOnScreen(program.progress);
+    program.progress.show();
+    program.progress.Timer1Timer();
   }
   // The box may come after the work: waited for, then a while for a second.
   for (int waited = 0; (lateBoxes == 0 || looking) && waited < 10000; waited += 50) boxprobe::Settle(50);
