@@ -7,34 +7,22 @@
 // back once the command had ended. Prints what was wrong and exits 1, or
 // exits 0. The evaluation test runs it on private X servers.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QMessageBox>
-#include <QPixmap>
-#include <QScreen>
 #include <QTimer>
-#include <QWindow>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include "app/command_set.h"
-#include "app/display_windows.h"
-#include "app/eval_progress.h"
 #include "app/main_window.h"
+#include "app/testdata/box_probe.h"
+#include "app/testdata/probe_program.h"
 #include "database/db_form.h"
-#include "engine/eval_driver_backend.h"
-#include "platform/gui/app_settings.h"
-#include "platform/gui/fonts.h"
-#include "platform/gui/folders.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/wait_window.h"
 #include "platform/text.h"
 #include "sample/data/sample_tables.h"
 #include "views/colours/chef_de_race_list.h"
-#include "views/eval_sheet/eval_disp_window.h"
-#include "views/eval_sheet/eval_sheet_gather.h"
-#include "views/frame/display_source.h"
 
 namespace {
 
@@ -58,33 +46,6 @@ class ShowCounter final : public QObject {
   int count = 0;
 };
 
-std::string failures;
-
-void Fail(const std::string& what) { failures += what + "\n"; }
-
-// Lets the window system and the toolkit settle for a while.
-void Settle(int milliseconds) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-// The share of the box's pixels that the screen shows as the box draws them.
-double ShareSeen(QMessageBox& box) {
-  const QImage drawn = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const QPoint origin = box.mapToGlobal(QPoint(0, 0));
-  const QImage screen = box.screen()
-                            ->grabWindow(0, origin.x(), origin.y(), box.width(), box.height())
-                            .toImage()
-                            .convertToFormat(QImage::Format_RGB32);
-  if (screen.size() != drawn.size() || drawn.isNull()) return 0.0;
-  long same = 0;
-  for (int y = 0; y < drawn.height(); ++y) {
-    for (int x = 0; x < drawn.width(); ++x) same += drawn.pixel(x, y) == screen.pixel(x, y);
-  }
-  return static_cast<double>(same) / (static_cast<double>(drawn.width()) * drawn.height());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,51 +64,32 @@ int main(int argc, char** argv) {
   // No "EVAL_DATA.dat": the driver cannot open its stored evaluations.
 
   QApplication application(argc, argv);
-  platform::gui::InstallFontSubstitutes();
-  application.setFont(platform::gui::WindowFont(9));
   Boxes boxes;
-  platform::gui::AppSettings settings;
-  settings.SetStartupValues();
-  database::TDbF db(folder, boxes);
-  app::DbHorseSource horses(db);
-  app::TMainF main(settings, horses, folder);
-  platform::gui::TWaitF wait(platform::gui::CarriedFile(folder, "wait.avi"));
-  main.WaitF = &wait;
-  views::LateDisplaySource displaySource;
-  displaySource.Attach(&db);
-  const views::ChefDeRaceList sdList(folder / views::kChefDeRaceFileName, boxes);
-  views::LateEvalSources evalSources(displaySource, sdList);
-  views::TEvalDispF sheet(settings, displaySource, evalSources, &main);
-  sheet.WaitF = &wait;
-  app::EvalMessageBoxes evalMessages;
-  engine::Evaluation evaluation(db, folder, evalMessages);
-  evalSources.AttachDriver(&evaluation.Driver());
-  app::MainCommandSet commands(main, settings, db, evaluation.Driver());
-  main.Commands = &commands.Commands();
-  app::FrameWindowCommands sheetCommands(sheet);
-  commands.Commands().Windows.EvalDispF = &sheetCommands;
+  boxprobe::ProbeProgram program(folder, boxes, boxes);
+  app::TMainF& main = program.main;
+  platform::gui::TWaitF& wait = program.wait;
   main.show();
-  Settle(500);
+  boxprobe::Settle(500);
 
   // The box, looked at once it has been on the screen for a moment.
+  boxprobe::Findings findings;
   ShowCounter waitShows;
   wait.installEventFilter(&waitShows);
   int boxes_seen = 0;
   QTimer look;
   look.setInterval(50);
   QObject::connect(&look, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || box->windowHandle() == nullptr || !box->windowHandle()->isExposed()) return;
+    QMessageBox* box = boxprobe::ExposedBox();
+    if (box == nullptr) return;
     look.stop();
     ++boxes_seen;
-    Settle(700);
+    boxprobe::Settle(700);
     if (box->text() != QStringLiteral("評価ﾃﾞｰﾀﾌｧｲﾙ EVAL_DATA.dat が開けません。"))
-      Fail("another box: " + box->text().toStdString());
-    if (waitShows.count == 0) Fail("the wait window never showed");
-    if (!wait.geometry().intersects(box->geometry())) Fail("the box does not lie where the wait window stood");
-    if (wait.isVisible()) Fail("the wait window shows while the box is open");
-    const double seen = ShareSeen(*box);
-    if (seen < 0.98) Fail("the box is not on top: " + std::to_string(static_cast<int>(seen * 100)) + "% of it shows");
+      findings.Fail("another box: " + box->text().toStdString());
+    if (waitShows.count == 0) findings.Fail("the wait window never showed");
+    if (!wait.geometry().intersects(box->geometry())) findings.Fail("the box does not lie where the wait window stood");
+    if (wait.isVisible()) findings.Fail("the wait window shows while the box is open");
+    findings.ExpectSeen(*box);
     box->accept();
   });
   look.start();
@@ -156,10 +98,9 @@ int main(int argc, char** argv) {
   main.Model().Slots[0].Selection = {1};
   main.Model().Slots[0].SelectedRow = 1;
   main.RunCommand(&app::MainCommands::DispEvalBtn1Click);
-  Settle(300);
-  if (boxes_seen != 1) Fail("the driver's box did not show");
-  if (wait.isVisible() || waitShows.count != 1) Fail("the wait window came back after the command had ended");
-  if (!sheet.isVisible()) Fail("the evaluation sheet did not show");
-  std::fputs(failures.c_str(), stdout);
-  return failures.empty() ? 0 : 1;
+  boxprobe::Settle(300);
+  if (boxes_seen != 1) findings.Fail("the driver's box did not show");
+  if (wait.isVisible() || waitShows.count != 1) findings.Fail("the wait window came back after the command had ended");
+  if (!program.sheet.isVisible()) findings.Fail("the evaluation sheet did not show");
+  return findings.Report();
 }
