@@ -171,7 +171,8 @@ int main(int argc, char** argv) {
     return app::kExitWrongCommandLine;
   }
   // Without a display the toolkit would end the process with an abort.
-  if (!platform::gui::WindowSystemReachable()) {
+  platform::gui::DisplayHold display;
+  if (!platform::gui::WindowSystemReachable(&display)) {
     std::fputs(app::NoDisplayText().c_str(), stderr);
     return app::kExitCouldNotStart;
   }
@@ -190,6 +191,7 @@ int main(int argc, char** argv) {
       return app::kExitCouldNotStart;
   }
   app::MarebookApplication application(argc, argv);
+  display.Release();
   const std::filesystem::path folder = platform::gui::ProgramFolder(line.folder);
   // Another user's copy on the same tables: this user would otherwise see
   // nothing happen, so it is said in a window too. A lock that cannot be

@@ -791,7 +791,8 @@ TEST_F(OnADesktop, TheProgramEndsWellAfterItsBoxesWhateverTheAnswers) {
     if (!c.script.empty()) WriteScript(c.script);
     const Ended ended = RunAnswering(c.keys);
     EXPECT_EQ(ended.code, 0) << c.name;
-    EXPECT_EQ(ended.signal, 0) << c.name << ": " << strsignal(ended.signal);
+    EXPECT_EQ(ended.signal, 0) << c.name << ": " << strsignal(ended.signal) << "\n"
+                               << ReadFile(root_ / "stderr.txt");
     EXPECT_EQ(ended.answered, static_cast<int>(c.keys.size())) << c.name;
     if (c.laid != nullptr) {
       EXPECT_TRUE(fs::is_directory(pkg_ / c.laid)) << c.name;

@@ -3,16 +3,23 @@
 // Qt ends the whole process (SIGABRT, "Reinstalling the application may
 // fix this problem") when it cannot connect to the display it would draw
 // on. So the connection is tried in a short-lived child process: the child
-// starts the toolkit's GUI part and exits; when it ends by a signal, or does
-// not answer in time, there is no display to use. The child honours the
-// same settings the real start would (DISPLAY, WAYLAND_DISPLAY,
-// QT_QPA_PLATFORM), so the answer is the toolkit's own.
+// starts the toolkit's GUI part; when it ends by a signal, or does not
+// answer in time, there is no display to use. The child honours the same
+// settings the real start would (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM),
+// so the answer is the toolkit's own.
+//
+// An X server with no other client (a bare Xvfb) resets itself when the
+// child's connection closes, and refuses connections while it does: the
+// real start connecting just then would abort after all. So the caller may
+// have the child keep its connection until the toolkit is up (a
+// DisplayHold, released once the application object exists).
 //
 // Header-only on purpose: Marebook and the updater both ask, and the
 // updater links no library of the main program.
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -20,16 +27,57 @@
 
 #include <QGuiApplication>
 #include <cerrno>
+#include <utility>
 
 namespace platform::gui {
 
 // How long the display may take to answer before it counts as absent.
 inline constexpr int kDisplayProbeMilliseconds = 15000;
 
-inline bool WindowSystemReachable(int timeoutMilliseconds = kDisplayProbeMilliseconds) {
+// The probe's child, still connected to the display, until Release.
+class DisplayHold {
+ public:
+  DisplayHold() = default;
+  DisplayHold(const DisplayHold&) = delete;
+  DisplayHold& operator=(const DisplayHold&) = delete;
+  ~DisplayHold() { Release(); }
+
+  // Lets the child go and waits for its end.
+  void Release() {
+    if (release_ >= 0) ::close(std::exchange(release_, -1));
+    if (child_ > 0) {
+      int status = 0;
+      while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+      }
+      child_ = -1;
+    }
+  }
+
+ private:
+  friend bool WindowSystemReachable(DisplayHold* hold, int timeoutMilliseconds);
+  pid_t child_ = -1;
+  int release_ = -1;  // the child ends when this pipe end is closed
+};
+
+inline bool WindowSystemReachable(DisplayHold* hold = nullptr,
+                                  int timeoutMilliseconds = kDisplayProbeMilliseconds) {
+  // ready: the child says it is connected; release: it waits for its end.
+  int ready[2] = {-1, -1};
+  int release[2] = {-1, -1};
+  if (::pipe2(ready, O_CLOEXEC) != 0) return false;
+  if (::pipe2(release, O_CLOEXEC) != 0) {
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return false;
+  }
   const pid_t child = ::fork();
-  if (child < 0) return false;
+  if (child < 0) {
+    for (int end : {ready[0], ready[1], release[0], release[1]}) ::close(end);
+    return false;
+  }
   if (child == 0) {
+    ::close(ready[0]);
+    ::close(release[1]);
     // The toolkit's own complaint and its abort stay quiet and leave no core.
     const struct rlimit noCore = {0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
@@ -42,21 +90,40 @@ inline bool WindowSystemReachable(int timeoutMilliseconds = kDisplayProbeMillise
     char name[] = "display-probe";
     char* argv[] = {name, nullptr};
     QGuiApplication probe(argc, argv);  // connects to the display or ends the process
+    const char yes = 'y';
+    if (::write(ready[1], &yes, 1) == 1) {
+      // Connected until the caller lets go (or ends): the end of file.
+      char ignored = 0;
+      while (::read(release[0], &ignored, 1) < 0 && errno == EINTR) {
+      }
+    }
     ::_exit(0);
   }
-  int status = 0;
+  ::close(ready[1]);
+  ::close(release[0]);
+  bool reached = false;
   for (int waited = 0;; waited += 10) {
-    const pid_t done = ::waitpid(child, &status, WNOHANG);
-    if (done == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (done < 0 && errno != EINTR) return false;
-    if (waited >= timeoutMilliseconds) {
-      ::kill(child, SIGKILL);
-      while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-      }
-      return false;
+    struct pollfd answer = {ready[0], POLLIN, 0};
+    if (::poll(&answer, 1, 10) > 0) {
+      char said = 0;
+      reached = ::read(ready[0], &said, 1) == 1 && said == 'y';
+      break;  // connected, or the child ended without a word
     }
-    ::usleep(10000);
+    if (waited >= timeoutMilliseconds) break;
   }
+  ::close(ready[0]);
+  if (reached && hold != nullptr) {
+    hold->Release();
+    hold->child_ = child;
+    hold->release_ = release[1];
+    return true;
+  }
+  ::close(release[1]);
+  if (!reached) ::kill(child, SIGKILL);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return reached && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace platform::gui

@@ -129,8 +129,10 @@ std::unique_ptr<MessageBox> ChooseMessageBox() {
   }
   const char* display = secure_getenv("DISPLAY");
   const char* wayland = secure_getenv("WAYLAND_DISPLAY");
+  // The toolkit starts while the probe still holds the display.
+  ::platform::gui::DisplayHold hold;
   if (((display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0')) &&
-      ::platform::gui::WindowSystemReachable()) {
+      ::platform::gui::WindowSystemReachable(&hold)) {
     return MakeWindowMessageBox();
   }
   if (::isatty(STDIN_FILENO) != 0) return std::make_unique<TerminalMessageBox>(stdin, stderr);

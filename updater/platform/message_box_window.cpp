@@ -10,13 +10,17 @@ namespace {
 
 class WindowMessageBox : public MessageBox {
  public:
-  int Show(const std::string& caption, const std::string& text, unsigned style) override {
+  // The toolkit starts at once, while the display is known to answer.
+  WindowMessageBox() {
     if (QApplication::instance() == nullptr) {
       static int argc = 1;
       static char name[] = "updater";
       static char* argv[] = {name, nullptr};
       application_ = std::make_unique<QApplication>(argc, argv);
     }
+  }
+
+  int Show(const std::string& caption, const std::string& text, unsigned style) override {
     QMessageBox box;
     box.setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
     // Script texts and file names: shown as they stand, never as markup.
