@@ -28,7 +28,7 @@
 #include "platform/gui/single_instance.h"
 #include "platform/gui/toolkit_translations.h"
 #include "platform/gui/wait_window.h"
-#include "platform/program_folder_rule.h"
+#include "platform/program_folder_files.h"
 #include "platform/text.h"
 #include "views/colours/chef_de_race_list.h"
 #include "views/cross_table/cross_table_window.h"

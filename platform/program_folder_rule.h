@@ -17,12 +17,9 @@
 
 #include <stdlib.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <system_error>
-#include <vector>
 
 namespace platform {
 
@@ -61,36 +58,6 @@ inline std::filesystem::path ChooseProgramFolder(const ProgramFolderSources& sou
   }
   // No home at all (a bare service account): the program's own folder.
   return sources.executableFolder.empty() ? sources.currentFolder : sources.executableFolder;
-}
-
-// The names of what a program folder holds of its own: the five tables,
-// the rules, the chef-de-race list and the marks. A folder with none of them
-// is new; a sample goes only there.
-inline constexpr const char* kProgramFolderOwnFiles[] = {"PAR.db",  "QPDATA.db", "NewData.db",  "PAR2.db",
-                                                         "QPDATA2.db", "Rule.kb", "SD_Data.csv", "Mark"};
-
-// Those of kProgramFolderOwnFiles that folder holds, in any letter case (the
-// program finds them so), named as in the folder and sorted; empty for a
-// new or missing folder.
-inline std::vector<std::string> ProgramFolderFilesPresent(const std::filesystem::path& folder) {
-  auto sameIgnoringCase = [](std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-      if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-  };
-  std::vector<std::string> present;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    for (const char* own : kProgramFolderOwnFiles) {
-      if (sameIgnoringCase(name, own)) present.push_back(name);
-    }
-  }
-  std::sort(present.begin(), present.end());
-  return present;
 }
 
 // The sources of this process: its environment (read with secure_getenv, so

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/program_folder_files.h"
 #include "platform/program_folder_rule.h"
 #include "sample/data/sample_population.h"
 #include "sample/data/sample_tables.h"

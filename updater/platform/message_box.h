@@ -78,8 +78,8 @@ class HeadlessMessageBox : public MessageBox {
   std::FILE* out_;
 };
 
-// A window; the toolkit starts only when the first box is shown and ends
-// with the object, which must therefore die before static destruction: the
+// A window; the toolkit starts with the object (made when the first box
+// is to be shown, right after the display answered) and ends with it, which must therefore die before static destruction: the
 // toolkit's own statics are gone by then, and its end would crash.
 std::unique_ptr<MessageBox> MakeWindowMessageBox();
 
