@@ -19,7 +19,9 @@ folder=${MAREBOOK_FOLDER:-$data_home/marebook}
 # write over: a folder with the user's own horses ("PAR2.db", "QPDATA2.db")
 # or rules but no "PAR.db" is theirs to mend, and the program names the
 # table it misses. The sample maker says which (exit code 3) and writes
-# nothing; the program then starts on the folder as it is.
+# nothing; the program then starts on the folder as it is. A lay that
+# fails (a full disk) or is cut short leaves the folder as it was, and the
+# next start lays it again.
 status=0
 said=$("$build_dir/tools/sample_data/marebook-sample-data" --folder "$folder" 2>&1) || status=$?
 case $status in

@@ -3,7 +3,9 @@
 // files and the wait window's animation) for a first try of the program, and
 // for development, tests and benchmarks. It goes into the folder Marebook
 // works in unless told another, and never into one that holds tables, rules,
-// a chef-de-race list or marks already.
+// a chef-de-race list or marks already. The folder gets the whole sample or
+// nothing of it (see folder_lay.h), so a lay that failed or was killed is
+// made by running the command again.
 #include <stdlib.h>
 
 #include <charconv>
@@ -12,6 +14,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,6 +26,7 @@
 #include "sample/data/sample_tables.h"
 #include "sample/rules/sample_rules.h"
 #include "tools/make_pictures/wait_animation.h"
+#include "tools/sample_data/folder_lay.h"
 
 namespace {
 
@@ -47,8 +51,13 @@ std::string Usage() {
          "\"Rule.kb\", \"SD_Data.csv\", \"Mark\", in any letter case) is never written\n"
          "over: the command names what it found there and writes nothing.\n"
          "\n"
+         "The sample is written into a hidden folder beside DIR (inside it when DIR\n"
+         "exists) and moved in only when whole, so a lay that failed or was\n"
+         "killed leaves DIR as it was, and running the command again makes it.\n"
+         "\n"
          "  --folder DIR   lay the sample into DIR, made when missing\n"
-         "  --horses N     the number of horses, 30000 unless given\n"
+         "  --horses N     the number of horses, from 4000 to 800000; 30000 unless\n"
+         "                 given\n"
          "  --seed S       another set of made-up horses; the same seed and number\n"
          "                 give the same sample\n"
          "  --help, -h     print this help and end\n"
@@ -60,9 +69,11 @@ std::string Usage() {
          "\n"
          "Exit codes:\n"
          "  0  the sample was laid\n"
-         "  1  it could not be written\n"
-         "  2  the command line is wrong, or no folder is named and there is none\n"
-         "     by default (no MAREBOOK_FOLDER, XDG_DATA_HOME or HOME)\n"
+         "  1  it could not be written; the same command lays it once the cause is\n"
+         "     mended\n"
+         "  2  the command line is wrong (a number of horses out of range too), or\n"
+         "     no folder is named and there is none by default (no\n"
+         "     MAREBOOK_FOLDER, XDG_DATA_HOME or HOME)\n"
          "  3  the folder holds tables or other files of its own: nothing was\n"
          "     written\n";
 }
@@ -115,7 +126,11 @@ int main(int argc, char** argv) {
     if (flag == "--folder") {
       folderOption = value;
     } else if (flag == "--horses") {
-      valid = valid && ParseNumber(value, options.horses) && options.horses > 0;
+      valid = valid && ParseNumber(value, options.horses);
+      if (valid && (options.horses < sample_data::kMinimumHorses || options.horses > sample_data::kMaximumHorses)) {
+        return Wrong("the number of horses must lie between " + std::to_string(sample_data::kMinimumHorses) +
+                     " and " + std::to_string(sample_data::kMaximumHorses) + ": \"" + std::string(value) + "\"");
+      }
     } else if (flag == "--seed") {
       valid = valid && ParseNumber(value, options.seed);
     } else {
@@ -127,40 +142,48 @@ int main(int argc, char** argv) {
       folderOption.empty() ? DefaultFolder() : std::filesystem::absolute(folderOption).lexically_normal();
   if (folder.empty()) return Wrong("no folder: name one with --folder DIR");
 
-  const std::vector<std::string> present = platform::ProgramFolderFilesPresent(folder);
-  if (!present.empty()) {
-    std::string names;
-    for (const std::string& name : present) names += (names.empty() ? "\"" : ", \"") + name + "\"";
-    std::fprintf(stderr,
-                 "%s: %s already holds %s: nothing was written.\n"
-                 "%s: the sample goes only into a folder without them; name a new one with --folder DIR,\n"
-                 "%s: and start Marebook with --folder DIR too.\n",
-                 kName, folder.c_str(), names.c_str(), kName, kName);
-    return kExitFolderHoldsFiles;
-  }
   try {
     const auto start = std::chrono::steady_clock::now();
-    const sample_data::Population population = sample_data::GeneratePopulation(options);
-    sample_data::WriteSampleFolder(folder, population, options.seed);
-    sample_rules::WriteSampleRules(folder);
-    // No evaluation is stored yet: the program evaluates by the rules and
-    // keeps the user's horses' results here. The animation is the
-    // project's own; a folder's own files are left as they are.
-    const std::pair<const char*, std::string> laidOnce[] = {
-        {"EVAL_DATA.dat", ""}, {"EVAL_DATA2.dat", ""}, {"wait.avi", WaitAnimationBytes()}};
-    for (const auto& [name, bytes] : laidOnce) {
-      const std::filesystem::path file = folder / name;
-      if (std::filesystem::exists(file)) continue;
-      std::ofstream out(file, std::ios::binary);
-      out << bytes;
-      out.close();
-      if (!out) throw std::runtime_error("cannot create " + file.string());
+    std::optional<sample_data::Population> population;
+    const sample_data::FolderLayResult result = sample_data::LayFolder(folder, [&](const std::filesystem::path& side) {
+      population = sample_data::GeneratePopulation(options);
+      sample_data::WriteSampleFolder(side, *population, options.seed);
+      sample_rules::WriteSampleRules(side);
+      // No evaluation is stored yet: the program evaluates by the rules and
+      // keeps the user's horses' results here. The animation is the
+      // project's own; a folder's own files are left as they are when the
+      // lay moves in.
+      const std::pair<const char*, std::string> laidOnce[] = {
+          {"EVAL_DATA.dat", ""}, {"EVAL_DATA2.dat", ""}, {"wait.avi", WaitAnimationBytes()}};
+      for (const auto& [name, bytes] : laidOnce) {
+        const std::filesystem::path file = side / name;
+        std::ofstream out(file, std::ios::binary);
+        out << bytes;
+        out.close();
+        if (!out) throw std::runtime_error("cannot create " + file.string());
+      }
+    });
+    if (result.finishedEarlierLay) {
+      std::printf("%s: the sample an earlier run was moving into %s when it ended is laid there now\n", kName,
+                  folder.c_str());
+      return kExitLaid;
+    }
+    if (!result.present.empty()) {
+      std::string names;
+      for (const std::string& name : result.present) names += (names.empty() ? "\"" : ", \"") + name + "\"";
+      std::fprintf(stderr,
+                   "%s: %s already holds %s: nothing was written.\n"
+                   "%s: the sample goes only into a folder without them; name a new one with --folder DIR,\n"
+                   "%s: and start Marebook with --folder DIR too.\n",
+                   kName, folder.c_str(), names.c_str(), kName, kName);
+      return kExitFolderHoldsFiles;
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("%s: %zu horses laid in %s in %.1f s\n", kName, population.horses.size(), folder.c_str(),
+    std::printf("%s: %zu horses laid in %s in %.1f s\n", kName, population->horses.size(), folder.c_str(),
                 took.count());
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s: %s\n", kName, error.what());
+    std::fprintf(stderr, "%s: %s\n%s: the sample was not laid in %s; run the command again once that is mended.\n",
+                 kName, error.what(), kName, folder.c_str());
     return kExitCannotWrite;
   }
   return kExitLaid;

@@ -8,11 +8,20 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/dib.h"
+#include "platform/program_folder_files.h"
 #include "platform/paradox_table.h"
+#include "platform/small_file_system_test_support.h"
 #include "platform/text.h"
 #include "tools/make_pictures/wait_animation.h"
 #include "sample/data/sample_marks.h"
@@ -230,8 +239,195 @@ TEST_F(SampleFolder, TheCommandsDefaultFolderIsTheOneTheProgramTakes) {
       EXPECT_TRUE(fs::exists(c.laid / "PAR.db")) << c.environment;
     }
   }
-  EXPECT_EQ(RunCommand("", "--horses 0"), 2);
   EXPECT_EQ(RunCommand("", "--folder"), 2);
+}
+
+// A number of horses the sample cannot have is a wrong command line, like
+// one that is no number, and lays nothing.
+TEST_F(SampleFolder, TheCommandRefusesANumberOfHorsesOutOfRange) {
+  for (const char* horses : {"0", "3999", "2000", "800001", "abc", "4000x"}) {
+    EXPECT_EQ(RunCommand("", "--folder " + folder_.string() + " --horses " + horses), 2) << horses;
+    EXPECT_FALSE(fs::exists(folder_)) << horses;
+  }
+  EXPECT_EQ(RunCommand("", "--folder " + folder_.string() + " --horses 4000"), 0);
+}
+
+// Each file of a folder, and each folder in it, by its path inside; those
+// named in skip left out.
+std::map<std::string, std::string> TreeOf(const fs::path& folder, const std::set<std::string>& skip = {}) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().lexically_relative(folder).string();
+    if (skip.count(name) != 0) continue;
+    tree[name] = entry.is_directory() ? "a folder" : FileText(entry.path());
+  }
+  return tree;
+}
+
+// What the command lays into a new folder with --horses 4000.
+const std::map<std::string, std::string>& WholeLay() {
+  static const std::map<std::string, std::string> tree = [] {
+    const fs::path folder = fs::path(testing::TempDir()) / ("sample_whole_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    EXPECT_EQ(RunCommand("", "--folder " + folder.string()), 0);
+    auto laid = TreeOf(folder);
+    fs::remove_all(folder);
+    return laid;
+  }();
+  return tree;
+}
+
+// The names in folder of the side folders of lays.
+std::vector<std::string> SideFolders(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".marebook-la") != std::string::npos) names.push_back(name);
+  }
+  return names;
+}
+
+// A lay on a full disk fails and leaves the disk as it was, whether the
+// folder is new or exists (here: the disk itself, holding the user's
+// settings); once there is room the same command lays the whole sample.
+TEST_F(SampleFolder, ALayThatFailedOnAFullDiskIsMadeByRunningTheCommandAgain) {
+  ASSERT_FALSE(WholeLay().empty());
+  for (const bool folderExists : {false, true}) {
+    SCOPED_TRACE(folderExists ? "the folder exists" : "a new folder");
+    platform::testing::SmallFileSystem disk(12 * 1024 * 1024);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    const fs::path folder = folderExists ? disk.Path() : disk.Path() / "marebook";
+    std::ofstream(disk.Path() / "VXDB.dat") << "the user's settings";
+    disk.FillLeaving(1024 * 1024);
+    const auto before = TreeOf(disk.Path());
+
+    EXPECT_EQ(RunCommand("", "--folder " + folder.string()), 1);
+    EXPECT_EQ(TreeOf(disk.Path()), before) << "nothing left, nothing changed";
+
+    fs::remove(disk.Path() / platform::testing::SmallFileSystem::kFillerName);
+    ASSERT_EQ(RunCommand("", "--folder " + folder.string()), 0);
+    EXPECT_EQ(TreeOf(folder, {"VXDB.dat"}), WholeLay());
+    EXPECT_EQ(FileText(disk.Path() / "VXDB.dat"), "the user's settings");
+    EXPECT_TRUE(SideFolders(disk.Path()).empty());
+    EXPECT_TRUE(SideFolders(folder).empty());
+  }
+}
+
+// The command laying into folder, started in the background.
+pid_t StartCommand(const fs::path& folder) {
+  const fs::path command = fs::read_symlink("/proc/self/exe").parent_path() / "marebook-sample-data";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execl(command.c_str(), command.c_str(), "--horses", "4000", "--folder", folder.c_str(), nullptr);
+    ::_exit(127);
+  }
+  return child;
+}
+
+// Whether a side folder in parent holds a table yet.
+bool LayUnderWay(const fs::path& parent) {
+  std::error_code error;
+  for (fs::directory_iterator it(parent, error), end; !error && it != end; it.increment(error)) {
+    if (it->path().filename().string().find(".marebook-lay-") != std::string::npos &&
+        fs::exists(it->path() / "PAR.db", error)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A lay killed while it writes leaves the folder as it was, besides a
+// hidden side folder, and the same command then lays the whole sample.
+TEST_F(SampleFolder, ALayKilledPartWayIsMadeByRunningTheCommandAgain) {
+  ASSERT_FALSE(WholeLay().empty());
+  for (const bool folderExists : {false, true}) {
+    SCOPED_TRACE(folderExists ? "the folder exists" : "a new folder");
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    const fs::path folder = folder_ / "marebook";
+    if (folderExists) fs::create_directories(folder);
+    const fs::path sideParent = folderExists ? folder : folder_;
+    // The kill must fall while the lay writes; a lay that ends first (on a
+    // machine too busy to look in time) is tried again.
+    bool killed = false;
+    for (int attempt = 0; attempt < 5 && !killed; ++attempt) {
+      const pid_t child = StartCommand(folder);
+      int status = 0;
+      while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (LayUnderWay(sideParent)) {
+          ::kill(child, SIGKILL);
+          ::waitpid(child, &status, 0);
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      killed = WIFSIGNALED(status);
+      if (!killed) {
+        fs::remove_all(folder);
+        if (folderExists) fs::create_directories(folder);
+      }
+    }
+    ASSERT_TRUE(killed) << "every lay ended before it could be killed";
+    ASSERT_EQ(SideFolders(sideParent).size(), 1u);
+    EXPECT_EQ(fs::exists(folder), folderExists);
+    EXPECT_TRUE(platform::ProgramFolderFilesPresent(folder).empty());
+
+    ASSERT_EQ(RunCommand("", "--folder " + folder.string()), 0);
+    EXPECT_EQ(TreeOf(folder), WholeLay());
+    EXPECT_TRUE(SideFolders(folder_).empty());
+    EXPECT_TRUE(SideFolders(folder).empty());
+    // A new folder gets the permissions of one made by hand, not a side
+    // folder's private ones.
+    const fs::path byHand = folder_ / "by-hand";
+    fs::create_directory(byHand);
+    EXPECT_EQ(fs::status(folder).permissions(), fs::status(byHand).permissions());
+  }
+}
+
+// A lay killed while it moved in is finished by the next run, which keeps
+// the folder's own files and lays nothing of its own.
+TEST_F(SampleFolder, ALayKilledWhileMovingInIsFinishedByTheNextRun) {
+  const fs::path whole = folder_ / "whole";
+  const fs::path folder = folder_ / "marebook";
+  ASSERT_EQ(RunCommand("", "--folder " + whole.string()), 0);
+  fs::create_directories(folder);
+  std::ofstream(folder / "wait.avi") << "the user's own";
+  const fs::path laid = folder / ".marebook-laid-k1LLed";
+  fs::rename(whole, laid);
+  for (const char* movedAlready : {"PAR.db", "PAR.PX", "Mark", "QPDATA.db"}) fs::rename(laid / movedAlready, folder / movedAlready);
+
+  EXPECT_EQ(RunCommand("", "--folder " + folder.string()), 0);
+  auto expected = WholeLay();
+  expected["wait.avi"] = "the user's own";
+  EXPECT_EQ(TreeOf(folder), expected);
+  EXPECT_TRUE(SideFolders(folder).empty());
+}
+
+// Side folders no lay holds are removed; one a running lay holds, and
+// names of other patterns, stay.
+TEST_F(SampleFolder, TheCommandRemovesOnlyTheSideFoldersNoLayHolds) {
+  const fs::path folder = folder_ / "marebook";
+  const fs::path stale = folder_ / ".marebook.marebook-lay-St4le1";
+  const fs::path held = folder_ / ".marebook.marebook-lay-He1d22";
+  const fs::path otherFolders = folder_ / ".other.marebook-lay-Xy12ab";
+  const fs::path notALay = folder_ / ".marebook.marebook-lay-toolong";
+  for (const fs::path& side : {stale, held, otherFolders, notALay}) {
+    fs::create_directories(side);
+    std::ofstream(side / "PAR.db") << "part of a lay";
+  }
+  const int holding = ::open(held.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(holding, 0);
+  ASSERT_EQ(::flock(holding, LOCK_EX | LOCK_NB), 0);
+
+  EXPECT_EQ(RunCommand("", "--folder " + folder.string()), 0);
+  ::close(holding);
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_EQ(FileText(held / "PAR.db"), "part of a lay");
+  EXPECT_TRUE(fs::exists(otherFolders));
+  EXPECT_TRUE(fs::exists(notALay));
 }
 
 }  // namespace
