@@ -57,7 +57,7 @@ class Stable : public HorseSource {
 };
 
 // The moves below drive the window through the fixture's helpers.
-class GridSelectionTest : public ::testing::Test {
+class GridSelectionTest : public ::testing::Test, public testing::CommandFakes {
  public:
   GridSelectionTest() {
     platform::gui::TestApplication();
@@ -66,7 +66,7 @@ class GridSelectionTest : public ::testing::Test {
     for (int id = 900100; id < 900100 + kHorses; ++id) db.records[id][0] = "H" + std::to_string(id);
     main = std::make_unique<TMainF>(settings, horses, folder);
     wired = std::make_unique<MainCommands>(main->Model(), settings, db, results, host, dialogs, key);
-    wired->Windows = {&cross, &crossTable, &evaluation, &pickUp, [] {}};
+    wired->Windows = Windows();
     main->Commands = wired.get();
     main->show();
   }
@@ -135,16 +135,6 @@ class GridSelectionTest : public ::testing::Test {
   platform::gui::RecordingMessageBackend messages;
   platform::gui::AppSettings settings;
   Stable horses{900100};
-  testing::CallLog log;
-  testing::FakeDatabase db{log};
-  testing::FakeResults results{log};
-  testing::FakeHost host{log};
-  testing::FakeDialogs dialogs{log};
-  platform::gui::FakeLetterKey key;
-  testing::FakeDisplayWindow cross{log, "CrossDispF"};
-  testing::FakeDisplayWindow crossTable{log, "CrossTblDispF"};
-  testing::FakeDisplayWindow evaluation{log, "EvalDispF"};
-  testing::FakePickUpWindow pickUp{log};
   std::unique_ptr<TMainF> main;
   std::unique_ptr<MainCommands> wired;
 };
