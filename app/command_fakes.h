@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/main_commands.h"
+#include "platform/gui/key_state.h"
 
 namespace app::testing {
 
@@ -155,6 +156,25 @@ class FakeDialogs : public UserHorseDialogs {
     return answer;
   }
   CallLog& log_;
+};
+
+// One of each fake above around one log, with the windows as the commands
+// take them (the printer setup only logs).
+struct CommandFakes {
+  CallLog log;
+  FakeDatabase db{log};
+  FakeResults results{log};
+  FakeHost host{log};
+  FakeDialogs dialogs{log};
+  platform::gui::FakeLetterKey key;
+  FakeDisplayWindow cross{log, "CrossDispF"};
+  FakeDisplayWindow crossTable{log, "CrossTblDispF"};
+  FakeDisplayWindow evaluation{log, "EvalDispF"};
+  FakePickUpWindow pickUp{log};
+
+  CommandWindows Windows() {
+    return {&cross, &crossTable, &evaluation, &pickUp, [this] { log.push_back("PrinterSetup"); }};
+  }
 };
 
 }  // namespace app::testing

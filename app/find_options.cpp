@@ -10,6 +10,7 @@
 
 #include "app/main_model.h"
 #include "platform/gui/fonts.h"
+#include "platform/gui/list_box.h"
 #include "platform/gui/qt_text.h"
 
 namespace app {
@@ -82,7 +83,7 @@ TFindOptionF::TFindOptionF(platform::gui::AppSettings& settings, QWidget* parent
   display->setGeometry(10, 10, 240, 240);
   auto* label = new QLabel(kOrderLabel, display);
   label->setGeometry(10, 22, 220, 18);
-  ItemNameListBox = new QListWidget(display);
+  ItemNameListBox = new platform::gui::ListBox(display);
   ItemNameListBox->setGeometry(10, 44, 160, 186);
   auto* up = new QPushButton(QStringLiteral("▲"), display);
   up->setGeometry(180, 90, 50, 30);

@@ -59,13 +59,13 @@ class LoggedMessages : public platform::gui::MessageBackend {
   CallLog& log_;
 };
 
-class MainCommandsTest : public ::testing::Test {
+class MainCommandsTest : public ::testing::Test, public testing::CommandFakes {
  protected:
   MainCommandsTest() {
     platform::gui::TestApplication();
     settings.SetStartupValues();
     model.ResetSlots();
-    commands.Windows = {&cross, &crossTable, &evaluation, &pickUp, [this] { log.push_back("PrinterSetup"); }};
+    commands.Windows = Windows();
     for (int id : {10, 11, 12, 20, 21, 900100, 900101, 900102}) db.records[id] = {"H" + std::to_string(id)};
   }
   // Puts ids into a slot's grid, every row loaded, and selects rows.
@@ -78,21 +78,11 @@ class MainCommandsTest : public ::testing::Test {
   }
   int Fills(int slot) const { return view.grids[static_cast<std::size_t>(slot)].fills; }
 
-  CallLog log;
   LoggedMessages messages{log};
   platform::gui::AppSettings settings;
   GridsOnly view;
   NoSearch horses;
   MainModel model{settings, horses, view};
-  testing::FakeDatabase db{log};
-  testing::FakeResults results{log};
-  testing::FakeHost host{log};
-  testing::FakeDialogs dialogs{log};
-  platform::gui::FakeLetterKey key;
-  testing::FakeDisplayWindow cross{log, "CrossDispF"};
-  testing::FakeDisplayWindow crossTable{log, "CrossTblDispF"};
-  testing::FakeDisplayWindow evaluation{log, "EvalDispF"};
-  testing::FakePickUpWindow pickUp{log};
   MainCommands commands{model, settings, db, results, host, dialogs, key};
 };
 

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -169,6 +171,40 @@ TEST(FindOptions, EveryButtonShowsItsWholeCaption) {
     EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 12, button->width())
         << button->text().toStdString();
   }
+}
+
+// The entry drawn selected is the one "▲" moves, also after a
+// control-click on it, and the selection follows the entry.
+TEST(FindOptions, TheArrowsMoveTheEntryShownSelected) {
+  App();
+  platform::gui::AppSettings settings;
+  settings.SetStartupValues();
+  TFindOptionF dialog(settings);
+  dialog.show();
+  auto* list = dialog.findChild<QListWidget*>();
+  ASSERT_NE(list, nullptr);
+  auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, QPointF(at), list->viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::NoButton, modifiers);
+      QApplication::sendEvent(list->viewport(), &event);
+    }
+  };
+  click(2, Qt::NoModifier);
+  click(2, Qt::ControlModifier);
+  ASSERT_EQ(list->selectedItems().size(), 1);
+  EXPECT_EQ(list->selectedItems().front()->text(), QStringLiteral("生年"));
+  QPushButton* up = nullptr;
+  for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+    if (button->text() == QStringLiteral("▲")) up = button;
+  }
+  ASSERT_NE(up, nullptr);
+  up->click();
+  EXPECT_EQ(list->item(1)->text(), QStringLiteral("生年"));
+  ASSERT_EQ(list->selectedItems().size(), 1);
+  EXPECT_EQ(list->row(list->selectedItems().front()), 1);
+  EXPECT_EQ(list->currentRow(), 1);
 }
 
 TEST(FindOptions, ClearingTheHistoriesEmptiesTheDisplayWindowsBoxesToo) {

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTimer>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,8 +59,8 @@ void Click(QWidget* widget, QPoint at = {5, 5}, Qt::KeyboardModifiers modifiers 
   Mouse(widget, QEvent::MouseButtonPress, at, modifiers);
   Mouse(widget, QEvent::MouseButtonRelease, at, modifiers);
 }
-void Key(QWidget* widget, int key) {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+void Key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
   QApplication::sendEvent(widget, &press);
 }
 
@@ -491,6 +493,60 @@ TEST_F(GuiLayer, GridMapsPointsToCellsAndReportsSelectionsWithModifiers) {
   Key(&grid, Qt::Key_End);
   EXPECT_EQ(grid.Row(), 100);
   EXPECT_GT(grid.TopRow(), 90);  // scrolled to keep the row in view
+}
+
+// A key moves the row and selects the row it lands on alone, whatever
+// modifier is held; only a click carries its modifiers to the owner. The
+// wheel and the scroll bar move the view and leave the row.
+TEST_F(GuiLayer, GridKeysSelectTheRowTheyReachAloneAndScrollingSelectsNothing) {
+  OwnerDrawnGrid grid;
+  grid.resize(300, 17 * 6 + 20);
+  grid.SetColCount(3);
+  for (int c = 0; c < 3; ++c) grid.SetColWidth(c, 50);
+  grid.SetRowCount(101);  // rows 1 to 100
+  grid.show();
+  const int page = grid.VisibleRowCount();
+  std::vector<std::pair<int, Qt::KeyboardModifiers>> selected;
+  grid.onSelectCell = [&](int, int r, Qt::KeyboardModifiers m) { selected.push_back({r, m}); };
+  struct Case {
+    int key;
+    int from;
+    int to;
+  };
+  const Case cases[] = {{Qt::Key_Down, 10, 11},          {Qt::Key_Up, 10, 9},       {Qt::Key_Home, 10, 1},
+                        {Qt::Key_End, 10, 100},          {Qt::Key_PageDown, 10, 10 + page},
+                        {Qt::Key_PageUp, 10, 10 - page}, {Qt::Key_PageUp, 3, 1},
+                        {Qt::Key_PageDown, 98, 100},
+                        {Qt::Key_Up, 1, 1},              {Qt::Key_End, 100, 100}};
+  for (const Qt::KeyboardModifiers held : {Qt::KeyboardModifiers(Qt::NoModifier),
+                                           Qt::KeyboardModifiers(Qt::ControlModifier),
+                                           Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    for (const Case& c : cases) {
+      grid.SetRow(c.from);
+      selected.clear();
+      Key(&grid, c.key, held);
+      ASSERT_EQ(selected.size(), 1u) << c.key << " from " << c.from;
+      EXPECT_EQ(selected[0].first, c.to) << c.key << " from " << c.from;
+      EXPECT_EQ(selected[0].second, Qt::NoModifier) << c.key << " with " << held;
+      EXPECT_EQ(grid.Row(), c.to);
+      EXPECT_GE(c.to, grid.TopRow());
+      EXPECT_LT(c.to, grid.TopRow() + page);  // in view
+    }
+  }
+
+  grid.SetRow(5);
+  selected.clear();
+  QWheelEvent wheel(QPointF(20, 40), grid.viewport()->mapToGlobal(QPointF(20, 40)), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(grid.viewport(), &wheel);
+  EXPECT_GT(grid.TopRow(), 1);
+  grid.verticalScrollBar()->setValue(60);
+  EXPECT_EQ(grid.TopRow(), 61);
+  EXPECT_TRUE(selected.empty());
+  EXPECT_EQ(grid.Row(), 5);
+  Key(&grid, Qt::Key_Down);  // the keys go on from the row, not from the view
+  EXPECT_EQ(grid.Row(), 6);
+  EXPECT_EQ(grid.TopRow(), 6);
 }
 
 TEST_F(GuiLayer, DraggingAHeaderBorderResizesAndIsReportedAsAResize) {

@@ -240,8 +240,9 @@ void OwnerDrawnGrid::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_End: target = rowCount_ - 1; break;
     default: return QAbstractScrollArea::keyPressEvent(event);
   }
-  target = std::clamp(target, 1, rowCount_ - 1);
-  if (target != row_) SelectRow(target, event->modifiers());
+  // No modifiers: ctrl+End is a move to the last row, never a
+  // control-click on it that would add it to what was selected before.
+  SelectRow(std::clamp(target, 1, rowCount_ - 1));
 }
 
 void OwnerDrawnGrid::resizeEvent(QResizeEvent* event) {

@@ -59,8 +59,13 @@ class OwnerDrawnGrid : public QAbstractScrollArea {
   bool ResizingColumn() const { return resizeColumn_ >= 0; }
 
   // Callbacks of the owner. onDrawCell paints one cell (the painter is
-  // clipped to rect); onSelectCell runs before the current row moves, with
-  // the modifiers of the click or key that moved it.
+  // clipped to rect); onSelectCell runs before the current row moves. A
+  // click hands on its modifiers, so an owner may let a control-click add
+  // a row to a selection; a key that moves the row (arrows, Home, End,
+  // PageUp, PageDown, with or without Control) always selects the row it
+  // lands on alone, even when it stays where it was, so the row shown
+  // selected is the row the key reached. The wheel and the scroll bars
+  // scroll only.
   std::function<void(QPainter&, int column, int row, const QRect& rect)> onDrawCell;
   std::function<void(int column, int row, Qt::KeyboardModifiers modifiers)> onSelectCell;
   std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y)> onMouseDown;

@@ -14,6 +14,7 @@
 
 #include "platform/gui/folders.h"
 #include "platform/gui/fonts.h"
+#include "platform/gui/list_box.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/qt_text.h"
 #include "platform/gui/window_placement.h"
@@ -168,8 +169,7 @@ void TPickUpF::BuildToolBar(QWidget* panel) {
 QWidget* TPickUpF::BuildListPanel() {
   auto* panel = new QWidget(this);
   panel->setFixedWidth(kListPanelWidth);
-  PickUpListBox = new QListWidget(panel);
-  PickUpListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+  PickUpListBox = new platform::gui::ListBox(panel);
   connect(PickUpListBox, &QListWidget::currentRowChanged, this, [this](int row) { model_.PickUpListBoxClick(row); });
 
   UpBtn = PanelButton("▲", panel);

@@ -8,6 +8,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <functional>
+#include <set>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -72,6 +76,88 @@ TEST_F(PickUpWindowTest, TheSelectionFollowsAnEntryMovedUp) {
   EXPECT_EQ(window.PickUpListBox->count(), 2);
   EXPECT_EQ(window.PickUpListBox->currentRow(), 0);
   EXPECT_EQ(Line(window.PickUpListBox, 0), QString::fromUtf8("馬1"));
+}
+
+// Whatever moved it (a click, a control-click, the keys with and without
+// Control, the wheel, the scroll bar), the line drawn selected is the line
+// the buttons act on: "×" removes that line and no other.
+TEST_F(PickUpWindowTest, TheLineShownSelectedIsTheLineTheButtonsUse) {
+  constexpr int kLines = 40;
+  constexpr int kClicked = 7;
+  QListWidget* list = nullptr;  // the list box of the window of the move
+  auto mouse = [&](QEvent::Type type, int row, Qt::KeyboardModifiers modifiers) {
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QMouseEvent event(type, QPointF(at), list->viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton), modifiers);
+    QApplication::sendEvent(list->viewport(), &event);
+  };
+  auto click = [&](int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    list->scrollToItem(list->item(row));
+    mouse(QEvent::MouseButtonPress, row, modifiers);
+    mouse(QEvent::MouseButtonRelease, row, modifiers);
+  };
+  auto key = [&](int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, k, modifiers, k == Qt::Key_Space ? QStringLiteral(" ") : QString());
+    QApplication::sendEvent(list, &press);
+  };
+  auto selectedLines = [&] {
+    std::set<int> rows;
+    for (QListWidgetItem* item : list->selectedItems()) rows.insert(list->row(item));
+    return rows;
+  };
+  struct Move {
+    const char* name;
+    std::function<void()> act;
+    bool moves;  // false: the clicked line stays selected
+  };
+  const auto control = Qt::KeyboardModifiers(Qt::ControlModifier);
+  const Move moves[] = {
+      {"click", [&] { click(kClicked + 2); }, true},
+      {"control-click on the selected line", [&] { click(kClicked, control); }, false},
+      {"control-click on another line", [&] { click(kClicked + 3, control); }, true},
+      {"ctrl+Space", [&] { key(Qt::Key_Space, control); }, false},
+      {"Space", [&] { key(Qt::Key_Space); }, false},
+      {"Down", [&] { key(Qt::Key_Down); }, true},
+      {"ctrl+Down", [&] { key(Qt::Key_Down, control); }, true},
+      {"ctrl+Up", [&] { key(Qt::Key_Up, control); }, true},
+      {"Home", [&] { key(Qt::Key_Home); }, true},
+      {"ctrl+End", [&] { key(Qt::Key_End, control); }, true},
+      {"ctrl+Home", [&] { key(Qt::Key_Home, control); }, true},
+      {"PageDown", [&] { key(Qt::Key_PageDown); }, true},
+      {"ctrl+PageUp", [&] { key(Qt::Key_PageUp, control); }, true},
+      {"wheel",
+       [&] {
+         QWheelEvent wheel(QPointF(10, 10), list->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+         QApplication::sendEvent(list->viewport(), &wheel);
+       },
+       false},
+      {"scroll bar", [&] { list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum()); }, false},
+  };
+  for (const Move& move : moves) {
+    SCOPED_TRACE(move.name);
+    TPickUpF window{settings, sources};
+    list = window.PickUpListBox;
+    for (int id = 1; id <= kLines; ++id) window.AddPickUpEntry("H" + std::to_string(id), id);
+    window.Show();
+    window.resize(600, 300);
+    QApplication::processEvents();
+    ASSERT_EQ(list->count(), kLines);
+    click(kClicked);
+    ASSERT_EQ(selectedLines(), std::set<int>{kClicked});
+    move.act();
+    const std::set<int> shown = selectedLines();
+    ASSERT_EQ(shown.size(), 1u);
+    const int line = *shown.begin();
+    EXPECT_EQ(line != kClicked, move.moves) << "line " << line;
+    EXPECT_EQ(list->currentRow(), line);
+    EXPECT_EQ(window.Model().ItemIndex(), line);
+    const QString name = list->item(line)->text();
+    ASSERT_TRUE(window.DeleteBtn->isEnabled());
+    window.DeleteBtn->click();
+    ASSERT_EQ(list->count(), kLines - 1);
+    for (int row = 0; row < list->count(); ++row) EXPECT_NE(list->item(row)->text(), name);
+  }
 }
 
 TEST_F(PickUpWindowTest, PagingKeepsTheScrollPosition) {
