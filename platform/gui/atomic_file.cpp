@@ -151,7 +151,9 @@ SaveOutcome WriteInPlace(const fs::path& file, std::string_view bytes, std::size
         ::fsync(descriptor);
       }
       // Room reserved past the old end is given back.
-      if (newSize > oldSize) ::fallocate(descriptor, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, oldSize, newSize - oldSize);
+      if (newSize > oldSize) {
+        ::fallocate(descriptor, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, oldSize, newSize - oldSize);
+      }
     }
     ::close(descriptor);
     error = code;

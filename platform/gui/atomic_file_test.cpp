@@ -253,7 +253,9 @@ TEST_F(SaveChosenFileTest, AFailedSaveSaysWhy) {
   }
   EXPECT_EQ(Read(target), "old");
   EXPECT_EQ(Names(folder_), (std::set<std::string>{"loop.pdf", "page.pdf", "pages", "pipe.pdf", "to-pipe.pdf"}));
-  for (const char* name : {"page.pdf", "pipe.pdf", "/dev/null"}) EXPECT_EQ(NamesSpecialFile(folder_ / name), name != std::string("page.pdf")) << name;
+  for (const char* name : {"page.pdf", "pipe.pdf", "/dev/null"}) {
+    EXPECT_EQ(NamesSpecialFile(folder_ / name), name != std::string("page.pdf")) << name;
+  }
   EXPECT_FALSE(NamesSpecialFile(folder_ / "pages"));
   EXPECT_FALSE(NamesSpecialFile(folder_ / "missing.pdf"));
 }

@@ -73,7 +73,8 @@ TEST(QtPrintDialogTest, ShowsItsCaptionAndKeepsTheFieldsWhenCancelled) {
 // is refused with a box before that, and the dialog stays for another.
 TEST(QtPrintDialogTest, RefusesAPipeAsThePdfFileWithoutOpeningIt) {
   TestApplication();
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("marebook-pipe-" + std::to_string(::getpid()));
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("marebook-pipe-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   const std::filesystem::path pipe = folder / "pipe.pdf";

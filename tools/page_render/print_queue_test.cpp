@@ -485,7 +485,8 @@ TEST_F(PrintQueueTest, ThePrintDialogOffersTheLastFileAfterAQueue) {
     shown->reject();
   });
   EXPECT_FALSE(dialog.Execute());
-  EXPECT_EQ(offered.join(QLatin1Char('|')).toStdString(), (last + QLatin1Char('|') + Text(folder / "typed.pdf")).toStdString());
+  EXPECT_EQ(offered.join(QLatin1Char('|')).toStdString(),
+            (last + QLatin1Char('|') + Text(folder / "typed.pdf")).toStdString());
   // A cancelled dialog leaves the printer on its queue and its file.
   EXPECT_EQ(printer.Choice().queue, QString::fromLatin1(kQueue));
   EXPECT_EQ(printer.PdfFile(), last);

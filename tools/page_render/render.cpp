@@ -78,8 +78,8 @@ class AcceptingPrintDialog final : public platform::gui::PrintDialog {
 bool WriteFile(const std::filesystem::path& file, std::string_view bytes, std::ostream& errors) {
   int error = 0;
   if (platform::gui::SaveChosenFile(file, bytes, error) == platform::gui::SaveOutcome::Saved) return true;
-  errors << "page_render: cannot write " << file.string() << ": " << platform::Cp932ToUtf8(platform::SystemReason(error))
-         << '\n';
+  errors << "page_render: cannot write " << file.string() << ": "
+         << platform::Cp932ToUtf8(platform::SystemReason(error)) << '\n';
   return false;
 }
 
