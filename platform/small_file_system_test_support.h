@@ -9,10 +9,13 @@
 // refuses the mount, the test skips. The file system is unmounted and its
 // folder removed when the object dies. OpenFilesUnder tells whether the
 // process still holds a file of it open (a side file it forgot).
+// PutInClosedFolder makes a file that an ordinary user can write only in
+// place.
 #pragma once
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +23,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "platform/ordinary_user_test_support.h"
 
 namespace platform::testing {
 
@@ -70,6 +75,26 @@ class SmallFileSystem {
     std::filesystem::resize_file(filler, size > room ? size - room : 0, ignored);
   }
   static constexpr const char* kFillerName = "filler";
+
+  // A file of the ordinary user's own holding bytes, in a folder of the
+  // file system they may not write (so a save has no side file and must
+  // write the file in place); its path.
+  std::filesystem::path PutInClosedFolder(const std::string& name, const std::string& bytes) const {
+    const std::filesystem::path folder = path_ / kClosedFolderName;
+    std::filesystem::create_directories(folder);
+    ::chmod(folder.c_str(), 0755);  // root's own: closed to everybody else
+    const std::filesystem::path file = folder / name;
+    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor >= 0) {
+      if (::write(descriptor, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+        // The test then finds the file short and says so.
+      }
+      ::close(descriptor);
+    }
+    AsOrdinaryUser::GiveTo(file);
+    return file;
+  }
+  static constexpr const char* kClosedFolderName = "closed";
 
   // The files under the file system the process holds open, by the names
   // the system gives them ("... (deleted)" for one removed).

@@ -22,7 +22,8 @@ enum class TableErrorKind;
 // permission, a read-only file system, a full disk, a quota, no such file
 // or folder, an input/output error, a name already taken, too many open
 // files, a name that is a folder (or runs through something that is not
-// one), a name too long, links in a loop and a file too large have texts
+// one), a name too long, links in a loop, a file too large and a name that
+// is no plain file or that the file system cannot hold (EINVAL) have texts
 // of the program's own.
 std::string SystemReason(int error);
 

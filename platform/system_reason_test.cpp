@@ -54,6 +54,7 @@ TEST(SystemReason, TheCommonCausesHaveTheProgramsOwnTexts) {
       {ENAMETOOLONG, "ファイル名が長すぎます。"},
       {ELOOP, "シンボリックリンクが循環しています。"},
       {EFBIG, "ファイルが大きすぎます。"},
+      {EINVAL, "通常のファイルではないか、ファイルに使えない名前です。"},
   };
   // The same under every locale the machine has.
   for (const char* locale : {"C", "C.UTF-8", "ja_JP.UTF-8", "ja_JP.eucJP"}) {

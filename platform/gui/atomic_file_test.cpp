@@ -15,8 +15,10 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/ordinary_user_test_support.h"
+#include "platform/small_file_system_test_support.h"
 #include "platform/system_reason.h"
 #include "platform/text.h"
 
@@ -25,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::testing::AsOrdinaryUser;
+using platform::testing::SmallFileSystem;
 
 class SaveChosenFileTest : public ::testing::Test {
  protected:
@@ -93,10 +96,59 @@ TEST_F(SaveChosenFileTest, AWritableFileInAFolderTheUserMayNotWriteIsWrittenInPl
   EXPECT_EQ(SaveChosenFile(closed / "list.spl", "new list"), SaveOutcome::Saved);
   EXPECT_EQ(Read(closed / "list.spl"), "new list");
   EXPECT_EQ(Inode(closed / "list.spl"), inode);
-  // Without a side file a failure on the way is reported; nothing could
-  // keep the old content then.
-  EXPECT_EQ(SaveChosenFile(closed / "list.spl", "a new list too long for the disk", 4), SaveOutcome::CannotWrite);
+  // A failure half-way puts the old content back, longer or shorter.
+  for (const std::string& content : {std::string("a new list too long for the disk"), std::string("short")}) {
+    int error = 0;
+    EXPECT_EQ(SaveChosenFile(closed / "list.spl", content, error, 4), SaveOutcome::CannotWrite) << content;
+    EXPECT_EQ(error, ENOSPC);
+    EXPECT_EQ(Read(closed / "list.spl"), "new list") << content;
+  }
   EXPECT_EQ(Names(closed), std::set<std::string>{"list.spl"});
+}
+
+// Written in place on a disk that is full for real: the room of the new
+// content is not there, so the save fails before the old file changes,
+// and leaves nothing open. With room, the same save goes through.
+TEST_F(SaveChosenFileTest, AFileWrittenInPlaceOnAFullDiskStaysWhole) {
+  SmallFileSystem disk;
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  std::string old = "%PDF-1.4 the old page\n";
+  old.resize(30000, 'o');
+  const fs::path file = disk.PutInClosedFolder("page.pdf", old);
+  const fs::path closed = file.parent_path();
+  disk.FillLeaving(4096);
+  std::string bigger = "%PDF-1.4 the new page\n";
+  bigger.resize(40000, 'n');
+  {
+    AsOrdinaryUser user;
+    if (!user.Binds()) GTEST_SKIP() << "root may not act as another user here";
+    int error = 0;
+    EXPECT_EQ(SaveChosenFile(file, bigger, error), SaveOutcome::CannotWrite);
+    EXPECT_EQ(error, ENOSPC);
+  }
+  EXPECT_EQ(Read(file), old);
+  EXPECT_EQ(Names(closed), std::set<std::string>{"page.pdf"});
+  EXPECT_EQ(disk.OpenFilesUnder(), std::vector<std::string>{});
+
+  fs::remove(disk.Path() / SmallFileSystem::kFillerName);
+  AsOrdinaryUser user;
+  EXPECT_EQ(SaveChosenFile(file, bigger), SaveOutcome::Saved);
+  EXPECT_EQ(Read(file), bigger);
+}
+
+// A file the user may write but not read cannot be kept while it is
+// written in place: it is refused untouched.
+TEST_F(SaveChosenFileTest, AFileThatCannotBeKeptIsNotWrittenInPlace) {
+  const fs::path closed = Folder("closed", false);
+  Put(closed / "list.spl", "old list", 0200);
+  ::chmod(closed.c_str(), 0555);
+  AsOrdinaryUser user;
+  if (!user.Binds()) GTEST_SKIP() << "root may not act as another user here";
+  int error = 0;
+  EXPECT_EQ(SaveChosenFile(closed / "list.spl", "new list", error), SaveOutcome::CannotOpen);
+  EXPECT_EQ(error, EACCES);
+  ::chmod((closed / "list.spl").c_str(), 0600);
+  EXPECT_EQ(Read(closed / "list.spl"), "old list");
 }
 
 TEST_F(SaveChosenFileTest, AFileTheUserMayNotWriteCannotBeOpenedAndStaysAsItWas) {
@@ -107,6 +159,19 @@ TEST_F(SaveChosenFileTest, AFileTheUserMayNotWriteCannotBeOpenedAndStaysAsItWas)
   EXPECT_EQ(SaveChosenFile(open / "page.html", "page"), SaveOutcome::CannotOpen);
   EXPECT_EQ(Read(open / "page.html"), "kept");
   EXPECT_EQ(Names(open), std::set<std::string>{"page.html"});
+}
+
+// A file nobody may write is kept also from a user whose rights would
+// pass over its permissions (root).
+TEST_F(SaveChosenFileTest, AFileWithoutWritePermissionIsKeptWhoeverSaves) {
+  const fs::path open = Folder("open", false);
+  Put(open / "page.pdf", "kept", 0444);
+  int error = 0;
+  EXPECT_EQ(SaveChosenFile(open / "page.pdf", "page", error), SaveOutcome::CannotOpen);
+  EXPECT_EQ(error, EACCES);
+  EXPECT_EQ(Read(open / "page.pdf"), "kept");
+  EXPECT_EQ(fs::status(open / "page.pdf").permissions() & fs::perms::all, fs::perms(0444));
+  EXPECT_EQ(Names(open), std::set<std::string>{"page.pdf"});
 }
 
 // A link stays a link; the file it names gets the content, written aside
@@ -164,6 +229,9 @@ TEST_F(SaveChosenFileTest, AFailedSaveSaysWhy) {
   Put(target, "old");
   fs::create_directory(folder_ / "pages");
   fs::create_symlink("loop.pdf", folder_ / "loop.pdf");
+  // A pipe nobody reads: opening it to write would wait for good.
+  ASSERT_EQ(::mkfifo((folder_ / "pipe.pdf").c_str(), 0666), 0);
+  fs::create_symlink("pipe.pdf", folder_ / "to-pipe.pdf");
   const struct {
     fs::path file;
     std::size_t limit;
@@ -174,6 +242,9 @@ TEST_F(SaveChosenFileTest, AFailedSaveSaysWhy) {
       {folder_ / "missing" / "page.pdf", std::numeric_limits<std::size_t>::max(), SaveOutcome::CannotOpen, ENOENT},
       {folder_ / "loop.pdf", std::numeric_limits<std::size_t>::max(), SaveOutcome::CannotOpen, ELOOP},
       {target, 2, SaveOutcome::CannotWrite, ENOSPC},
+      {folder_ / "pipe.pdf", std::numeric_limits<std::size_t>::max(), SaveOutcome::CannotOpen, EINVAL},
+      {folder_ / "to-pipe.pdf", std::numeric_limits<std::size_t>::max(), SaveOutcome::CannotOpen, EINVAL},
+      {"/dev/null", std::numeric_limits<std::size_t>::max(), SaveOutcome::CannotOpen, EINVAL},
   };
   for (const auto& c : cases) {
     int error = 0;
@@ -181,7 +252,12 @@ TEST_F(SaveChosenFileTest, AFailedSaveSaysWhy) {
     EXPECT_EQ(error, c.error) << c.file;
   }
   EXPECT_EQ(Read(target), "old");
-  EXPECT_EQ(Names(folder_), (std::set<std::string>{"loop.pdf", "page.pdf", "pages"}));
+  EXPECT_EQ(Names(folder_), (std::set<std::string>{"loop.pdf", "page.pdf", "pages", "pipe.pdf", "to-pipe.pdf"}));
+  for (const char* name : {"page.pdf", "pipe.pdf", "/dev/null"}) {
+    EXPECT_EQ(NamesSpecialFile(folder_ / name), name != std::string("page.pdf")) << name;
+  }
+  EXPECT_FALSE(NamesSpecialFile(folder_ / "pages"));
+  EXPECT_FALSE(NamesSpecialFile(folder_ / "missing.pdf"));
 }
 
 }  // namespace

@@ -2,12 +2,23 @@
 #include "platform/gui/print_dialog.h"
 
 #include <QAbstractPrintDialog>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <memory>
 
+#include "platform/gui/atomic_file.h"
+#include "platform/gui/message_box.h"
 #include "platform/gui/printer.h"
+#include "platform/gui/qt_text.h"
+#include "platform/system_reason.h"
+#include "platform/text.h"
 
 namespace platform::gui {
 
@@ -22,6 +33,50 @@ void ShowCopies(QPrintDialog& dialog) {
   for (QAbstractButton* button : buttons->buttons()) {
     if (buttons->buttonRole(button) == QDialogButtonBox::ResetRole) button->click();
   }
+}
+
+// The field of Qt's dialog that names the PDF file; enabled while the
+// PDF file is the destination.
+QLineEdit* FileField(QPrintDialog& dialog) { return dialog.findChild<QLineEdit*>(QStringLiteral("filename")); }
+
+// Qt's dialog, when its OK is pressed, opens the PDF file named to see
+// whether it may be written, and waits there for good on a pipe nobody
+// reads. The name is looked at first, without opening it: a pipe, a
+// socket or a device is refused with a message and the dialog stays,
+// before Qt's own check runs.
+void CheckFileBeforeTheToolkit(QPrintDialog& dialog) {
+  auto* buttons = dialog.findChild<QDialogButtonBox*>();
+  QLineEdit* field = FileField(dialog);
+  if (buttons == nullptr || field == nullptr) return;
+  // Qt's check is a slot of the dialog's own; it runs after ours instead.
+  if (!QObject::disconnect(buttons, SIGNAL(accepted()), &dialog, SLOT(_q_checkFields()))) return;
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, field] {
+    const QString name = field->text();
+    if (field->isEnabled() && !name.isEmpty() &&
+        NamesSpecialFile(std::filesystem::path(QFile::encodeName(name).toStdString()))) {
+      ShowMessage(&dialog, MessageKind::Warning, FromQString(name) + "\r" + SystemReason(EINVAL), MessageButtons::Ok,
+                  Sjis(kPrintDialogCaption));
+      return;
+    }
+    QMetaObject::invokeMethod(&dialog, "_q_checkFields", Qt::DirectConnection);
+  });
+}
+
+// Qt's dialog fills its file field when it is shown: the printer's file,
+// or a name of its own when it opens on a queue, and it offers its own
+// name again when the user goes from a queue back to the PDF file. The
+// field offers the file named last instead: the printer's, or what the
+// user typed there before choosing a queue.
+void OfferTheLastFile(QPrintDialog& dialog, const QString& printerFile) {
+  auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+  QLineEdit* field = FileField(dialog);
+  if (printers == nullptr || field == nullptr) return;
+  auto last = std::make_shared<QString>(printerFile);
+  QObject::connect(field, &QLineEdit::textEdited, field, [last](const QString& text) { *last = text; });
+  // Connected after Qt's own handler, so it runs once Qt has set the field.
+  QObject::connect(printers, &QComboBox::currentIndexChanged, field, [field, last] {
+    if (field->isEnabled() && !last->isEmpty()) field->setText(*last);
+  });
 }
 
 }  // namespace
@@ -40,6 +95,8 @@ bool QtPrintDialog::Execute() {
   // system's default queue: it opens on the printer last chosen only when
   // the printer is put back.
   printer_.RestoreChoice();
+  CheckFileBeforeTheToolkit(dialog);
+  OfferTheLastFile(dialog, printer_.PdfFile());
   // Whether the user opened the page settings: otherwise the paper the
   // dialog hands back is its own default, not a choice.
   bool pageSet = false;

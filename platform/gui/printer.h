@@ -113,6 +113,9 @@ class QtPrinter final : public Printer {
   // a queue's own), so a page placed by the print margins lands alike on
   // every job to it. A PDF file keeps the name it was last given.
   void Choose(const PrinterChoice& choice);
+  // The PDF file named last, also while a queue is chosen; empty while
+  // none was named.
+  QString PdfFile() const { return device_.outputFileName().isEmpty() ? pdfFile_ : device_.outputFileName(); }
   // Puts the device back to the choice, whatever a dialog left in it.
   void RestoreChoice() { Choose(choice_); }
   // After the print dialog was accepted: the destination it names (and

@@ -16,9 +16,13 @@
 #include <sstream>
 #include <utility>
 #include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/gui/test_application.h"
+#include "platform/ordinary_user_test_support.h"
+#include "platform/small_file_system_test_support.h"
+#include "platform/text.h"
 
 namespace platform::gui {
 namespace {
@@ -161,6 +165,45 @@ TEST_F(QtPrinterTest, AFileThatCannotBeWrittenIsReported) {
   printer.Device().setOutputFormat(QPrinter::PdfFormat);
   EXPECT_FALSE(PrintFramedPages(1));
   EXPECT_FALSE(printer.Error().empty());
+}
+
+// A PDF file the user may write in a folder they may not, on a full disk:
+// the job fails with the file and the reason, and the old printout stays
+// byte for byte, nothing held open. A read-only file and a pipe are
+// refused as they are, the pipe without being opened.
+TEST_F(QtPrinterTest, AFileThatCannotBeReplacedKeepsItsOldPrintout) {
+  ASSERT_TRUE(PrintFramedPages(1)) << printer.Error();
+  const std::string old = ReadAll(folder / "page.pdf");
+  testing::SmallFileSystem disk(1024 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  const fs::path file = disk.PutInClosedFolder("page.pdf", old);
+  disk.FillLeaving(4096);
+  printer.Device().setOutputFileName(QString::fromStdString(file.string()));
+  {
+    testing::AsOrdinaryUser user;
+    if (!user.Binds()) GTEST_SKIP() << "root may not act as another user here";
+    EXPECT_FALSE(PrintFramedPages(40));
+  }
+  EXPECT_EQ(printer.Error(), Sjis("ファイルに書き込めませんでした。\r") + file.string() +
+                                 Sjis("\rディスクの空き容量が足りません。"));
+  EXPECT_EQ(ReadAll(file), old);
+  EXPECT_EQ(FolderEntries(file.parent_path()), std::vector<std::string>{"page.pdf"});
+  EXPECT_EQ(disk.OpenFilesUnder(), std::vector<std::string>{});
+
+  ::chmod((folder / "page.pdf").c_str(), 0444);
+  ASSERT_EQ(::mkfifo((folder / "pipe.pdf").c_str(), 0666), 0);
+  const struct {
+    const char* name;
+    const char* reason;
+  } refused[] = {{"page.pdf", "アクセスする権限がありません。"},
+                 {"pipe.pdf", "通常のファイルではないか、ファイルに使えない名前です。"}};
+  for (const auto& c : refused) {
+    printer.Device().setOutputFileName(QString::fromStdString((folder / c.name).string()));
+    EXPECT_FALSE(PrintFramedPages(1)) << c.name;
+    EXPECT_EQ(printer.Error(), Sjis("ファイルに書き込めませんでした。\r") + (folder / c.name).string() + "\r" +
+                                   Sjis(c.reason));
+  }
+  EXPECT_EQ(ReadAll(folder / "page.pdf"), old);
 }
 
 TEST_F(QtPrinterTest, OneDocumentAtATime) {

@@ -1,6 +1,7 @@
 // page_render: its command line, and pages of a sample folder's horses
 // drawn into PNG and PDF files as the windows and the printer draw them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -18,6 +19,7 @@
 #include "platform/gui/test_application.h"
 #include "platform/text.h"
 #include "platform/paradox_table.h"
+#include "platform/ordinary_user_test_support.h"
 #include "platform/small_file_system_test_support.h"
 #include "tools/page_render/page_kinds.h"
 #include "tools/page_render/render.h"
@@ -356,6 +358,70 @@ TEST_F(PageRenderTest, APdfThatDoesNotFitLeavesTheOldFileWhole) {
     EXPECT_EQ(names, (std::set<std::string>{"filler", "keep.pdf"})) << job[1];
     EXPECT_EQ(disk.OpenFilesUnder(), std::vector<std::string>{}) << job[1];
   }
+}
+
+// The same where the folder is closed to the user and the file is theirs,
+// so the PDF can only be written in place: the old file stays byte for
+// byte all the same.
+TEST_F(PageRenderTest, APdfWrittenInPlaceThatDoesNotFitLeavesTheOldFileWhole) {
+  platform::testing::SmallFileSystem disk(1024 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  ASSERT_EQ(RenderWith({"--kind", "eval-sheet", "--id", "100", "--out", Out("old.pdf").string()}), 0) << errors.str();
+  std::ifstream in(Out("old.pdf"), std::ios::binary);
+  const std::string old{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const fs::path file = disk.PutInClosedFolder("keep.pdf", old);
+  disk.FillLeaving(4096);
+  errors.str("");
+  {
+    platform::testing::AsOrdinaryUser user;
+    if (!user.Binds()) GTEST_SKIP() << "root may not act as another user here";
+    EXPECT_EQ(RenderWith({"--kind", "pick-up", "--ids", "100,101,102,103,104,105,106,107,108,109,110,111", "--out",
+                          file.string()}),
+              1);
+  }
+  EXPECT_NE(errors.str().find(file.string() + "\nディスクの空き容量が足りません。"), std::string::npos) << errors.str();
+  {
+    std::ifstream after(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), std::istreambuf_iterator<char>()), old);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+  EXPECT_EQ(disk.OpenFilesUnder(), std::vector<std::string>{});
+  fs::remove(Out("old.pdf"));
+}
+
+// A file the windows would not write is not written here either, whatever
+// the output: a read-only file stays as it is, and a pipe is refused
+// without being opened (nothing reads it; opening it would wait for good).
+TEST_F(PageRenderTest, RefusesAReadOnlyFileAndAPipe) {
+  ASSERT_EQ(::mkfifo(Out("pipe.pdf").c_str(), 0666), 0);
+  fs::create_symlink("pipe.pdf", Out("pipe.png"));
+  fs::create_symlink("pipe.pdf", Out("pipe.html"));
+  for (const char* name : {"kept.png", "kept.pdf", "kept.html"}) {
+    std::ofstream(Out(name)) << "kept";
+    ::chmod(Out(name).c_str(), 0444);
+  }
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"kept.png", "アクセスする権限がありません。"},
+      {"kept.pdf", "アクセスする権限がありません。"},
+      {"kept.html", "アクセスする権限がありません。"},
+      {"pipe.png", "通常のファイルではないか、ファイルに使えない名前です。"},
+      {"pipe.pdf", "通常のファイルではないか、ファイルに使えない名前です。"},
+      {"pipe.html", "通常のファイルではないか、ファイルに使えない名前です。"},
+  };
+  for (const auto& c : cases) {
+    errors.str("");
+    EXPECT_EQ(RenderWith({"--kind", "pedigree6", "--id", "100", "--out", Out(c.name).string()}), 1) << c.name;
+    EXPECT_NE(errors.str().find(c.reason), std::string::npos) << c.name << ": " << errors.str();
+  }
+  for (const char* name : {"kept.png", "kept.pdf", "kept.html"}) {
+    std::ifstream in(Out(name));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "kept") << name;
+    EXPECT_EQ(fs::status(Out(name)).permissions() & fs::perms::all, fs::perms(0444)) << name;
+  }
+  for (const auto& c : cases) fs::remove(Out(c.name));
 }
 
 QString Poppler(const char* tool, const QStringList& arguments) {

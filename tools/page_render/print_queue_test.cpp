@@ -454,5 +454,43 @@ TEST_F(PrintQueueTest, ThePrinterAndPaperChosenInPrinterSetupLast) {
   EXPECT_TRUE(Sheet(folder / "after-queue.pdf") == expected) << "the page where the margins put it";
 }
 
+// Going from a queue back to the PDF file in the print dialog offers the
+// file named last, not a name of the toolkit's own: the printer's file
+// when the dialog opens on a queue, and the name typed before a queue was
+// chosen in the same dialog.
+TEST_F(PrintQueueTest, ThePrintDialogOffersTheLastFileAfterAQueue) {
+  platform::gui::QtPrinter printer;
+  const QString last = Text(folder / "last.pdf");
+  printer.Device().setOutputFileName(last);
+  printer.Choose({QString(), QPageSize::A4, false});
+  printer.Choose({QString::fromLatin1(kQueue), QPageSize::A4, false});
+  platform::gui::QtPrintDialog dialog(printer);
+  QStringList offered;
+  QTimer::singleShot(0, [&] {
+    auto* shown = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    if (shown == nullptr) return;
+    auto* printers = shown->findChild<QComboBox*>(QStringLiteral("printers"));
+    auto* name = shown->findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (printers != nullptr && name != nullptr) {
+      const int queue = printers->findText(QString::fromLatin1(kQueue));
+      const int file = printers->count() - 1;
+      printers->setCurrentIndex(file);
+      offered << name->text();
+      name->setText(Text(folder / "typed.pdf"));
+      emit name->textEdited(name->text());
+      printers->setCurrentIndex(queue);
+      printers->setCurrentIndex(file);
+      offered << name->text();
+    }
+    shown->reject();
+  });
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(offered.join(QLatin1Char('|')).toStdString(),
+            (last + QLatin1Char('|') + Text(folder / "typed.pdf")).toStdString());
+  // A cancelled dialog leaves the printer on its queue and its file.
+  EXPECT_EQ(printer.Choice().queue, QString::fromLatin1(kQueue));
+  EXPECT_EQ(printer.PdfFile(), last);
+}
+
 }  // namespace
 }  // namespace page_render

@@ -13,6 +13,7 @@
 #include "platform/gui/print_dialog.h"
 #include "platform/gui/printer.h"
 #include "platform/gui/raster_canvas.h"
+#include "platform/system_reason.h"
 #include "platform/text.h"
 #include "tools/page_render/page_kinds.h"
 #include "views/print/print_preview_model.h"
@@ -72,10 +73,13 @@ class AcceptingPrintDialog final : public platform::gui::PrintDialog {
   bool Execute() override { return true; }
 };
 
+// Saved as the windows save a file the user chose, so a file the windows
+// would refuse (a read-only one, a pipe) is refused here too.
 bool WriteFile(const std::filesystem::path& file, std::string_view bytes, std::ostream& errors) {
-  std::string reason;
-  if (platform::gui::ReplaceFile(file, bytes, reason)) return true;
-  errors << "page_render: cannot write " << file.string() << ": " << platform::Cp932ToUtf8(reason) << '\n';
+  int error = 0;
+  if (platform::gui::SaveChosenFile(file, bytes, error) == platform::gui::SaveOutcome::Saved) return true;
+  errors << "page_render: cannot write " << file.string() << ": "
+         << platform::Cp932ToUtf8(platform::SystemReason(error)) << '\n';
   return false;
 }
 

@@ -10,8 +10,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/ordinary_user_test_support.h"
+#include "platform/small_file_system_test_support.h"
 #include "platform/text.h"
 
 namespace views {
@@ -151,6 +153,27 @@ TEST_F(SaveHtmlPageTest, AFailedFirstWriteLeavesNoFile) {
   EXPECT_EQ(SaveHtmlPage(file, "page", 2), platform::Sjis(kCannotWriteHtmlFile));
   EXPECT_FALSE(std::filesystem::exists(file));
   EXPECT_EQ(FilesInFolder(), 0);
+}
+
+// A page the user may write in a folder they may not, on a full disk: the
+// save says it could not write, and the old page stays byte for byte.
+TEST(SaveHtmlPageOnAFullDiskTest, APageWrittenInPlaceStaysWhole) {
+  platform::testing::SmallFileSystem disk;
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  const std::string old(30000, 'o');
+  const auto file = disk.PutInClosedFolder("page.html", old);
+  disk.FillLeaving(4096);
+  {
+    platform::testing::AsOrdinaryUser user;
+    if (!user.Binds()) GTEST_SKIP() << "root may not act as another user here";
+    EXPECT_EQ(SaveHtmlPage(file, std::string(40000, 'n')), platform::Sjis(kCannotWriteHtmlFile));
+  }
+  {
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1);
+  EXPECT_EQ(disk.OpenFilesUnder(), std::vector<std::string>{});
 }
 
 TEST_F(SaveHtmlPageTest, APlaceThatCannotBeOpenedIsReportedAndKeptAsItWas) {

@@ -6,8 +6,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/eval_data_fakes.h"
+#include "platform/ordinary_user_test_support.h"
+#include "platform/small_file_system_test_support.h"
 #include "platform/text.h"
 
 namespace views {
@@ -154,6 +157,27 @@ TEST_F(PickUpFileOnDiskTest, ASaveThatFailsHalfWayLeavesTheOldFileWhole) {
   }
   // Nothing is left beside it.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()), {}), 1);
+}
+
+// A list the user may write in a folder they may not, on a full disk: the
+// save fails and the old list stays byte for byte, nothing held open.
+TEST(PickUpFileOnAFullDiskTest, AListWrittenInPlaceStaysWhole) {
+  platform::testing::SmallFileSystem disk;
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  StringList entries;
+  for (int id = 1; id <= 300; ++id) entries.push_back({"horse " + std::to_string(id), id});
+  const std::string old = PickUpFileBytes(entries, "old");
+  const auto file = disk.PutInClosedFolder("list.spl", old);
+  disk.FillLeaving(4096);
+  for (int id = 301; id <= 900; ++id) entries.push_back({"horse " + std::to_string(id), id});
+  {
+    platform::testing::AsOrdinaryUser user;
+    if (!user.Binds()) GTEST_SKIP() << "root may not act as another user here";
+    EXPECT_EQ(WritePickUpFile(file, entries, "new"), platform::gui::SaveOutcome::CannotWrite);
+  }
+  EXPECT_EQ(ReadBytes(file), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1);
+  EXPECT_EQ(disk.OpenFilesUnder(), std::vector<std::string>{});
 }
 
 TEST_F(PickUpFileOnDiskTest, APlaceThatCannotBeWrittenIsReportedAsSuch) {
