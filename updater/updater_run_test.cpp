@@ -456,6 +456,35 @@ TEST_F(UpdaterRun, ProceduresRunInListOrder) {
   EXPECT_THAT(BoxTexts(), ElementsAre("a", "b", "c"));
 }
 
+// A symbol ending in "/" and a ".." after it: the file deleted is the one
+// the path names, the parent's, and the one below is kept.
+TEST_F(UpdaterRun, DeletingThroughAParentStepRemovesTheFileThePathNames) {
+  WriteFile(pkg_ / "old.dat", "named");
+  WriteFile(pkg_ / "data/old.dat", "not named");
+  WriteScript("[UPDATER]\nNAME=\nPROC=Del\n[DEFINE]\n<Data>=<Src>/data/\n"
+              "[Del]\nMODE=DELETE\nFILE=<Data>/../old.dat\n");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(Boxes(), ::testing::IsEmpty());
+  EXPECT_FALSE(fs::exists(pkg_ / "old.dat"));
+  EXPECT_EQ(ReadFile(pkg_ / "data/old.dat"), "not named");
+}
+
+// Values of hundreds of kilobytes: a box text of 100,000 references that
+// name nothing, shown as written, and a list of 20,000 files checked one by
+// one. The run just has to end with them (their cost is a benchmark's).
+TEST_F(UpdaterRun, HugeValuesAreReadAndShown) {
+  std::string text, list;
+  for (int i = 0; i < 50000; ++i) text += "<x>{a}";
+  for (int i = 0; i < 20000; ++i) list += "<Src>/f.dat, ";
+  WriteFile(pkg_ / "f.dat", "x");
+  WriteScript("[UPDATER]\nNAME=\nPROC=Have, Say\n[Have]\nMODE=EXIST\nFILE=" + list +
+              "<Src>/f.dat\n[Say]\nMODE=MSGBOX\nFLAG=Have,1\nTYPE=information\nTEXT=" + text +
+              "\nISABORT=0\n");
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, text);
+}
+
 // ---- One error per script: its exact message and what ran before it ------
 
 struct OneError {
