@@ -3,6 +3,7 @@
 // and scripted message-box answers whose log shows every box.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -483,6 +484,63 @@ TEST_F(UpdaterRun, HugeValuesAreReadAndShown) {
   EXPECT_EQ(Run(), 0);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].text, text);
+}
+
+// A copy of a large sparse file killed part-way, as a user stopping the
+// program would, then a run that copies into the same folder: the old file
+// was never touched, and nothing of the killed copy is left after it.
+TEST_F(UpdaterRun, AKilledCopyLeavesNothingPastTheNextRun) {
+  const fs::path out = pkg_ / "out";
+  WriteFile(out / "dst.dat", "old contents");
+  WriteFile(pkg_ / "big.dat", "");
+  fs::resize_file(pkg_ / "big.dat", std::uintmax_t{1} << 36);  // 64 GB, with no block of its own
+  WriteScript("[UPDATER]\nNAME=\nPROC=Copy\n[Copy]\nMODE=COPY\nFROM=<Src>/big.dat\nTO=<Src>/out/dst.dat\n");
+  const pid_t child = Start();
+  ASSERT_GT(child, 0);
+  // However late the kill comes, the copy writes no more than this.
+  const struct rlimit most = {std::uintmax_t{1} << 30, std::uintmax_t{1} << 30};
+  const struct rlimit noCore = {0, 0};
+  prlimit(child, RLIMIT_FSIZE, &most, nullptr);
+  prlimit(child, RLIMIT_CORE, &noCore, nullptr);
+  // Under way once a file it holds open in the folder has a few megabytes.
+  const fs::path descriptors = "/proc/" + std::to_string(child) + "/fd";
+  bool underWay = false;
+  for (int attempt = 0; attempt < 20000 && !underWay; ++attempt) {
+    std::error_code error;
+    for (fs::directory_iterator it(descriptors, error), end; !error && it != end; it.increment(error)) {
+      const std::string target = fs::read_symlink(it->path(), error).string();
+      struct stat info {};
+      if (!error && target.rfind(out.string() + "/", 0) == 0 && stat(it->path().c_str(), &info) == 0 &&
+          info.st_size >= (4 << 20)) {
+        underWay = true;
+        break;
+      }
+    }
+    if (!underWay) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  kill(child, SIGKILL);
+  EXPECT_EQ(Finish(child), -1);
+  EXPECT_TRUE(underWay) << "the copy was not seen under way";
+  EXPECT_EQ(ReadFile(out / "dst.dat"), "old contents");
+
+  WriteFile(pkg_ / "small.dat", "new contents");
+  WriteScript("[UPDATER]\nNAME=\nPROC=Copy\n[Copy]\nMODE=COPY\nFROM=<Src>/small.dat\nTO=<Src>/out/dst.dat\n");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(Boxes(), ::testing::IsEmpty());
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(out)) names.push_back(entry.path().filename().string());
+  EXPECT_THAT(names, ElementsAre("dst.dat"));
+  EXPECT_EQ(ReadFile(out / "dst.dat"), "new contents");
+}
+
+// A destination name of 255 bytes, the longest a folder entry can have.
+TEST_F(UpdaterRun, CopiesToANameOfTheLongestLength) {
+  const std::string longest(255, 'n');
+  WriteFile(pkg_ / "src.dat", "data");
+  WriteScript("[UPDATER]\nNAME=\nPROC=Copy\n[Copy]\nMODE=COPY\nFROM=<Src>/src.dat\nTO=<Src>/" + longest + "\n");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(Boxes(), ::testing::IsEmpty());
+  EXPECT_EQ(ReadFile(pkg_ / longest), "data");
 }
 
 // ---- One error per script: its exact message and what ran before it ------
