@@ -849,6 +849,67 @@ class OnADesktop : public UpdaterRun {
   platform::gui::testing::PrivateDisplay display_;
 };
 
+// A question of 360 KB, as a user would meet it: its box lies within the
+// screen (1024 x 768) and a click on a button, in view at the box's
+// bottom right, answers it; the script then takes the road of the answer.
+TEST_F(OnADesktop, AHugeQuestionFitsTheScreenAndItsButtonsTakeAClick) {
+  std::string text;
+  for (int line = 0; text.size() < 360000; ++line) text += "ファイル " + std::to_string(line) + " を更新します%n";
+  WriteScript("[UPDATER]\nNAME=Test update\nPROC=Ask, Sw\n"
+              "[Ask]\nMODE=MSGBOX\nFLAG=\nTYPE=QUESTION\nTEXT=" + text + "\nISABORT=0,0\n"
+              "[Sw]\nMODE=SWITCH\nPROC=Ask\n0=No\n1=Yes\n"
+              "[No]\nMODE=MAKEDIR\nDIR=<Src>/no\n[Yes]\nMODE=MAKEDIR\nDIR=<Src>/yes\n");
+  const pid_t child = Start();
+  ASSERT_GT(child, 0);
+  std::string window;
+  for (int attempt = 0; attempt < 3 && window.empty(); ++attempt) {
+    std::istringstream found(display_.XdotoolOutput("search --sync --onlyvisible --class '^updater$'"));
+    std::getline(found, window);
+  }
+  std::map<std::string, int> geometry;
+  std::istringstream shell(display_.XdotoolOutput("getwindowgeometry --shell " + window));
+  for (std::string line; std::getline(shell, line);) {
+    const std::size_t equals = line.find('=');
+    if (equals != std::string::npos) geometry[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+  }
+  const int x = geometry["X"], y = geometry["Y"], width = geometry["WIDTH"], height = geometry["HEIGHT"];
+  EXPECT_FALSE(window.empty()) << "no box was shown";
+  EXPECT_GE(x, 0);
+  EXPECT_GE(y, 0);
+  EXPECT_LE(x + width, 1024) << width << " x " << height;
+  EXPECT_LE(y + height, 768) << width << " x " << height;
+
+  // The rightmost button's place, whatever the style's exact sizes.
+  int status = 0;
+  bool ended = false;
+  for (int down : {22, 18, 26, 14, 30}) {
+    for (int left : {45, 35, 55, 25}) {
+      if (ended || window.empty()) break;
+      display_.Xdotool("mousemove " + std::to_string(x + width - left) + " " + std::to_string(y + height - down) +
+                       " click 1");
+      for (int wait = 0; wait < 10 && !ended; ++wait) {
+        ended = waitpid(child, &status, WNOHANG) == child;
+        if (!ended && display_.XdotoolOutput("search --onlyvisible --class '^updater$'").empty()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      if (!ended && display_.XdotoolOutput("search --onlyvisible --class '^updater$'").empty()) {
+        // Answered: the program ends after the rest of its script.
+        for (int wait = 0; wait < 600 && !ended; ++wait) {
+          ended = waitpid(child, &status, WNOHANG) == child;
+          if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+      }
+    }
+  }
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  EXPECT_TRUE(ended) << "no click answered the box";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(fs::is_directory(pkg_ / "yes"), fs::is_directory(pkg_ / "no")) << "one road, the answer's, was taken";
+}
+
 TEST_F(OnADesktop, TheProgramEndsWellAfterItsBoxesWhateverTheAnswers) {
   struct Case {
     const char* name;
