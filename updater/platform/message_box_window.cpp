@@ -128,17 +128,28 @@ class BoxDialog : public QDialog {
     const int widest = std::max(200, std::min(room.width() - kFrameAllowance - besideText - scrollBar,
                                               std::max(500, room.width() / 2)));
     const int highest = std::max(100, room.height() - kFrameAllowance - aboveAndBelow);
-    const QFontMetrics metrics(label_->font());
+    // Measured in the font the text will be drawn with, the style's.
+    ensurePolished();
+    const QFontMetrics metrics = label_->fontMetrics();
     // The width of the longest line, capped: beyond it lines wrap.
     int textWidth = 0;
     for (const QString& line : label_->text().split(QLatin1Char('\n'))) {
       textWidth = std::max(textWidth, metrics.horizontalAdvance(line.left(4096)));
       if (textWidth >= widest) break;
     }
-    textWidth = std::min(textWidth + 2, widest);
-    const int textHeight = label_->heightForWidth(textWidth);
-    const bool scrolls = textHeight > highest;
-    scroll_->setMinimumSize(textWidth + (scrolls ? scrollBar : 0), std::min(textHeight, highest));
+    textWidth = std::min(textWidth + 2 * label_->margin() + 4, widest);
+    // A word longer than that (a path without a break, say) scrolls sideways.
+    const int longestWord = label_->minimumSizeHint().width();
+    const bool sideways = longestWord > textWidth;
+    const int textHeight = label_->heightForWidth(std::max(textWidth, longestWord));
+    const int sidewaysBar = sideways ? scroll_->horizontalScrollBar()->sizeHint().height() : 0;
+    const bool scrolls = textHeight + sidewaysBar > highest;
+    // The bars are set, not left to the area, which would try them on
+    // against the text's height at some other width.
+    scroll_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    scroll_->setHorizontalScrollBarPolicy(sideways ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // Fixed, as a box's text is: the box takes the size its text needs.
+    scroll_->setFixedSize(textWidth + (scrolls ? scrollBar : 0), std::min(textHeight + sidewaysBar, highest));
     setMaximumSize(room.width() - kFrameAllowance, room.height() - kFrameAllowance);
   }
 
