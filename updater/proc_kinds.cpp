@@ -2,6 +2,7 @@
 #include "updater/proc_kinds.h"
 
 #include <cstdint>
+#include <map>
 #include <new>
 
 #include "updater/platform/files.h"
@@ -14,11 +15,30 @@
 namespace updater {
 namespace {
 
-TextString Item(const ProcRecord& record, std::string_view key, int i) {
-  TextString item = record.Value(key).Token(i, ",");
-  item.Trim(" ");
-  return item;
-}
+// The items of a record's list keys, each key cut once: a list of
+// thousands of files then takes time linear in its length.
+class ListItems {
+ public:
+  explicit ListItems(const ProcRecord& record) : record_(record) {}
+  ListItems(const ListItems&) = delete;
+  ListItems& operator=(const ListItems&) = delete;
+
+  // Item i (0 or more) of the key; the empty text past its end.
+  TextString operator()(std::string_view key, int i) {
+    auto cut = cut_.find(key);
+    if (cut == cut_.end()) {
+      std::vector<TextString> items = record_.Value(key).TokenList(",");
+      for (TextString& item : items) item.Trim(" ");
+      cut = cut_.emplace(key, std::move(items)).first;
+    }
+    if (i < 0 || i >= static_cast<int>(cut->second.size())) return {};
+    return cut->second[static_cast<std::size_t>(i)];
+  }
+
+ private:
+  const ProcRecord& record_;
+  std::map<std::string_view, std::vector<TextString>> cut_;
+};
 
 // What one item of a list kind did.
 enum class ItemResult {
@@ -36,8 +56,9 @@ bool ForEachItem(ProcRecord& record, std::string_view countedKey, Step step) {
     ReportError(4, record.section.CStr(), std::string(countedKey).c_str());
     return false;
   }
+  ListItems items(record);
   for (int i = 0; i < count; ++i) {
-    switch (step(i)) {
+    switch (step(items, i)) {
       case ItemResult::kDone: break;
       case ItemResult::kFailed: return false;
       case ItemResult::kEndProcedure: return true;
@@ -54,9 +75,9 @@ ItemResult SetAttributes(const TextString& path, std::uint32_t attributes) {
 }
 
 bool RunAttr(ProcRecord& record) {
-  return ForEachItem(record, "FILE", [&](int i) {
-    const std::uint32_t attributes = Item(record, "ARG", i).ToHex();
-    const TextString item = Item(record, "FILE", i);
+  return ForEachItem(record, "FILE", [&](ListItems& items, int i) {
+    const std::uint32_t attributes = items("ARG", i).ToHex();
+    const TextString item = items("FILE", i);
     if (item.Token(-1, kPathSeparator) != "*.*") return SetAttributes(item, attributes);
     // The entries' folder; a bare "*.*" means the current folder, never the root.
     const bool hasFolder = item.TokenCount(kPathSeparator) > 1;
@@ -76,8 +97,8 @@ bool RunAttr(ProcRecord& record) {
 }
 
 bool RunMakedir(ProcRecord& record) {
-  return ForEachItem(record, "DIR", [&](int i) {
-    const TextString item = Item(record, "DIR", i);
+  return ForEachItem(record, "DIR", [&](ListItems& items, int i) {
+    const TextString item = items("DIR", i);
     if (PathExists(item) || platform::CreateOneDirectory(item.Str())) return ItemResult::kDone;
     ReportError(13, item.CStr());
     return ItemResult::kFailed;
@@ -90,12 +111,12 @@ bool RunOsver(ProcRecord& record) {
 }
 
 bool RunLink(ProcRecord& record) {
-  return ForEachItem(record, "SRC", [&](int i) {
-    const TextString destination = Item(record, "DST", i);
+  return ForEachItem(record, "SRC", [&](ListItems& items, int i) {
+    const TextString destination = items("DST", i);
     // A shortcut that cannot be written (no name for it included) ends this
     // procedure only, silently.
-    if (destination.Empty() || !CreateShortcut(Item(record, "SRC", i), destination, Item(record, "PARAM", i),
-                                               Item(record, "SHOWCMD", i).ToInt())) {
+    if (destination.Empty() || !CreateShortcut(items("SRC", i), destination, items("PARAM", i),
+                                               items("SHOWCMD", i).ToInt())) {
       return ItemResult::kEndProcedure;
     }
     return ItemResult::kDone;
@@ -103,8 +124,8 @@ bool RunLink(ProcRecord& record) {
 }
 
 bool RunDelete(ProcRecord& record) {
-  return ForEachItem(record, "FILE", [&](int i) {
-    const TextString item = Item(record, "FILE", i);
+  return ForEachItem(record, "FILE", [&](ListItems& items, int i) {
+    const TextString item = items("FILE", i);
     if (platform::DeleteOneFile(item.Str())) return ItemResult::kDone;
     ReportError(10, item.CStr());
     return ItemResult::kFailed;
@@ -112,9 +133,9 @@ bool RunDelete(ProcRecord& record) {
 }
 
 bool RunLaunch(ProcRecord& record) {
-  return ForEachItem(record, "FILE", [&](int i) {
-    const TextString program = Item(record, "FILE", i);
-    const TextString parameters = Item(record, "PARAM", i);
+  return ForEachItem(record, "FILE", [&](ListItems& items, int i) {
+    const TextString program = items("FILE", i);
+    const TextString parameters = items("PARAM", i);
     if (LaunchProgram(program, parameters, record.isWait != 0)) return ItemResult::kDone;
     ReportError(9, program.CStr(), parameters.CStr());
     return ItemResult::kFailed;
@@ -122,9 +143,9 @@ bool RunLaunch(ProcRecord& record) {
 }
 
 bool RunCopy(ProcRecord& record) {
-  return ForEachItem(record, "FROM", [&](int i) {
-    const TextString source = Item(record, "FROM", i);
-    const TextString destination = Item(record, "TO", i);
+  return ForEachItem(record, "FROM", [&](ListItems& items, int i) {
+    const TextString source = items("FROM", i);
+    const TextString destination = items("TO", i);
     if (platform::CopyFileReplacing(source.Str(), destination.Str())) return ItemResult::kDone;
     ReportError(8, source.CStr(), destination.CStr());
     return ItemResult::kFailed;
@@ -132,14 +153,15 @@ bool RunCopy(ProcRecord& record) {
 }
 
 bool RunMsgbox(ProcRecord& record) {
+  ListItems items(record);
   const TextString& condition = record.Value("FLAG");
   if (condition.TokenCount(",") >= 2) {
-    const ProcRecord* tested = FindProc(TopProcList(), Item(record, "FLAG", 0));
+    const ProcRecord* tested = FindProc(TopProcList(), items("FLAG", 0));
     if (tested == nullptr) {
       ReportError(6, condition.CStr());
       return false;
     }
-    if (tested->flag != Item(record, "FLAG", 1).ToInt()) return true;
+    if (tested->flag != items("FLAG", 1).ToInt()) return true;
   }
   const TextString& type = record.Value("TYPE");
   unsigned style = 0;
@@ -161,10 +183,10 @@ bool RunMsgbox(ProcRecord& record) {
   const int answer = MessageBoxes().Show(gAppContext.caption.Str(), text.Str(), style);
   if (answer == platform::kAnswerOk || answer == platform::kAnswerYes) {
     record.flag = 1;
-    return Item(record, "ISABORT", 0).ToInt() == 0;
+    return items("ISABORT", 0).ToInt() == 0;
   }
   if (answer == platform::kAnswerCancel || answer == platform::kAnswerNo) {
-    return Item(record, "ISABORT", 1).ToInt() == 0;
+    return items("ISABORT", 1).ToInt() == 0;
   }
   return true;
 }
@@ -190,8 +212,8 @@ bool RunDate(ProcRecord& record) {
   // The flag here means "an update is needed": the first file older than the
   // date, or that cannot be opened, sets it and ends the procedure.
   bool older = false;
-  const bool ran = ForEachItem(record, "FILE", [&](int i) {
-    if (FileDateNotBefore(Item(record, "FILE", i), record.Value("DATE"))) return ItemResult::kDone;
+  const bool ran = ForEachItem(record, "FILE", [&](ListItems& items, int i) {
+    if (FileDateNotBefore(items("FILE", i), record.Value("DATE"))) return ItemResult::kDone;
     older = true;
     return ItemResult::kEndProcedure;
   });
@@ -200,8 +222,8 @@ bool RunDate(ProcRecord& record) {
 }
 
 bool RunExist(ProcRecord& record) {
-  return ForEachItem(record, "FILE", [&](int i) {
-    return PathExists(Item(record, "FILE", i)) ? ItemResult::kDone : ItemResult::kEndProcedure;
+  return ForEachItem(record, "FILE", [&](ListItems& items, int i) {
+    return PathExists(items("FILE", i)) ? ItemResult::kDone : ItemResult::kEndProcedure;
   });
 }
 

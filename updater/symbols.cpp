@@ -1,6 +1,10 @@
 // Symbol table, expansions and the built-in folder symbols.
 #include "updater/symbols.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "updater/platform/files.h"
 #include "updater/platform/system_info.h"
 #include "updater/registry_key.h"
@@ -45,34 +49,105 @@ void SetSymbol(const TextString& name, const TextString& value) {
 
 namespace {
 
+// The text still to be read during an expansion: the rest of the original
+// text at the bottom, and on top of it every replacement not yet read
+// through, so that a replacement is read next without the rest of the text
+// being moved.
+class PendingText {
+ public:
+  explicit PendingText(std::string text) { PushFront(std::move(text)); }
+
+  bool AtEnd() {
+    while (!pieces_.empty() && pieces_.back().read == pieces_.back().text.size()) pieces_.pop_back();
+    return pieces_.empty();
+  }
+  // The next byte; only when not AtEnd().
+  char Peek() const { return pieces_.back().text[pieces_.back().read]; }
+  void Advance() { ++pieces_.back().read; }
+  void PushFront(std::string text) {
+    if (!text.empty()) pieces_.push_back({std::move(text), 0});
+  }
+  void MoveRestTo(std::string& out) {
+    for (auto piece = pieces_.rbegin(); piece != pieces_.rend(); ++piece) out.append(piece->text, piece->read);
+    pieces_.clear();
+  }
+
+ private:
+  struct Piece {
+    std::string text;
+    std::size_t read;
+  };
+  std::vector<Piece> pieces_;  // the piece read next is the last
+};
+
 // The rounds both reference kinds share: as many as the text had pairs at
-// the start; a replaced pair keeps its index for the next round, an
-// unresolved one is stepped over.
+// the start; a replaced pair's value is read again in the next round (so a
+// value bringing in pairs uses up rounds), an unresolved pair is stepped
+// over. The text is read once from the start: what lies before the next
+// pair never changes, so it is settled as the walk passes it.
 template <typename Resolve>
-bool ExpandPairs(TextString& text, std::string_view open, std::string_view close, Resolve resolve) {
-  const int rounds = text.EnclosedCount(open, close);
+bool ExpandPairs(TextString& text, char open, char close, Resolve resolve) {
+  const int rounds = text.EnclosedCount(std::string_view(&open, 1), std::string_view(&close, 1));
+  if (rounds == 0) return false;
+  std::string settled;
+  settled.reserve(text.Str().size());
+  PendingText pending(text.Str());
   bool replaced = false;
-  int i = 0;
+  // Depth of the walk between pairs: a closer outside any pair takes it
+  // below 0, and an opener starts a pair only at depth 0.
+  int depth = 0;
   for (int round = 0; round < rounds; ++round) {
+    bool pairStarts = false;
+    while (!pending.AtEnd()) {
+      const char c = pending.Peek();
+      if (c == open) {
+        if (depth == 0) {
+          pairStarts = true;
+          break;
+        }
+        ++depth;
+      } else if (c == close) {
+        --depth;
+      }
+      settled.push_back(c);
+      pending.Advance();
+    }
+    if (!pairStarts) break;
+    // The pair with its nested pairs; one never closed runs to the end.
+    std::string pair;
+    int pairDepth = 0;
+    do {
+      const char c = pending.Peek();
+      pending.Advance();
+      pair.push_back(c);
+      if (c == open) {
+        ++pairDepth;
+      } else if (c == close) {
+        --pairDepth;
+      }
+    } while (pairDepth > 0 && !pending.AtEnd());
     TextString value;
-    if (resolve(text.Enclosed(i, open, close), value)) {
-      text.ReplaceEnclosed(i, open, close, value.Str());
+    if (resolve(TextString(pair), value)) {
+      pending.PushFront(value.Str());
       replaced = true;
     } else {
-      ++i;
+      settled += pair;
+      depth = pairDepth;
     }
   }
+  pending.MoveRestTo(settled);
+  if (replaced) text = std::move(settled);
   return replaced;
 }
 
 }  // namespace
 
 bool ExpandAngleSymbols(TextString& text) {
-  return ExpandPairs(text, "<", ">", [](const TextString& pair, TextString& value) { return LookupSymbol(pair, value); });
+  return ExpandPairs(text, '<', '>', [](const TextString& pair, TextString& value) { return LookupSymbol(pair, value); });
 }
 
 bool ExpandAppPathRefs(TextString& text) {
-  return ExpandPairs(text, "{", "}", [](TextString pair, TextString& path) {
+  return ExpandPairs(text, '{', '}', [](TextString pair, TextString& path) {
     pair.Trim("{", "}");
     const TextString word = pair.Token(0, "\\");
     const TextString program = pair.Token(1, "\\");
@@ -90,22 +165,54 @@ bool ExpandAppPathRefs(TextString& text) {
 }
 
 bool CollapseDotDot(TextString& text) {
-  if (text.Str().find(std::string(kPathSeparator) + "..") == std::string::npos) return false;
-  const int rounds = text.TokenCount(kPathSeparator) - 2;
-  if (rounds <= 0) return false;
-  bool removed = false;
-  int j = 2;
-  for (int round = 0; round < rounds && j >= 2; ++round) {
-    if (text.Token(j, kPathSeparator).Str() == "..") {
-      TextString kept = text.Token(j - 2, kPathSeparator);
-      text.ReplaceTokens(j - 2, j, kPathSeparator, kept.Str());
-      removed = true;
-      --j;
-    } else {
-      ++j;
-    }
+  const std::string& path = text.Str();
+  if (path.find(std::string(kPathSeparator) + "..") == std::string::npos) return false;
+  const std::string_view separator(kPathSeparator);
+  // An empty part between two separators and a "." part name no folder:
+  // the system reads past them, so they go before ".." is applied, which
+  // would otherwise take one of them for the folder it leaves. Part 0 (a
+  // drive, the first folder, or the empty part before a leading separator),
+  // the further empty parts of a leading "//" and the last part stay.
+  std::vector<std::string_view> parts;
+  bool inRoot = true;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = path.find(separator, start);
+    const std::string_view part(path.data() + start, (end == std::string::npos ? path.size() : end) - start);
+    const bool between = end != std::string::npos && start != 0;
+    if (!part.empty()) inRoot = false;
+    if (!(between && !inRoot && (part.empty() || part == "."))) parts.push_back(part);
+    if (end == std::string::npos) break;
+    start = end + separator.size();
   }
-  return removed;
+  // At most parts - 2 rounds from part 2 on, ending once the walk would
+  // fall below part 2: kept holds the parts before the one looked at, and
+  // each ".." takes the last of them away with it. Parts 0 and 1 are never
+  // looked at, so the drive or first folder always stays.
+  const int rounds = static_cast<int>(parts.size()) - 2;
+  if (rounds <= 0) return false;
+  std::vector<std::string_view> kept(parts.begin(), parts.begin() + 2);
+  std::size_t next = 2;
+  bool removed = false;
+  for (int round = 0; round < rounds && kept.size() >= 2 && next < parts.size(); ++round) {
+    if (parts[next] == "..") {
+      kept.pop_back();
+      removed = true;
+    } else {
+      kept.push_back(parts[next]);
+    }
+    ++next;
+  }
+  if (!removed) return false;
+  kept.insert(kept.end(), parts.begin() + static_cast<std::ptrdiff_t>(next), parts.end());
+  std::string collapsed;
+  collapsed.reserve(path.size());
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (i > 0) collapsed += separator;
+    collapsed += kept[i];
+  }
+  text = std::move(collapsed);
+  return true;
 }
 
 void ExpandSymbolValues() {

@@ -26,14 +26,17 @@ void SetSymbol(const TextString& name, const TextString& value);
 
 // <Name> references. As many rounds as the text had pairs at the start; a
 // replaced pair keeps its place for the next round, so a value that brings
-// in new pairs uses up rounds. Unknown names stay as written.
+// in new pairs uses up rounds. Unknown names stay as written. Both
+// expansions take time linear in the text and what replaces its pairs.
 bool ExpandAngleSymbols(TextString& text);
 // {?App\prog}: the program's registered full path; {?AppPath\prog}: its
 // registered PATH with trailing separators, then trailing ';', removed. A
 // look-up that fails (or gives nothing) leaves the reference as written.
 bool ExpandAppPathRefs(TextString& text);
 // Removes "folder/.." steps from part 2 on, in one bounded pass: part 0 is
-// never removed and "/a/../b/../c" becomes "/b/../c".
+// never removed and "/a/../b/../c" becomes "/b/../c". Empty parts between
+// two separators and "." parts are dropped first, so the result names the
+// file the system would open for the text.
 bool CollapseDotDot(TextString& text);
 
 // Expands each value once, in table order.

@@ -171,11 +171,60 @@ TEST_F(ScriptSymbols, CollapseDotDot) {
       {"a/../b", "a/../b"},
       {"/...", "/..."},
       {"C:/a/../b", "C:/b"},
+      {"C:/a/b/../../c", "C:/c"},
+      {"C:/a/../b/../c", "C:/b/../c"},
+      // Empty and "." parts name no folder: they go before ".." is applied.
+      {"/a//../b", "/b"},
+      {"/a/./../b", "/b"},
+      {"/a/b/./../c", "/a/c"},
+      {"/a/b//./..//c", "/a/c"},
+      {"a/./../b", "a/./../b"},  // nothing to remove: the text stays as written
+      {"/a/./b", "/a/./b"},      // no ".." at all
+      {"//a/../b", "//b"},       // a leading root stays as it is
+      {"/a/b/../", "/a/"},       // so does a trailing separator
+      {"/a/b/../.", "/a/."},
   };
   for (const auto& c : cases) {
     TextString text(c.text);
     CollapseDotDot(text);
     EXPECT_EQ(text.Str(), c.expected) << c.text;
+  }
+}
+
+// Each path, symbols expanded, is opened by the system as it stands and
+// after the collapse: both must reach the same file, the one expected.
+TEST_F(ScriptSymbols, TheCollapsedPathIsTheFileTheSystemOpens) {
+  const fs::path pkg = root_ / "pkg";
+  Write(root_ / "x", "top");
+  Write(pkg / "x", "pkg");
+  Write(pkg / "sub/x", "sub");
+  Write(pkg / "old.dat", "pkg old");
+  Write(pkg / "data/old.dat", "data old");
+  fs::create_directories(pkg / "sub/deeper");
+  Script("[DEFINE]\n<Data>=<Src>/data/\n<Sub>=<Src>/sub/\n<Dot>=<Src>/sub/.\n");
+  struct Case {
+    const char* text;
+    const char* expected;  // below the scratch folder
+  } cases[] = {
+      {"<Data>/../old.dat", "/pkg/old.dat"},  // a symbol ending in "/"
+      {"<Data>../old.dat", "/pkg/old.dat"},
+      {"<Src>//../x", "/x"},
+      {"<Src>/./../x", "/x"},
+      {"<Src>/sub/./../x", "/pkg/x"},
+      {"<Sub>/../x", "/pkg/x"},
+      {"<Dot>/../x", "/pkg/x"},
+      {"<Src>/sub//deeper/../../x", "/pkg/x"},
+      {"<Src>/sub/deeper/./.././../../x", "/x"},
+      {"<Src>/sub/../sub/x", "/pkg/sub/x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TextString asWritten(c.text);
+    ExpandAngleSymbols(asWritten);
+    const std::string collapsed = Expanded(c.text);
+    EXPECT_EQ(collapsed, root_.string() + c.expected);
+    EXPECT_EQ(testing::ReadWholeFile(collapsed), testing::ReadWholeFile(root_.string() + c.expected));
+    EXPECT_EQ(testing::ReadWholeFile(collapsed), testing::ReadWholeFile(asWritten.Str()));
   }
 }
 

@@ -77,9 +77,13 @@ Items EnclosedItems(const std::string& text, std::string_view open, std::string_
   if (open.empty() || close.empty()) return items;
   std::size_t pos = 0;
   int depth = 0;
+  // The next opener and closer at or after pos, looked for again only once
+  // the walk has passed them, so the walk reads the text once.
+  std::size_t o = text.find(open);
+  std::size_t c = text.find(close);
   for (;;) {
-    std::size_t o = text.find(open, pos);
-    std::size_t c = text.find(close, pos);
+    if (o != npos && o < pos) o = text.find(open, pos);
+    if (c != npos && c < pos) c = text.find(close, pos);
     // With no closer left, an opener counts as lying before it.
     if (o != npos && (c == npos || o < c)) {
       pos = o + open.size();
@@ -182,6 +186,14 @@ bool TextString::ReplaceWords(int first, int last, std::string_view chars) {
   if (!FindWords(first, last, from, end)) return false;
   text_.replace(from, end - from, chars);
   return true;
+}
+
+std::vector<TextString> TextString::TokenList(std::string_view separator) const {
+  std::vector<TextString> tokens;
+  for (const Item& item : TokenItems(text_, separator).found) {
+    tokens.emplace_back(std::string_view(text_).substr(item.from, item.end - item.from));
+  }
+  return tokens;
 }
 
 int TextString::TokenCount(std::string_view separator) const {
@@ -288,14 +300,21 @@ std::uint32_t TextString::ToHex() const {
 
 bool TextString::ReplaceAll(std::string_view find, std::string_view chars) {
   if (find.empty()) return false;
-  bool replaced = false;
-  std::size_t pos = 0;
-  while ((pos = text_.find(find, pos)) != npos) {
-    text_.replace(pos, find.size(), chars);
-    pos += chars.size();
-    replaced = true;
+  std::size_t pos = text_.find(find);
+  if (pos == npos) return false;
+  // Built anew rather than replaced in place, which would move the rest of
+  // the text once for every occurrence.
+  std::string out;
+  out.reserve(text_.size());
+  std::size_t kept = 0;
+  for (; pos != npos; pos = text_.find(find, kept)) {
+    out.append(text_, kept, pos - kept);
+    out.append(chars);
+    kept = pos + find.size();
   }
-  return replaced;
+  out.append(text_, kept, npos);
+  text_ = std::move(out);
+  return true;
 }
 
 int TextString::Count(std::string_view s) const {

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace updater {
 
@@ -66,6 +67,9 @@ class TextString {
   TextString Tokens(int first, int last, std::string_view separator) const;
   TextString Token(int i, std::string_view separator) const { return Tokens(i, i, separator); }
   bool ReplaceTokens(int first, int last, std::string_view separator, std::string_view chars);
+  // Every token in order, the text cut once (Token of each index would cut
+  // it once per index).
+  std::vector<TextString> TokenList(std::string_view separator) const;
   bool ReplaceToken(int i, std::string_view separator, std::string_view chars) {
     return ReplaceTokens(i, i, separator, chars);
   }

@@ -3,6 +3,7 @@
 // and scripted message-box answers whose log shows every box.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -456,6 +457,92 @@ TEST_F(UpdaterRun, ProceduresRunInListOrder) {
   EXPECT_THAT(BoxTexts(), ElementsAre("a", "b", "c"));
 }
 
+// A symbol ending in "/" and a ".." after it: the file deleted is the one
+// the path names, the parent's, and the one below is kept.
+TEST_F(UpdaterRun, DeletingThroughAParentStepRemovesTheFileThePathNames) {
+  WriteFile(pkg_ / "old.dat", "named");
+  WriteFile(pkg_ / "data/old.dat", "not named");
+  WriteScript("[UPDATER]\nNAME=\nPROC=Del\n[DEFINE]\n<Data>=<Src>/data/\n"
+              "[Del]\nMODE=DELETE\nFILE=<Data>/../old.dat\n");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(Boxes(), ::testing::IsEmpty());
+  EXPECT_FALSE(fs::exists(pkg_ / "old.dat"));
+  EXPECT_EQ(ReadFile(pkg_ / "data/old.dat"), "not named");
+}
+
+// Values of hundreds of kilobytes: a box text of 100,000 references that
+// name nothing, shown as written, and a list of 20,000 files checked one by
+// one. The run just has to end with them (their cost is a benchmark's).
+TEST_F(UpdaterRun, HugeValuesAreReadAndShown) {
+  std::string text, list;
+  for (int i = 0; i < 50000; ++i) text += "<x>{a}";
+  for (int i = 0; i < 20000; ++i) list += "<Src>/f.dat, ";
+  WriteFile(pkg_ / "f.dat", "x");
+  WriteScript("[UPDATER]\nNAME=\nPROC=Have, Say\n[Have]\nMODE=EXIST\nFILE=" + list +
+              "<Src>/f.dat\n[Say]\nMODE=MSGBOX\nFLAG=Have,1\nTYPE=information\nTEXT=" + text +
+              "\nISABORT=0\n");
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, text);
+}
+
+// A copy of a large sparse file killed part-way, as a user stopping the
+// program would, then a run that copies into the same folder: the old file
+// was never touched, and nothing of the killed copy is left after it.
+TEST_F(UpdaterRun, AKilledCopyLeavesNothingPastTheNextRun) {
+  const fs::path out = pkg_ / "out";
+  WriteFile(out / "dst.dat", "old contents");
+  WriteFile(pkg_ / "big.dat", "");
+  fs::resize_file(pkg_ / "big.dat", std::uintmax_t{1} << 36);  // 64 GB, with no block of its own
+  WriteScript("[UPDATER]\nNAME=\nPROC=Copy\n[Copy]\nMODE=COPY\nFROM=<Src>/big.dat\nTO=<Src>/out/dst.dat\n");
+  const pid_t child = Start();
+  ASSERT_GT(child, 0);
+  // However late the kill comes, the copy writes no more than this.
+  const struct rlimit most = {std::uintmax_t{1} << 30, std::uintmax_t{1} << 30};
+  const struct rlimit noCore = {0, 0};
+  prlimit(child, RLIMIT_FSIZE, &most, nullptr);
+  prlimit(child, RLIMIT_CORE, &noCore, nullptr);
+  // Under way once a file it holds open in the folder has a few megabytes.
+  const fs::path descriptors = "/proc/" + std::to_string(child) + "/fd";
+  bool underWay = false;
+  for (int attempt = 0; attempt < 20000 && !underWay; ++attempt) {
+    std::error_code error;
+    for (fs::directory_iterator it(descriptors, error), end; !error && it != end; it.increment(error)) {
+      const std::string target = fs::read_symlink(it->path(), error).string();
+      struct stat info {};
+      if (!error && target.rfind(out.string() + "/", 0) == 0 && stat(it->path().c_str(), &info) == 0 &&
+          info.st_size >= (4 << 20)) {
+        underWay = true;
+        break;
+      }
+    }
+    if (!underWay) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  kill(child, SIGKILL);
+  EXPECT_EQ(Finish(child), -1);
+  EXPECT_TRUE(underWay) << "the copy was not seen under way";
+  EXPECT_EQ(ReadFile(out / "dst.dat"), "old contents");
+
+  WriteFile(pkg_ / "small.dat", "new contents");
+  WriteScript("[UPDATER]\nNAME=\nPROC=Copy\n[Copy]\nMODE=COPY\nFROM=<Src>/small.dat\nTO=<Src>/out/dst.dat\n");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(Boxes(), ::testing::IsEmpty());
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(out)) names.push_back(entry.path().filename().string());
+  EXPECT_THAT(names, ElementsAre("dst.dat"));
+  EXPECT_EQ(ReadFile(out / "dst.dat"), "new contents");
+}
+
+// A destination name of 255 bytes, the longest a folder entry can have.
+TEST_F(UpdaterRun, CopiesToANameOfTheLongestLength) {
+  const std::string longest(255, 'n');
+  WriteFile(pkg_ / "src.dat", "data");
+  WriteScript("[UPDATER]\nNAME=\nPROC=Copy\n[Copy]\nMODE=COPY\nFROM=<Src>/src.dat\nTO=<Src>/" + longest + "\n");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(Boxes(), ::testing::IsEmpty());
+  EXPECT_EQ(ReadFile(pkg_ / longest), "data");
+}
+
 // ---- One error per script: its exact message and what ran before it ------
 
 struct OneError {
@@ -761,6 +848,67 @@ class OnADesktop : public UpdaterRun {
 
   platform::gui::testing::PrivateDisplay display_;
 };
+
+// A question of 360 KB, as a user would meet it: its box lies within the
+// screen (1024 x 768) and a click on a button, in view at the box's
+// bottom right, answers it; the script then takes the road of the answer.
+TEST_F(OnADesktop, AHugeQuestionFitsTheScreenAndItsButtonsTakeAClick) {
+  std::string text;
+  for (int line = 0; text.size() < 360000; ++line) text += "ファイル " + std::to_string(line) + " を更新します%n";
+  WriteScript("[UPDATER]\nNAME=Test update\nPROC=Ask, Sw\n"
+              "[Ask]\nMODE=MSGBOX\nFLAG=\nTYPE=QUESTION\nTEXT=" + text + "\nISABORT=0,0\n"
+              "[Sw]\nMODE=SWITCH\nPROC=Ask\n0=No\n1=Yes\n"
+              "[No]\nMODE=MAKEDIR\nDIR=<Src>/no\n[Yes]\nMODE=MAKEDIR\nDIR=<Src>/yes\n");
+  const pid_t child = Start();
+  ASSERT_GT(child, 0);
+  std::string window;
+  for (int attempt = 0; attempt < 3 && window.empty(); ++attempt) {
+    std::istringstream found(display_.XdotoolOutput("search --sync --onlyvisible --class '^updater$'"));
+    std::getline(found, window);
+  }
+  std::map<std::string, int> geometry;
+  std::istringstream shell(display_.XdotoolOutput("getwindowgeometry --shell " + window));
+  for (std::string line; std::getline(shell, line);) {
+    const std::size_t equals = line.find('=');
+    if (equals != std::string::npos) geometry[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+  }
+  const int x = geometry["X"], y = geometry["Y"], width = geometry["WIDTH"], height = geometry["HEIGHT"];
+  EXPECT_FALSE(window.empty()) << "no box was shown";
+  EXPECT_GE(x, 0);
+  EXPECT_GE(y, 0);
+  EXPECT_LE(x + width, 1024) << width << " x " << height;
+  EXPECT_LE(y + height, 768) << width << " x " << height;
+
+  // The rightmost button's place, whatever the style's exact sizes.
+  int status = 0;
+  bool ended = false;
+  for (int down : {22, 18, 26, 14, 30}) {
+    for (int left : {45, 35, 55, 25}) {
+      if (ended || window.empty()) break;
+      display_.Xdotool("mousemove " + std::to_string(x + width - left) + " " + std::to_string(y + height - down) +
+                       " click 1");
+      for (int wait = 0; wait < 10 && !ended; ++wait) {
+        ended = waitpid(child, &status, WNOHANG) == child;
+        if (!ended && display_.XdotoolOutput("search --onlyvisible --class '^updater$'").empty()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      if (!ended && display_.XdotoolOutput("search --onlyvisible --class '^updater$'").empty()) {
+        // Answered: the program ends after the rest of its script.
+        for (int wait = 0; wait < 600 && !ended; ++wait) {
+          ended = waitpid(child, &status, WNOHANG) == child;
+          if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+      }
+    }
+  }
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  EXPECT_TRUE(ended) << "no click answered the box";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(fs::is_directory(pkg_ / "yes"), fs::is_directory(pkg_ / "no")) << "one road, the answer's, was taken";
+}
 
 TEST_F(OnADesktop, TheProgramEndsWellAfterItsBoxesWhateverTheAnswers) {
   struct Case {

@@ -3,12 +3,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <random>
+#include <set>
+#include <string_view>
 
 namespace updater::platform {
 namespace {
@@ -70,36 +74,134 @@ bool MatchName(std::string_view pattern, std::string_view name) {
 
 bool IsReadOnly(const struct stat& info) { return (info.st_mode & kWriteBits) == 0; }
 
-// A temporary file beside the destination, removed again unless committed.
+// Temporaries are named ".updater-" and six letters or digits whatever the
+// destination's name, so a destination of any length the file system takes
+// can be written. The process writing one holds an exclusive lock on it
+// while it lives: one without a lock was left by a run that was killed.
+constexpr std::string_view kTemporaryPrefix = ".updater-";
+constexpr std::size_t kTemporaryRandomLength = 6;
+constexpr char kTemporaryLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+bool gPreferNamedTemporaries = false;
+
+std::string TemporaryPath(const std::string& folder) {
+  static std::random_device device;
+  static std::mt19937_64 random(device());
+  std::string name(kTemporaryPrefix);
+  for (std::size_t i = 0; i < kTemporaryRandomLength; ++i) name += kTemporaryLetters[random() % (sizeof kTemporaryLetters - 1)];
+  return (folder == "/" ? "" : folder) + "/" + name;
+}
+
+bool IsTemporaryName(std::string_view name) {
+  if (name.size() != kTemporaryPrefix.size() + kTemporaryRandomLength || name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix) {
+    return false;
+  }
+  return name.substr(kTemporaryPrefix.size()).find_first_not_of(kTemporaryLetters) == std::string_view::npos;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Removes the temporaries of killed runs from a folder: regular files of
+// the temporaries' names that nobody holds locked. Each folder is looked
+// through once per run, so a list of thousands of copies into one folder
+// does not read it thousands of times.
+void RemoveStaleTemporaries(const std::string& folder) {
+  static std::set<std::string> cleaned;
+  if (!cleaned.insert(folder).second) return;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const int dirFd = ::dirfd(dir);
+  while (struct dirent* entry = ::readdir(dir)) {
+    if (!IsTemporaryName(entry->d_name)) continue;
+    const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {}, named {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, named)) {
+      ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
+// A temporary file beside the destination, gone again unless committed.
+// Where the file system allows, it has no name until it is complete, so a
+// run killed while writing leaves nothing behind; elsewhere it has a
+// temporary's name and its lock, and the next run that writes into the
+// folder removes it.
 class TemporaryFile {
  public:
   explicit TemporaryFile(const std::string& destination) {
-    PathParts parts = SplitPath(destination);
-    path_ = (parts.folder == "/" ? "" : parts.folder) + "/." + parts.name + ".XXXXXX";
-    fd_ = ::mkostemp(path_.data(), O_CLOEXEC);
+    folder_ = SplitPath(destination).folder;
+    RemoveStaleTemporaries(folder_);
+    if (!gPreferNamedTemporaries) {
+      fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+      if (fd_ >= 0) return;
+    }
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+      path_ = TemporaryPath(folder_);
+      fd_ = ::open(path_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+      if (fd_ < 0) {
+        if (errno == EEXIST) continue;
+        path_.clear();
+        return;
+      }
+      // Another run's clean-up may have taken the file before it was locked.
+      struct stat opened {}, named {};
+      if (::flock(fd_, LOCK_EX) == 0 && ::fstat(fd_, &opened) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
+          SameFile(opened, named)) {
+        return;
+      }
+      ::close(fd_);
+      fd_ = -1;
+    }
+    path_.clear();
   }
   ~TemporaryFile() {
+    if (!committed_ && !path_.empty()) ::unlink(path_.c_str());
     if (fd_ >= 0) ::close(fd_);
-    if (!committed_) ::unlink(path_.c_str());
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   int fd() const { return fd_; }
 
-  // Flushes, closes and renames over the destination.
+  // Flushes, names the file if it has no name yet, and renames it over the
+  // destination. The lock is held until then.
   bool Commit(const std::string& destination) {
     if (::fsync(fd_) != 0) return false;
-    int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) return false;
+    if (path_.empty() && !GiveName()) return false;
     if (::rename(path_.c_str(), destination.c_str()) != 0) return false;
     committed_ = true;
+    const int fd = fd_;
+    fd_ = -1;
+    // The data is on disk already; what close reports is of no use now.
+    ::close(fd);
     return true;
   }
 
  private:
-  std::string path_;
+  // Links the unnamed file under a temporary's name, locked first so that
+  // no clean-up takes it for stale.
+  bool GiveName() {
+    if (::flock(fd_, LOCK_EX) != 0) return false;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string path = TemporaryPath(folder_);
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0 &&
+          (errno == EEXIST || ::linkat(fd_, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) != 0)) {
+        if (errno == EEXIST) continue;
+        return false;
+      }
+      path_ = std::move(path);
+      return true;
+    }
+    return false;
+  }
+
+  std::string folder_;
+  std::string path_;  // empty while the file has no name
   int fd_ = -1;
   bool committed_ = false;
 };
@@ -129,6 +231,8 @@ bool DestinationReplaceable(const std::string& path) {
 }
 
 }  // namespace
+
+void PreferNamedTemporaries(bool named) { gPreferNamedTemporaries = named; }
 
 bool IsValidName(std::string_view path) {
   if (path.empty()) return false;

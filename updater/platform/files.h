@@ -10,7 +10,9 @@
 //   - A copy goes to a temporary file in the destination folder and is
 //     renamed into place, keeping the source's mode and last-write time: a
 //     stopped copy never leaves half a file, and a symbolic link at the
-//     destination is replaced, never written through.
+//     destination is replaced, never written through. The temporary has no
+//     name until it is complete where the file system allows; elsewhere a
+//     killed copy's temporary is removed by the next copy into its folder.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +47,10 @@ std::vector<FoundEntry> FindEntries(const std::string& pattern);
 // Writes len bytes to fd; false on failure. Tests substitute one that fails.
 using ChunkWriter = std::function<bool(int fd, const char* data, std::size_t len)>;
 bool WriteAll(int fd, const char* data, std::size_t len);
+
+// For tests: temporaries get a name from the start, as on a file system
+// without unnamed files.
+void PreferNamedTemporaries(bool named);
 
 bool CopyFileReplacing(const std::string& source, const std::string& destination,
                        const ChunkWriter& writer = WriteAll);

@@ -4,10 +4,17 @@
 #include "updater/platform/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +133,95 @@ TEST_F(Files, AFailedCopyLeavesTheOldFileWhole) {
   EXPECT_FALSE(WriteFileAtomically(P("dst"), "a longer text", 0644, failing));
   EXPECT_EQ(Read(P("dst")), "old contents");
   EXPECT_EQ(EntriesInRoot(), before);
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A copy of a large sparse file killed with SIGKILL part-way, in a child
+// that stops once a few megabytes are written; then another copy into the
+// same folder. Whether the temporary had a name or not, the old file stays
+// whole and, after the second copy, nothing else lies in the folder.
+TEST_F(Files, AKilledCopyLeavesNothingPastTheNextCopy) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
+    const fs::path folder = root_ / (named ? "named" : "unnamed");
+    fs::create_directories(folder);
+    Write(folder / "dst.dat", "old contents");
+    {
+      std::ofstream big(root_ / "big.dat");
+    }
+    fs::resize_file(root_ / "big.dat", std::uintmax_t{1} << 36);  // 64 GB, with no block of its own
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      PreferNamedTemporaries(named);
+      std::size_t written = 0;
+      ChunkWriter stalling = [&](int fd, const char* data, std::size_t len) {
+        if (written >= (4u << 20)) {
+          (void)!write(ready[1], "w", 1);
+          for (;;) pause();
+        }
+        written += len;
+        return WriteAll(fd, data, len);
+      };
+      CopyFileReplacing(P("big.dat"), (folder / "dst.dat").string(), stalling);
+      _exit(1);
+    }
+    close(ready[1]);
+    char c = 0;
+    EXPECT_EQ(read(ready[0], &c, 1), 1) << "the copy did not get under way";
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(Read((folder / "dst.dat").string()), "old contents");
+    // An unnamed temporary went with the process; a named one is still there.
+    EXPECT_EQ(Names(folder).size(), named ? 2u : 1u);
+
+    PreferNamedTemporaries(named);
+    Write(P("small.dat"), "new contents");
+    EXPECT_TRUE(CopyFileReplacing(P("small.dat"), (folder / "dst.dat").string()));
+    PreferNamedTemporaries(false);
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"dst.dat"});
+    EXPECT_EQ(Read((folder / "dst.dat").string()), "new contents");
+  }
+}
+
+// Only the copier's own temporaries, and only those nobody holds, go.
+TEST_F(Files, ACopyRemovesOnlyStaleTemporaries) {
+  for (const char* name : {".updater-Ab3xY9", ".updater-held01", ".updater-notes", ".updater-Ab3xY9.txt", ".dst.Ab3xY9"}) {
+    Write(P(name), "x");
+  }
+  fs::create_directory(P(".updater-Dir001"));
+  const int held = open(P(".updater-held01").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  Write(P("src"), "data");
+  EXPECT_TRUE(CopyFileReplacing(P("src"), P("dst")));
+  close(held);
+  EXPECT_EQ(Names(root_), (std::vector<std::string>{".dst.Ab3xY9", ".updater-Ab3xY9.txt", ".updater-Dir001",
+                                                    ".updater-held01", ".updater-notes", "dst", "src"}));
+}
+
+// Any name the file system takes can be copied to, the longest included.
+TEST_F(Files, CopyToANameOfTheLongestLength) {
+  Write(P("src"), "data");
+  for (const bool named : {false, true}) {
+    PreferNamedTemporaries(named);
+    const std::string longest(255, named ? 'n' : 'u');
+    EXPECT_TRUE(CopyFileReplacing(P("src"), P(longest))) << named;
+    EXPECT_EQ(Read(P(longest)), "data");
+    EXPECT_TRUE(CopyFileReplacing(P("src"), P(longest))) << "over the same name, " << named;
+    EXPECT_FALSE(CopyFileReplacing(P("src"), P(longest + "x")));
+  }
+  PreferNamedTemporaries(false);
 }
 
 TEST_F(Files, DeleteRemovesFilesOnly) {
