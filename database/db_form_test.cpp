@@ -2,6 +2,8 @@
 // and the opening of the database form.
 #include "database/db_form.h"
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include "platform/paradox_codec.h"
 #include "platform/paradox_test_support.h"
 #include "platform/text.h"
+#include "sample/data/sample_tables.h"
 
 namespace database {
 namespace {
@@ -465,6 +468,88 @@ TEST(DbFormOpenTest, ATableCutShortAfterItsRowsWereReadIsReportedOnce) {
     EXPECT_TRUE(db.LateDamageFound());
     EXPECT_NO_THROW((void)kept->Text(TDbF::DataColumnTrainer));
     EXPECT_EQ(notifier.messages.size(), 1u);
+  }
+}
+
+// Index entries of a table's .PX changed by one byte of their key, the
+// entries still in order, so that they no longer match their blocks: the
+// first entry, one in the middle and the last, each raised and lowered
+// where the order allows.
+std::vector<std::pair<std::size_t, std::string>> StaleEntries(const std::string& px) {
+  const std::vector<std::size_t> entries = platform::paradox::testing::LeafKeyOffsets(px);
+  constexpr std::size_t kKeySize = 6;
+  auto key = [&](std::size_t i) { return px.substr(entries[i], kKeySize); };
+  std::vector<std::pair<std::size_t, std::string>> stale;
+  for (std::size_t i : {std::size_t{0}, entries.size() / 2, entries.size() - 1}) {
+    for (int step : {1, -1}) {
+      std::string changed = key(i);
+      changed.back() = static_cast<char>(changed.back() + step);
+      const bool inOrder = (i == 0 || key(i - 1) < changed) && (i + 1 == entries.size() || changed < key(i + 1));
+      if (inOrder) stale.emplace_back(entries[i], changed);
+    }
+  }
+  return stale;
+}
+
+// A .PX that no longer matches its sound .DB hides no horse: with any one
+// entry of the data table's or the extra data table's index raised or
+// lowered, every horse of a sample shows the record and data items it
+// shows with the sound index, and nothing is said to be damaged.
+TEST(DbFormIndexTest, AnIndexEntryThatDisagreesWithItsBlockHidesNoHorse) {
+  platform::paradox::testing::ScratchFolder scratch;
+  const std::filesystem::path& folder = scratch.Path();
+  sample_data::WriteSampleFolder(folder, sample_data::GeneratePopulation({.horses = 4000, .seed = 7}), 7);
+  std::vector<int> ids;
+  std::vector<int> items;
+  std::vector<HorseRecord> records;
+  std::vector<std::vector<double>> values;
+  auto readAll = [&](const TDbF& db) {
+    std::vector<HorseRecord> read(ids.size());
+    std::vector<std::vector<double>> itemValues(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      db.GetHorseRecord(ids[i], read[i]);
+      for (int item : items) itemValues[i].push_back(db.DataItemValue(item, ids[i]));
+    }
+    return std::pair{read, itemValues};
+  };
+  {
+    RecordingNotifier notifier;
+    TDbF db(folder, notifier);
+    db.GetAllIds(ids, false);
+    items = {db.DataItemIndex("SPEED(DB0)"), db.DataItemIndex("QPID(DB1)"), db.DataItemIndex(Sjis("生年(DB1)"))};
+    std::tie(records, values) = readAll(db);
+    ASSERT_TRUE(notifier.messages.empty());
+  }
+  ASSERT_GT(ids.size(), 3000u);
+  int withData = 0;
+  int withNewData = 0;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    withData += std::any_of(records[i].begin() + 7, records[i].begin() + 15, [](const std::string& slot) { return !slot.empty(); });
+    withNewData += values[i][1] == ids[i];
+  }
+  ASSERT_GT(withData, 1500);
+  ASSERT_GT(withNewData, 500);
+
+  for (const char* table : {"QPDATA.PX", "NewData.PX"}) {
+    const std::filesystem::path index = folder / table;
+    const std::string px = platform::paradox::testing::ReadBytes(index);
+    const auto staleEntries = StaleEntries(px);
+    ASSERT_GE(staleEntries.size(), 4u) << table;
+    for (const auto& [offset, key] : staleEntries) {
+      SCOPED_TRACE(std::string(table) + " entry at " + std::to_string(offset) + " made " + key);
+      std::string stale = px;
+      stale.replace(offset, key.size(), key);
+      platform::paradox::testing::WriteBytes(index, stale);
+      RecordingNotifier notifier;
+      TDbF db(folder, notifier);
+      const auto [read, itemValues] = readAll(db);
+      for (std::size_t i = 0; i < ids.size(); ++i) {
+        ASSERT_TRUE(read[i] == records[i]) << "horse " << ids[i];
+        ASSERT_EQ(itemValues[i], values[i]) << ids[i];
+      }
+      EXPECT_TRUE(notifier.messages.empty());
+    }
+    platform::paradox::testing::WriteBytes(index, px);
   }
 }
 

@@ -445,6 +445,69 @@ TEST(ParadoxDamage, AStaleIndexNeverGivesAWrongRow) {
   testing::CompareRecordSources(folder.Path(), "T.DB");
 }
 
+// An index entry whose key was changed while the entries stay in order (a
+// .PX that no longer matches a sound .DB) never hides a row: every key
+// finds its row, however the table was read before, and nothing is said to
+// be damaged. Raised, an entry's key lies above its block's first rows, so
+// their search lands in the block before; lowered, it lies among the rows
+// of the block before. A damaged .DB is still said to be damaged.
+TEST(ParadoxDamage, AnIndexKeyThatDisagreesWithItsBlockNeverHidesARow) {
+  const auto [db, mb, px] = BaseFiles();
+  const std::vector<std::size_t> entries = testing::LeafKeyOffsets(px);
+  ASSERT_EQ(entries.size(), 6u);
+  ASSERT_EQ(px.substr(entries[1], 6), "000019");
+  const struct {
+    const char* what;
+    std::size_t entry;
+    const char* key;
+  } cases[] = {
+      {"the second block's key raised into its rows", 1, "000029"},
+      {"the second block's key raised to just below the third's", 1, "000036"},
+      {"the second block's key raised by a byte", 1, "00001:"},
+      {"the first block's key raised", 0, "000005"},
+      {"the last block's key raised", 5, "000099"},
+      {"the third block's key lowered into the block before", 2, "000030"},
+      {"the third block's key lowered to just above the block before's", 2, "000020"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string stale = px;
+    stale.replace(entries[c.entry], 6, c.key);
+    ScratchFolder folder;
+    WriteBytes(folder.Path() / "QPDATA2.db", db);
+    WriteBytes(folder.Path() / "QPDATA2.MB", mb);
+    WriteBytes(folder.Path() / "QPDATA2.PX", stale);
+    // Each horse searched first in a table just opened, then all of them in one.
+    for (int id = 1; id <= 100; ++id) {
+      auto table = Table::Open(folder.Path(), "QPDATA2.db");
+      auto row = table->Find(IdText(id));
+      ASSERT_TRUE(row) << id;
+      EXPECT_EQ(row->Text(1), "Horse" + std::to_string(id));
+      EXPECT_EQ(row->Index(), static_cast<std::size_t>(id - 1));
+    }
+    auto table = Table::Open(folder.Path(), "QPDATA2.db");
+    for (const char* absent : {"000000", "000101", "00001", "00001:", "000019 "}) EXPECT_FALSE(table->Find(absent)) << absent;
+    for (int id = 1; id <= 100; ++id) EXPECT_TRUE(table->Find(IdText(id))) << id;
+    EXPECT_NO_THROW(table->CheckAllRows());
+    testing::CompareRecordSources(folder.Path(), "QPDATA2.db");
+
+    // The same stale entry beside a damaged block: the search that the
+    // entry would have answered "not found" says the table is damaged.
+    std::string damagedDb = db;
+    PutU16(damagedDb, kHeader + 4 * kBlock + 4, kRecord * 3 + 1);  // the fifth block's record count
+    WriteBytes(folder.Path() / "QPDATA2.db", damagedDb);
+    auto damaged = Table::Open(folder.Path(), "QPDATA2.db");
+    try {
+      for (int id = 1; id <= 100; ++id) {
+        if (!damaged->Find(IdText(id))) ADD_FAILURE() << id << " said to be missing";
+      }
+      ADD_FAILURE() << "the damage was not found";
+    } catch (const TableError& error) {
+      EXPECT_EQ(error.Reason(), "block 5 has a bad record count");
+    }
+  }
+}
+
 // Paradox keys a table on its leading fields, never on a memo or other
 // blob: a header that says so is refused when the table is opened.
 TEST(ParadoxDamage, ATableKeyedOnAMemoIsRefusedAtOpening) {

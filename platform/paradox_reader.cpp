@@ -592,17 +592,25 @@ std::optional<std::pair<std::size_t, std::uint32_t>> TableFile::SearchKey(std::s
         after = middle + 1;
       }
     }
-    if (after == 0) return std::nullopt;
-    const std::size_t entry = after - 1;
-    CheckBlock(entry);
-    if (ByIndex()) {
-      const IndexedBlock& block = index.blocks[entry];
-      const auto found = FindInAscending(block.count, key, [&](std::size_t i) {
-        return AlphaView(At(records[block.firstRow + i]), layout.fields.front().size);
-      });
-      if (!found) return std::nullopt;
-      return std::pair{block.firstRow + *found, records[block.firstRow + *found]};
+    if (after > 0) {
+      const std::size_t entry = after - 1;
+      CheckBlock(entry);
+      if (ByIndex()) {
+        const IndexedBlock& block = index.blocks[entry];
+        const auto found = FindInAscending(block.count, key, [&](std::size_t i) {
+          return AlphaView(At(records[block.firstRow + i]), layout.fields.front().size);
+        });
+        if (found) return std::pair{block.firstRow + *found, records[block.firstRow + *found]};
+      }
     }
+    // A miss rests on the entry after the key: the key lies below it, so
+    // below every row from that block on, only if that block really starts
+    // with the entry's key. An entry raised above its block's first key
+    // (a .PX that no longer matches its .DB) would otherwise hide the rows
+    // between the two; checking the block finds it out, and the walk then
+    // answers. Hits never pay for this.
+    if (ByIndex() && after < index.blocks.size()) CheckBlock(after);
+    if (ByIndex()) return std::nullopt;
   }
   return FindInOrder(key);
 }

@@ -135,6 +135,9 @@ struct TableFile {
   std::uint32_t CheckedRecord(std::size_t row) const;
   // Key search on the first key field's text: the row and its record
   // offset. Throws TableError when a block read on the way is damaged.
+  // Through the index, a miss is believed only once the block after the
+  // key's place is known to start where its entry says, so that an entry
+  // that disagrees with its block never hides a row.
   std::optional<std::pair<std::size_t, std::uint32_t>> FindKey(std::string_view key) const;
 
   const unsigned char* At(std::uint32_t offset) const { return data.Data() + offset; }

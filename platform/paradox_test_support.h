@@ -84,6 +84,66 @@ inline std::string KeyBytes(const Table& table, const Row& row) {
   return key;
 }
 
+// Where the keys of a primary index's lowest level lie in the .PX's bytes,
+// in key order: the tree is followed from its root, as a reader does. The
+// index must be sound (one the table layer wrote).
+inline std::vector<std::size_t> LeafKeyOffsets(const std::string& px) {
+  const auto* h = reinterpret_cast<const unsigned char*>(px.data());
+  auto u16 = [&](std::size_t at) { return static_cast<std::size_t>(h[at] | (h[at + 1] << 8)); };
+  // Child block numbers are stored big-endian with the top bit flipped.
+  auto child = [&](std::size_t at) { return static_cast<std::size_t>(((h[at] << 8) | h[at + 1]) ^ 0x8000); };
+  const std::size_t entrySize = u16(0);
+  const std::size_t headerSize = u16(2);
+  const std::size_t blockSize = static_cast<std::size_t>(h[5]) * 1024;
+  const std::size_t keySize = entrySize - 6;
+  std::vector<std::size_t> offsets;
+  auto visit = [&](auto&& self, std::size_t block, int level) -> void {
+    const std::size_t base = headerSize + (block - 1) * blockSize;
+    const std::size_t entries = u16(base + 4) / entrySize + 1;
+    for (std::size_t i = 0; i < entries; ++i) {
+      const std::size_t entry = base + 6 + i * entrySize;
+      if (level > 1) {
+        self(self, child(entry + keySize), level - 1);
+      } else {
+        offsets.push_back(entry);
+      }
+    }
+  };
+  if (h[0x20] > 0) visit(visit, u16(0x1E), h[0x20]);
+  return offsets;
+}
+
+// Searches, in a table just opened through its index, the key of every
+// row the walk gives and a key just above it, before any row is read, and
+// requires the walk's answer: a search then meets each block first through
+// the index, so an entry that disagrees with its block must not change
+// what is found. Keys are searched in key order, the order in which a
+// block is most often reached only through the entries before it.
+inline void CompareKeySearchesBeforeAnyRead(const std::filesystem::path& folder, const std::string& name,
+                                            const Table& walked) {
+  if (walked.Fields().front().type != FieldType::Alpha) return;
+  const std::unique_ptr<Table> searched = Table::Open(folder, name);
+  for (std::size_t index = 0; index < walked.RowCount(); ++index) {
+    const std::string raw(walked.RowAt(index).Raw(0));
+    const std::string key = raw.substr(0, raw.find('\0'));
+    std::string above = key;
+    if (!above.empty() && static_cast<unsigned char>(above.back()) < 0xFF) above.back() = static_cast<char>(above.back() + 1);
+    for (const std::string& probe : {key, above}) {
+      std::optional<Row> mine;
+      try {
+        mine = searched->Find(probe);
+      } catch (const TableError&) {
+        throw std::logic_error("the index refused a key search of a table the walk reads");
+      }
+      const std::optional<Row> theirs = walked.Find(probe);
+      if (mine.has_value() != theirs.has_value() || (mine && mine->Index() != theirs->Index()) ||
+          (mine && mine->Raw(0) != theirs->Raw(0))) {
+        throw std::logic_error("a key search through the index differs from the walk's");
+      }
+    }
+  }
+}
+
 // Reads every row of a table through both ways of finding its records,
 // the primary index and the walk of the whole block chain, and requires the
 // same answer: where the walk opens the table, the index gives the same
@@ -108,6 +168,7 @@ inline void CompareRecordSources(const std::filesystem::path& folder, const std:
   }
   if (walked && walked->RowCount() != indexed->RowCount()) throw std::logic_error("row counts differ");
   if (indexed->RowCount() > limit) return;
+  if (walked) CompareKeySearchesBeforeAnyRead(folder, name, *walked);
   const int fields = static_cast<int>(indexed->Fields().size());
   const bool ordered = KeysRiseAsBytes(folder / name, *indexed);
   auto expectAbove = [&](std::string& previous, const Table& table, const Row& row) {

@@ -4,7 +4,9 @@
 //   the .DB bytes, the .MB bytes, the rest is the .PX.
 // Lengths beyond the input are cut to what is there. Any outcome other
 // than rows read or a TableError (a crash, a sanitizer report, a hang, a
-// key that does not find its own row) is a finding.
+// key that does not find its own row, a key search through the index,
+// made before any row is read, that answers otherwise than the walk of
+// the block chain) is a finding.
 #include <unistd.h>
 
 #include <cstddef>
