@@ -313,8 +313,9 @@ void PutBack(const std::filesystem::path& from, const std::filesystem::path& to)
 // A registration, a change and a deletion, each killed (as by kill -9) at
 // every step of its write in turn: the next opening finds the horse as it
 // was or as the write made it, in both tables alike, and once a step has
-// made the change every later kill keeps it. The tables open whole, and
-// the folder takes the next write.
+// made the change every later kill keeps it. The tables open whole, the
+// opening leaves no copy the killed writer made, and the folder takes the
+// next write.
 TEST_F(UserHorseTest, AWriteKilledAtAnyStepLeavesTheOldHorseOrTheNewOneInBothTables) {
   Open();
   const int kept = Add(10, 11, Sjis("新馬"));
@@ -375,7 +376,11 @@ TEST_F(UserHorseTest, AWriteKilledAtAnyStepLeavesTheOldHorseOrTheNewOneInBothTab
         EXPECT_FALSE(made) << write.what << " undone by a kill at step " << step;
         EXPECT_FALSE(finished) << write.what << " not made";
       }
-      EXPECT_FALSE(std::filesystem::exists(work / ".marebook-change")) << write.what << " step " << step;
+      // Nor a copy aside: the record and the side files all start with a dot.
+      for (const auto& entry : std::filesystem::directory_iterator(work)) {
+        EXPECT_NE(entry.path().filename().string()[0], '.')
+            << write.what << " killed at step " << step << " left " << entry.path().filename();
+      }
       platform::paradox::Table::Open(work, "QPDATA2.db")->Append({{"ID", std::string("900500")}});
     }
     EXPECT_TRUE(finished && made) << write.what;

@@ -226,6 +226,9 @@ class FailingOutput : public EvalDataOutput {
   }
   bool Sync() override { return inner_->Sync(); }
   bool Commit() override { return inner_->Commit(); }
+  std::optional<platform::ChangedFile> Stage() override { return inner_->Stage(); }
+  bool Land() override { return inner_->Land(); }
+  void Leave() override { inner_->Leave(); }
 
  private:
   std::unique_ptr<EvalDataOutput> inner_;

@@ -40,6 +40,9 @@ class MemoryOutput : public engine::EvalDataOutput {
   }
   bool Sync() override { return true; }
   bool Commit() override { return true; }
+  std::optional<platform::ChangedFile> Stage() override { return std::nullopt; }
+  bool Land() override { return false; }
+  void Leave() override {}
 
  private:
   std::string written_;

@@ -1,9 +1,12 @@
 // A file written beside its target and renamed over it; see eval_data_output.h.
 #include "engine/eval_data_output.h"
 
+#include <signal.h>
+
 #include <string>
 #include <utility>
 
+#include "platform/paradox_md5.h"
 #include "platform/side_file.h"
 
 namespace engine {
@@ -34,6 +37,19 @@ class AsideFile final : public EvalDataOutput {
     return side_.IsOpen() && !failed_ && Flush() && side_.Commit(error);
   }
 
+  std::optional<platform::ChangedFile> Stage() override {
+    int error = 0;
+    if (!side_.IsOpen() || failed_ || !Flush() || !side_.Finish(error)) return std::nullopt;
+    return platform::ChangedFile{side_.Path(), side_.Target(), {digest_.Length(), digest_.Hex()}};
+  }
+
+  bool Land() override {
+    int error = 0;
+    return side_.Replace(error);
+  }
+
+  void Leave() override { side_.Keep(); }
+
  private:
   static constexpr std::size_t kBufferSize = 1 << 16;
 
@@ -41,15 +57,27 @@ class AsideFile final : public EvalDataOutput {
   // file has a gap, and it is never committed.
   bool Flush() {
     int error = 0;
-    if (!side_.Write(buffer_, error)) failed_ = true;
+    if (side_.Write(buffer_, error)) {
+      digest_.Add(buffer_);
+    } else {
+      failed_ = true;
+    }
     buffer_.clear();
     return !failed_;
   }
 
   platform::SideFile side_;
   std::string buffer_;
+  platform::paradox::Md5 digest_;  // of what reached the file
   bool failed_ = false;
 };
+
+std::optional<int> gKillAtStep;
+int gStepsDone = 0;
+
+void StepDone() {
+  if (gKillAtStep && ++gStepsDone == *gKillAtStep) ::raise(SIGKILL);
+}
 
 }  // namespace
 
@@ -59,5 +87,51 @@ std::unique_ptr<EvalDataOutput> OpenAside(const std::filesystem::path& target) {
   if (!side.Create(target, error)) return nullptr;
   return std::make_unique<AsideFile>(std::move(side));
 }
+
+
+bool CommitTogether(const std::vector<EvalDataOutput*>& outputs) {
+  if (outputs.size() == 1) return outputs.front()->Commit();
+  if (outputs.empty()) return true;
+  gStepsDone = 0;
+  std::vector<platform::ChangedFile> files;
+  for (EvalDataOutput* output : outputs) {
+    auto staged = output->Stage();
+    if (!staged) return false;
+    files.push_back(std::move(*staged));
+    StepDone();
+  }
+  const std::filesystem::path folder =
+      files.front().target.has_parent_path() ? files.front().target.parent_path() : std::filesystem::path(".");
+  // A change a killed writer left in the folder lands (or goes) first; a
+  // running writer's keeps this one out.
+  const platform::PendingChange pending = platform::FinishPendingChange(folder);
+  if (pending == platform::PendingChange::Busy || pending == platform::PendingChange::Unfinished) return false;
+  platform::ChangeRecord record;
+  int error = 0;
+  if (!record.Place(folder, files, error)) return false;
+  StepDone();
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    if (outputs[i]->Land()) {
+      StepDone();
+      continue;
+    }
+    if (i == 0) {
+      record.Remove();  // nothing renamed: the old files stand
+      return false;
+    }
+    // The change counts as made: the record finishes it, now or at the
+    // folder's next opening.
+    for (EvalDataOutput* output : outputs) output->Leave();
+    record.Keep();
+    return platform::FinishPendingChange(folder) == platform::PendingChange::Finished;
+  }
+  platform::SyncFolder(folder);
+  StepDone();
+  record.Remove();
+  StepDone();
+  return true;
+}
+
+void KillAtCommitStepForTesting(std::optional<int> step) { gKillAtStep = step; }
 
 }  // namespace engine

@@ -107,7 +107,9 @@ enum class RebuildCommit {
   // found damaged in either keep both as they were. The file waits synced,
   // without a name where the file system allows it; it goes without
   // replacing anything when that rebuild meets damage, or when no rebuild
-  // follows before the driver goes.
+  // follows before the driver goes. When the next file is written too, both
+  // go in as one change (CommitTogether), so a kill leaves both old or both
+  // new.
   WithNext,
 };
 

@@ -122,8 +122,12 @@ void TEvalF::PlaceRebuiltFiles(std::vector<RebuiltFile> files, RebuildObserver& 
   // The files are replaced under the driver's open copies; they are read
   // again on the next use.
   files_.Close();
+  // Two files go in as one change: a kill leaves both old or both new.
+  std::vector<EvalDataOutput*> outputs;
+  for (RebuiltFile& rebuilt : files) outputs.push_back(rebuilt.Output.get());
+  const bool written = CommitTogether(outputs);
   for (RebuiltFile& rebuilt : files) {
-    if (rebuilt.Output->Commit()) {
+    if (written) {
       rebuildWritten_[rebuilt.UserHorses ? 1 : 0] = true;
     } else {
       observer.Notify(CannotWrite(rebuilt.UserHorses ? files_.UserPath() : files_.MainPath()));

@@ -4,16 +4,21 @@
 #include "engine/rebuild.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "engine/eval_data_fakes.h"
 #include "engine/eval_driver.h"
 #include "engine/rebuild_pool.h"
+#include "platform/change_record.h"
 
 namespace engine {
 namespace {
@@ -264,6 +269,50 @@ TEST_F(RebuildTest, TheShippedFileTakesItsPlaceWhenTheUserFileHasEnded) {
   EXPECT_EQ(ReadBytes(Main()), oldMain);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 3);
   EXPECT_TRUE(notifier.shown.empty());
+}
+
+// Both files rebuilt in one run, killed (as by kill -9) at each step of
+// putting them in place: the folder's next opening shows both old files or
+// both new ones, and nothing else beside them.
+TEST_F(RebuildTest, AKillWhileBothFilesGoInLeavesBothOldOrBothNewAndNoCopy) {
+  const std::string newMain = Expected({7, 12, 30});
+  const std::string newUser = std::string(100 * EvalRecordSize, '\0') + Expected({900100}) +
+                              std::string(2 * EvalRecordSize, '\0') + Expected({900103});
+  const std::set<std::string> ownFiles = {"Rule.kb", "EVAL_DATA.dat", "EVAL_DATA2.dat"};
+  bool madeByNow = false;
+  bool finished = false;
+  for (int step = 1; !finished && step < 20; ++step) {
+    WriteBytes(Main(), oldMain);
+    WriteBytes(User(), oldUser);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      KillAtCommitStepForTesting(step);
+      TEvalF childDriver(folder.Path(), horses, rules, notifier);
+      RecordingObserver quiet;
+      childDriver.Rebuild(false, quiet, RebuildCommit::WithNext);
+      childDriver.Rebuild(true, quiet);
+      ::_exit(childDriver.RebuildWritten(false) && childDriver.RebuildWritten(true) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "step " << step;
+    finished = !killed;
+
+    platform::FinishPendingChange(folder.Path());  // the next opening
+    const bool made = ReadBytes(Main()) == newMain;
+    EXPECT_EQ(ReadBytes(User()), made ? newUser : oldUser) << "killed at step " << step;
+    EXPECT_EQ(ReadBytes(Main()), made ? newMain : oldMain) << "killed at step " << step;
+    EXPECT_TRUE(made || !madeByNow) << "undone by a kill at step " << step;
+    madeByNow = made;
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, ownFiles) << "killed at step " << step;
+  }
+  EXPECT_TRUE(finished && madeByNow);
 }
 
 TEST_F(RebuildTest, AnInterruptDuringTheLastHorseEndsNormally) {

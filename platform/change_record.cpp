@@ -166,6 +166,8 @@ PendingChange Finish(const fs::path& folder, const fs::path& record, const std::
 
 }  // namespace
 
+FileContent FileContent::Of(std::string_view bytes) { return {bytes.size(), Md5Hex(bytes)}; }
+
 bool ChangeRecord::Place(const fs::path& folder, const std::vector<ChangedFile>& files, int& error) {
   std::string text(kHeader);
   for (const ChangedFile& file : files) {
@@ -175,7 +177,11 @@ bool ChangeRecord::Place(const fs::path& folder, const std::vector<ChangedFile>&
       error = EINVAL;
       return false;
     }
-    text += Md5Hex(file.content) + "\t" + std::to_string(file.content.size()) + "\t" + side + "\t" + target + "\n";
+    if (!IsDigest(file.content.md5)) {
+      error = EINVAL;
+      return false;
+    }
+    text += file.content.md5 + "\t" + std::to_string(file.content.size) + "\t" + side + "\t" + target + "\n";
   }
   text += std::string(kEnd) + Md5Hex(text) + "\n";
 
@@ -203,8 +209,9 @@ PendingChange FinishPendingChange(const fs::path& folder, int* error) {
   int reason = 0;
   PendingChange outcome = PendingChange::Unfinished;
   const int descriptor = ::open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) {
-    if (errno == ENOENT) return PendingChange::None;
+  if (descriptor < 0 && errno == ENOENT) {
+    outcome = PendingChange::None;
+  } else if (descriptor < 0) {
     reason = errno;
   } else {
     // A read lock refused with EAGAIN means the writer is running. Two
@@ -221,7 +228,7 @@ PendingChange FinishPendingChange(const fs::path& folder, int* error) {
         outcome = Finish(folder, record, *entries, reason);
       } else if (::unlink(record.c_str()) == 0) {
         // A record that is not whole was never placed by a writer; its
-        // side files go with the next write of their targets.
+        // side files go as stale ones below.
         outcome = PendingChange::Dropped;
       } else {
         reason = errno;
@@ -230,6 +237,9 @@ PendingChange FinishPendingChange(const fs::path& folder, int* error) {
       reason = EIO;
     }
     ::close(descriptor);
+  }
+  if (outcome == PendingChange::None || outcome == PendingChange::Finished || outcome == PendingChange::Dropped) {
+    RemoveStaleSideFilesIn(folder);
   }
   if (error != nullptr) *error = reason;
   return outcome;

@@ -15,7 +15,10 @@
 // goes; when one is not whole the change is dropped (its side files and
 // the record go, and the old files stand). Finishing twice, or after a
 // kill in the middle of finishing, does the same, so every opening shows
-// the old files of a change or all of its new ones.
+// the old files of a change or all of its new ones. Once no record is
+// left, the opening also removes the side files of the folder that no
+// writer holds (a writer killed before its record was placed, or one that
+// wrote a single file), so none outlives its writer past that opening.
 //
 // The writer holds the record by an open-file lock until it is removed:
 // a record held by a running writer is left to it. A record that cannot be
@@ -23,7 +26,9 @@
 // can, and keeps any new change out of the folder until then.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,11 +38,20 @@ namespace platform {
 
 inline constexpr std::string_view kChangeRecordName = ".marebook-change";
 
+// What a new file holds, as the record keeps it: its size and its MD5
+// (lower-case hexadecimal), so that a cut-off side file is told from a
+// whole one.
+struct FileContent {
+  std::size_t size = 0;
+  std::string md5;
+  static FileContent Of(std::string_view bytes);
+};
+
 // One file of a change: its finished side file and the content it holds.
 struct ChangedFile {
   std::filesystem::path side;
   std::filesystem::path target;
-  std::string_view content;
+  FileContent content;
 };
 
 class ChangeRecord {

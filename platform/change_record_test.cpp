@@ -47,7 +47,7 @@ class ChangeRecordTest : public ::testing::Test {
       int error = 0;
       const fs::path target = File(i == 0 ? "a" : "b");
       EXPECT_TRUE(sides[i].Create(target, error) && sides[i].Write(contents[i], error) && sides[i].Finish(error));
-      files.push_back({sides[i].Path(), target, contents[i]});
+      files.push_back({sides[i].Path(), target, FileContent::Of(contents[i])});
     }
     ChangeRecord record;
     int error = 0;
@@ -66,22 +66,20 @@ TEST_F(ChangeRecordTest, ALeftChangeIsFinishedWhenItsFilesAreWholeAndDroppedWhen
     const char* what;
     std::function<void(const std::vector<std::string>& sides)> damage;
     PendingChange outcome;
-    bool sidesStay;  // stale side files, for the next write of their targets
   };
   const Case cases[] = {
-      {"killed once the record was placed", [](auto&) {}, PendingChange::Finished, false},
+      {"killed once the record was placed", [](auto&) {}, PendingChange::Finished},
       {"killed after the first rename", [&](auto& sides) { fs::rename(File(sides[0]), File("a")); },
-       PendingChange::Finished, false},
+       PendingChange::Finished},
       {"the record's removal lost with the power",
        [&](auto& sides) {
          fs::rename(File(sides[0]), File("a"));
          fs::rename(File(sides[1]), File("b"));
        },
-       PendingChange::Finished, false},
-      {"a side file cut short", [&](auto& sides) { fs::resize_file(File(sides[1]), 3); }, PendingChange::Dropped,
-       false},
-      {"a side file gone", [&](auto& sides) { fs::remove(File(sides[0])); }, PendingChange::Dropped, false},
-      {"the record cut short", [&](auto&) { fs::resize_file(File(record), 40); }, PendingChange::Dropped, true},
+       PendingChange::Finished},
+      {"a side file cut short", [&](auto& sides) { fs::resize_file(File(sides[1]), 3); }, PendingChange::Dropped},
+      {"a side file gone", [&](auto& sides) { fs::remove(File(sides[0])); }, PendingChange::Dropped},
+      {"the record cut short", [&](auto&) { fs::resize_file(File(record), 40); }, PendingChange::Dropped},
       // A record that would rename a file that is no side file over
       // another: never followed.
       {"a record naming no side file",
@@ -90,7 +88,7 @@ TEST_F(ChangeRecordTest, ALeftChangeIsFinishedWhenItsFilesAreWholeAndDroppedWhen
          text += "end\t" + paradox::Md5Hex(text) + "\n";
          WriteBytes(File(record), text);
        },
-       PendingChange::Dropped, true},
+       PendingChange::Dropped},
   };
   for (const Case& c : cases) {
     fs::remove_all(folder_.Path());
@@ -101,9 +99,8 @@ TEST_F(ChangeRecordTest, ALeftChangeIsFinishedWhenItsFilesAreWholeAndDroppedWhen
     const bool finished = c.outcome == PendingChange::Finished;
     EXPECT_EQ(ReadBytes(File("a")), finished ? "new a" : "old a") << c.what;
     EXPECT_EQ(ReadBytes(File("b")), finished ? "new b" : "old b") << c.what;
-    std::set<std::string> names = {"a", "b"};
-    if (c.sidesStay) names.insert(sides.begin(), sides.end());
-    EXPECT_EQ(Names(), names) << c.what;
+    // Side files the record did not rename are stale once it is gone.
+    EXPECT_EQ(Names(), (std::set<std::string>{"a", "b"})) << c.what;
     EXPECT_EQ(FinishPendingChange(folder_.Path()), PendingChange::None) << c.what;
   }
 }
@@ -123,7 +120,7 @@ TEST_F(ChangeRecordTest, ARunningWritersChangeIsLeftToItAndKeepsOtherWritesOut) 
     ChangeRecord record;
     int error = 0;
     if (!side.Create(File("a"), error) || !side.Write("new a", error) || !side.Finish(error) ||
-        !record.Place(folder_.Path(), {{side.Path(), File("a"), "new a"}}, error) || ::write(ready[1], "r", 1) != 1) {
+        !record.Place(folder_.Path(), {{side.Path(), File("a"), FileContent::Of("new a")}}, error) || ::write(ready[1], "r", 1) != 1) {
       ::_exit(1);
     }
     ::pause();

@@ -332,7 +332,7 @@ void ReplaceFiles(const std::vector<FileReplacement>& files, Landing landing) {
       if (fs::is_directory(fs::symlink_status(files[i].path, ignored))) {
         throw WriteError(files[i].path, "cannot replace", EISDIR);
       }
-      changed.push_back({sides[i].Path(), files[i].path, *files[i].content});
+      changed.push_back({sides[i].Path(), files[i].path, FileContent::Of(*files[i].content)});
     }
     int error = 0;
     // The user knows the tables, not the record: its failure names the

@@ -1,6 +1,7 @@
 // MD5 as RFC 1321 defines it (see paradox_md5.h).
 #include "platform/paradox_md5.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -27,52 +28,66 @@ std::uint32_t RotateLeft(std::uint32_t x, int n) { return (x << n) | (x >> (32 -
 
 }  // namespace
 
-std::string Md5Hex(std::string_view bytes) {
-  std::array<std::uint32_t, 4> state = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
-  // Message, a 1 bit, zeros up to 56 mod 64, then the bit length.
-  std::string message(bytes);
-  const std::uint64_t bitLength = static_cast<std::uint64_t>(bytes.size()) * 8;
-  message.push_back(static_cast<char>(0x80));
-  while (message.size() % 64 != 56) message.push_back('\0');
-  for (int i = 0; i < 8; ++i) message.push_back(static_cast<char>(bitLength >> (8 * i)));
-
-  for (std::size_t chunk = 0; chunk < message.size(); chunk += 64) {
-    std::array<std::uint32_t, 16> words{};
-    for (int i = 0; i < 16; ++i) {
-      const auto* p = reinterpret_cast<const unsigned char*>(message.data() + chunk + 4 * static_cast<std::size_t>(i));
-      words[static_cast<std::size_t>(i)] = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-    }
-    std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-    for (int i = 0; i < 64; ++i) {
-      std::uint32_t f = 0;
-      int g = 0;
-      if (i < 16) {
-        f = (b & c) | (~b & d);
-        g = i;
-      } else if (i < 32) {
-        f = (d & b) | (~d & c);
-        g = (5 * i + 1) % 16;
-      } else if (i < 48) {
-        f = b ^ c ^ d;
-        g = (3 * i + 5) % 16;
-      } else {
-        f = c ^ (b | ~d);
-        g = (7 * i) % 16;
-      }
-      const std::uint32_t next = d;
-      d = c;
-      c = b;
-      b = b + RotateLeft(a + f + kSines[static_cast<std::size_t>(i)] + words[static_cast<std::size_t>(g)],
-                         kShifts[static_cast<std::size_t>(i)]);
-      a = next;
-    }
-    state[0] += a;
-    state[1] += b;
-    state[2] += c;
-    state[3] += d;
+void Md5::Block(const char* block) {
+  std::array<std::uint32_t, 16> words{};
+  for (int i = 0; i < 16; ++i) {
+    const auto* p = reinterpret_cast<const unsigned char*>(block + 4 * static_cast<std::size_t>(i));
+    words[static_cast<std::size_t>(i)] = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
   }
+  std::uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
+  for (int i = 0; i < 64; ++i) {
+    std::uint32_t f = 0;
+    int g = 0;
+    if (i < 16) {
+      f = (b & c) | (~b & d);
+      g = i;
+    } else if (i < 32) {
+      f = (d & b) | (~d & c);
+      g = (5 * i + 1) % 16;
+    } else if (i < 48) {
+      f = b ^ c ^ d;
+      g = (3 * i + 5) % 16;
+    } else {
+      f = c ^ (b | ~d);
+      g = (7 * i) % 16;
+    }
+    const std::uint32_t next = d;
+    d = c;
+    c = b;
+    b = b + RotateLeft(a + f + kSines[static_cast<std::size_t>(i)] + words[static_cast<std::size_t>(g)],
+                       kShifts[static_cast<std::size_t>(i)]);
+    a = next;
+  }
+  state_[0] += a;
+  state_[1] += b;
+  state_[2] += c;
+  state_[3] += d;
+}
+
+void Md5::Add(std::string_view bytes) {
+  length_ += bytes.size();
+  if (!pending_.empty()) {
+    const std::size_t taken = std::min(bytes.size(), 64 - pending_.size());
+    pending_.append(bytes.substr(0, taken));
+    bytes.remove_prefix(taken);
+    if (pending_.size() < 64) return;
+    Block(pending_.data());
+    pending_.clear();
+  }
+  for (; bytes.size() >= 64; bytes.remove_prefix(64)) Block(bytes.data());
+  pending_.assign(bytes);
+}
+
+std::string Md5::Hex() const {
+  // The message, a 1 bit, zeros up to 56 mod 64, then the bit length.
+  Md5 last = *this;
+  const std::uint64_t bitLength = static_cast<std::uint64_t>(length_) * 8;
+  std::string tail(1, static_cast<char>(0x80));
+  tail.append((64 + 55 - pending_.size()) % 64, '\0');
+  for (int i = 0; i < 8; ++i) tail.push_back(static_cast<char>(bitLength >> (8 * i)));
+  last.Add(tail);
   std::string hex;
-  for (std::uint32_t word : state) {
+  for (std::uint32_t word : last.state_) {
     for (int i = 0; i < 4; ++i) {
       char digits[3];
       std::snprintf(digits, sizeof digits, "%02x", (word >> (8 * i)) & 0xFF);
@@ -80,6 +95,12 @@ std::string Md5Hex(std::string_view bytes) {
     }
   }
   return hex;
+}
+
+std::string Md5Hex(std::string_view bytes) {
+  Md5 digest;
+  digest.Add(bytes);
+  return digest.Hex();
 }
 
 }  // namespace platform::paradox

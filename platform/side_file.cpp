@@ -8,10 +8,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <random>
 #include <string>
 #include <system_error>
 #include <utility>
+
+#include "platform/change_record.h"
 
 namespace platform {
 namespace {
@@ -74,25 +77,50 @@ bool IsSideFileName(std::string_view name, std::string_view targetName) {
   return true;
 }
 
-void RemoveStaleSideFiles(const fs::path& target) {
-  const std::string targetName = target.filename().string();
-  if (targetName.empty()) return;
+namespace {
+
+// Removes the side files in folder (names that isSide accepts) that no
+// writer holds.
+void RemoveStale(const fs::path& folder, const std::function<bool(std::string_view name)>& isSide) {
+  const fs::path record = folder / std::string(kChangeRecordName);
   std::error_code error;
-  for (fs::directory_iterator it(FolderOf(target), error), end; !error && it != end; it.increment(error)) {
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const fs::path& path = it->path();
-    if (!IsSideFileName(path.filename().string(), targetName)) continue;
+    if (!isSide(path.filename().string())) continue;
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) continue;
     struct stat opened {};
     struct stat named {};
+    struct stat recorded {};
     // A lock granted means no writer holds the file: it was left by one
-    // that died. The name must still be that file when it goes.
+    // that died, or by one that left a change record naming it, which is
+    // the record's to rename or remove (looked for once the lock is held,
+    // so a writer that placed its record and died is seen). The name must
+    // still be that file when it goes.
     if (::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) && LockWhole(descriptor, F_RDLCK) &&
-        ::lstat(path.c_str(), &named) == 0 && SameFile(opened, named)) {
+        ::lstat(record.c_str(), &recorded) != 0 && errno == ENOENT && ::lstat(path.c_str(), &named) == 0 &&
+        SameFile(opened, named)) {
       ::unlink(path.c_str());
     }
     ::close(descriptor);
   }
+}
+
+}  // namespace
+
+void RemoveStaleSideFiles(const fs::path& target) {
+  const std::string targetName = target.filename().string();
+  if (targetName.empty()) return;
+  RemoveStale(FolderOf(target), [&](std::string_view name) { return IsSideFileName(name, targetName); });
+}
+
+void RemoveStaleSideFilesIn(const fs::path& folder) {
+  RemoveStale(folder.empty() ? fs::path(".") : folder, [](std::string_view name) {
+    // "." + a name + the infix + the letters, the name at least one letter.
+    const std::size_t fixed = 1 + kSideInfix.size() + kRandomLength;
+    return name.size() > fixed && name[0] == '.' &&
+           IsSideFileName(name, name.substr(1, name.size() - fixed));
+  });
 }
 
 void SyncFolder(const fs::path& folder) {

@@ -9,9 +9,12 @@
 // Where the file system offers it, the side file has no name until it is
 // whole (it vanishes with the program, however that ends); elsewhere it is
 // named "." + the file's name + ".marebook-" + six letters or digits. A
-// killed writer can leave such a named file behind, so each new side file
-// first removes the stale ones of its file: only names of that pattern,
-// and only files no writer holds. A writer holds its side file by an
+// side file that waits for a change record (change_record.h) has that name
+// too. A killed writer can leave such a named file behind, so each new
+// side file first removes the stale ones of its file, and each opening of
+// a folder's tables those of the whole folder: only names of that
+// pattern, only files no writer holds, and none while a change record
+// lies in the folder (its side files are the record's). A writer holds its side file by an
 // open-file lock from the moment it is made until it is renamed or
 // removed; the kernel drops the lock when the writer dies, which is what
 // tells a stale file from one being written by a running copy.
@@ -98,6 +101,9 @@ bool IsSideFileName(std::string_view name, std::string_view targetName);
 // this; a file system without open-file locks keeps them all, as nothing
 // then tells a stale one from one being written.
 void RemoveStaleSideFiles(const std::filesystem::path& target);
+// The same for the side files of every file in folder; the opening of a
+// folder's tables does this (FinishPendingChange).
+void RemoveStaleSideFilesIn(const std::filesystem::path& folder);
 
 // Flushes a folder, so that renames in it last; a folder that cannot be
 // opened only loses the flush.

@@ -1,6 +1,6 @@
 // Side files: a stale one left by a killed writer goes with the next write
-// of its file, while one a running writer holds, and every file that only
-// looks like one, stays.
+// of its file or the next opening of its folder, while one a running writer
+// holds, and every file that only looks like one, stays.
 #include "platform/side_file.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,8 @@
 #include <iterator>
 #include <set>
 #include <string>
+
+#include "platform/change_record.h"
 
 namespace platform {
 namespace {
@@ -85,6 +87,37 @@ TEST_F(SideFileTest, TheNextWriteRemovesStaleSideFilesAndNothingElse) {
   expected.insert("EVAL_DATA.dat");
   EXPECT_EQ(Names(), expected);
   EXPECT_EQ(Read(folder_ / "precious"), "precious");
+}
+
+// The opening of a folder takes away the side files of any of its files
+// that killed writers left, but none a running writer holds and none while
+// a change record, which may name them, lies in the folder.
+TEST_F(SideFileTest, AFoldersOpeningRemovesEveryStaleSideFileButNoneARecordOrAWriterHolds) {
+  const std::set<std::string> stale = {".PAR2.db.marebook-v794Dh", ".EVAL_DATA2.dat.marebook-Q0q0Q0",
+                                       "..write-test.marebook-abcdef", "..marebook-change.marebook-zzzzzz",
+                                       ".写真 1.pdf.marebook-000000"};
+  std::set<std::string> kept = {"PAR2.db", "PAR2.db.marebook-v794Dh", ".marebook-v794Dh", ".PAR2.db.marebook-v794D",
+                                ".PAR2.db.marebook-linked", ".hidden"};
+  for (const std::string& name : stale) Write(folder_ / name, "half");
+  for (const std::string& name : kept) Write(folder_ / name, name);
+  fs::remove(folder_ / ".PAR2.db.marebook-linked");
+  fs::create_symlink("PAR2.db", folder_ / ".PAR2.db.marebook-linked");
+  SideFile running;
+  int error = 0;
+  ASSERT_TRUE(running.Create(folder_ / "QPDATA2.db", error, SideFile::Naming::Named));
+  kept.insert(running.Path().filename().string());
+
+  Write(folder_ / std::string(kChangeRecordName), "a record");
+  RemoveStaleSideFilesIn(folder_);
+  std::set<std::string> all = kept;
+  all.insert(stale.begin(), stale.end());
+  all.insert(std::string(kChangeRecordName));
+  EXPECT_EQ(Names(), all);
+
+  fs::remove(folder_ / std::string(kChangeRecordName));
+  RemoveStaleSideFilesIn(folder_);
+  EXPECT_EQ(Names(), kept);
+  EXPECT_TRUE(running.HoldsItsName());
 }
 
 // What tells a stale side file from one being written is the writer's

@@ -2,13 +2,11 @@
 // documents folder from Qt's XDG look-up.
 #include "platform/gui/folders.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <QStandardPaths>
 #include <system_error>
 
 #include "platform/program_folder_rule.h"
+#include "platform/side_file.h"
 
 namespace platform::gui {
 
@@ -31,12 +29,12 @@ std::filesystem::path CarriedFile(const std::filesystem::path& programFolder, st
 }
 
 bool FolderIsWritable(const std::filesystem::path& folder) {
-  std::string pattern = (folder / ".write-test-XXXXXX").string();
-  const int descriptor = ::mkstemp(pattern.data());
-  if (descriptor < 0) return false;
-  ::close(descriptor);
-  ::unlink(pattern.c_str());
-  return true;
+  // A side file with no name where the file system allows it, so that a
+  // kill here leaves nothing; elsewhere a named one the folder's next
+  // opening removes, as any stale side file.
+  platform::SideFile probe;
+  int error = 0;
+  return probe.Create(folder / ".write-test", error);
 }
 
 const std::filesystem::path& DocumentsFolder() {

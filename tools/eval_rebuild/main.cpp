@@ -14,8 +14,9 @@
 //   EVAL_DATA.dat: not written
 //
 // The two files are one run, as at the program's start: "EVAL_DATA.dat"
-// takes its place only with "EVAL_DATA2.dat", and damaged tables met in
-// either rebuild leave both as they were.
+// takes its place only with "EVAL_DATA2.dat" (a run killed while they go in
+// leaves, from the folder's next opening on, both old or both new), and
+// damaged tables met in either rebuild leave both as they were.
 //
 // N defaults to what the program uses (MAREBOOK_REBUILD_WORKERS, else the
 // processor cores). Messages the program would show in a box go to
