@@ -146,7 +146,9 @@ try_installed() {
   mkdir -p "$home"
   chown nobody:nogroup "$home"
   : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  # -noreset: the server does not reset (and refuse the next start) each
+  # time the last window of a step closes.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   cleanups+=("kill $! && wait $! 2>/dev/null")
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break

@@ -13,6 +13,7 @@
 #include "platform/gui/print_dialog.h"
 #include "platform/gui/printer.h"
 #include "platform/gui/raster_canvas.h"
+#include "platform/message_text.h"
 #include "platform/text.h"
 #include "tools/page_render/page_kinds.h"
 #include "views/print/print_preview_model.h"
@@ -57,9 +58,7 @@ class StreamMessages final : public database::DbNotifier, public platform::gui::
 
  private:
   void Write(const std::string& text) {
-    std::string line = platform::Cp932ToUtf8(text);
-    std::replace(line.begin(), line.end(), '\r', '\n');
-    out_ << "page_render: " << line << '\n';
+    out_ << "page_render: " << platform::MessageToUtf8(text) << '\n';
     shown_ = true;
   }
   std::ostream& out_;
@@ -75,7 +74,7 @@ class AcceptingPrintDialog final : public platform::gui::PrintDialog {
 bool WriteFile(const std::filesystem::path& file, std::string_view bytes, std::ostream& errors) {
   std::string reason;
   if (platform::gui::ReplaceFile(file, bytes, reason)) return true;
-  errors << "page_render: cannot write " << file.string() << ": " << platform::Cp932ToUtf8(reason) << '\n';
+  errors << "page_render: cannot write " << file.string() << ": " << platform::MessageToUtf8(reason) << '\n';
   return false;
 }
 
@@ -254,7 +253,7 @@ int Render(const RenderRequest& request, std::ostream& errors) {
     // A damaged table was said on the error stream; the page lacks its rows.
     return db->LateDamageFound() ? 1 : status;
   } catch (const std::exception& error) {
-    errors << "page_render: " << platform::Cp932ToUtf8(error.what()) << '\n';
+    errors << "page_render: " << platform::MessageToUtf8(error.what()) << '\n';
     return 1;
   }
 }
