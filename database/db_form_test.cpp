@@ -317,7 +317,7 @@ TEST(DbFormOpenTest, MissingTableIsFatalAndNamesTheFile) {
   EXPECT_THROW(TDbF(folder.Path(), notifier), DatabaseOpenError);
   ASSERT_EQ(notifier.messages.size(), 1u);
   EXPECT_EQ(notifier.messages[0], platform::Sjis("データベースのテーブルを開けませんでした。\n") +
-                                      (folder.Path() / "QPDATA2.db").string() +
+                                      platform::PathInText(folder.Path() / "QPDATA2.db") +
                                       platform::Sjis("\nファイルがありません。"));
   EXPECT_EQ(notifier.errors, notifier.messages);  // shown as an error
 }

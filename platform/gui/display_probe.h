@@ -149,9 +149,13 @@ inline bool WindowSystemReachable(DisplayHold* hold = nullptr,
                                   int timeoutMilliseconds = kDisplayProbeMilliseconds) {
   using display_probe_detail::Answer;
   // With no display named at all there is nothing to wait for.
-  const bool named = ::getenv("DISPLAY") != nullptr || ::getenv("WAYLAND_DISPLAY") != nullptr;
-  const auto start = std::chrono::steady_clock::now();
-  for (;;) {
+  auto set = [](const char* name) {
+    const char* value = ::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  const bool named = set("DISPLAY") || set("WAYLAND_DISPLAY");
+  std::chrono::steady_clock::time_point firstRefusal;
+  for (int refusals = 0;; ++refusals) {
     pid_t child = -1;
     int release = -1;
     const Answer answer = display_probe_detail::TryOnce(hold, timeoutMilliseconds, child, release);
@@ -163,8 +167,10 @@ inline bool WindowSystemReachable(DisplayHold* hold = nullptr,
       }
       return true;
     }
-    const auto waited = std::chrono::steady_clock::now() - start;
-    if (answer == Answer::Silent || !named || waited >= std::chrono::milliseconds(kDisplayRetryMilliseconds))
+    if (answer == Answer::Silent || !named) return false;
+    // Asked again at least once, however long the first refusal took.
+    if (refusals == 0) firstRefusal = std::chrono::steady_clock::now();
+    if (std::chrono::steady_clock::now() - firstRefusal >= std::chrono::milliseconds(kDisplayRetryMilliseconds))
       return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
