@@ -165,17 +165,9 @@ TEST(PrintToPdfTest, TheBoxNamesAFileItCannotWriteExactly) {
   const fs::path file = folder / "ro-🐎한글-〜" / "x-〜¥.pdf";  // its folder is not there
   fs::remove_all(folder);
   fs::create_directories(folder);
-  platform::gui::AppSettings settings;
-  platform::gui::QtPrinter printer;
-  printer.Device().setOutputFileName(PathText(file));
-  printer.Choose({QString(), QPageSize::A4, false});
-  platform::gui::FakePrintDialog dialog;
-  PrintPreviewModel model(settings, printer, dialog);
-  TestCardPage sheet;
-  model.SetPageSource(kPrintEvalSheet, &sheet);
-  model.Kind = kPrintEvalSheet;
   platform::gui::RecordingMessageBackend messages;
-  model.PrintBtnClick();
+  TestCardPage sheet;
+  testing::PrintOnLetter(sheet, kPrintEvalSheet, file, 72, {4, 4, 4, 4});
   ASSERT_EQ(messages.shown.size(), 1u);
   const QString shown = platform::gui::MessageText(messages.shown[0].text);
   EXPECT_TRUE(shown.contains(QString::fromStdString(file.string()))) << shown.toStdString();
