@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "platform/message_text.h"
 #include "platform/program_folder_rule.h"
 #include "platform/text.h"
 
@@ -145,9 +146,7 @@ std::string FolderInUseText(const std::string& folder) {
 }
 
 std::string TablesUnusableText(const std::string& shownMessage, const std::string& detail) {
-  std::string shown = platform::Cp932ToUtf8(shownMessage);
-  std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-  return "Marebook: " + shown + "\nMarebook: " + detail + "\n";
+  return "Marebook: " + platform::MessageToUtf8(shownMessage, " ") + "\nMarebook: " + detail + "\n";
 }
 
 std::string MissingTablesHint(const std::filesystem::path& folder, bool sampleFits) {
@@ -166,7 +165,7 @@ std::string MissingTablesHint(const std::filesystem::path& folder, bool sampleFi
 }
 
 std::string FolderInUseNotice(const std::filesystem::path& folder) {
-  return platform::Sjis(kFolderInUse) + "\r" + platform::Utf8ToCp932(folder.string());
+  return platform::Sjis(kFolderInUse) + "\r" + platform::PathInText(folder);
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 #include "app/folder_notices.h"
 
 #include "platform/gui/folders.h"
+#include "platform/message_text.h"
 #include "platform/text.h"
 
 namespace app {
@@ -23,7 +24,7 @@ std::vector<std::string> FolderNotices(const platform::gui::SettingsLoad& load, 
     notices.push_back(text);
   }
   if (!platform::gui::FolderIsWritable(folder)) {
-    notices.push_back(platform::Sjis(kFolderNotWritable) + "\r" + platform::Utf8ToCp932(folder.string()));
+    notices.push_back(platform::Sjis(kFolderNotWritable) + "\r" + platform::PathInText(folder));
   }
   return notices;
 }

@@ -24,6 +24,7 @@
 #include "database/db_form.h"
 #include "database/horse_search.h"
 #include "platform/gui/owner_drawn_grid.h"
+#include "platform/message_text.h"
 #include "platform/text.h"
 #include "sample/data/benchmark_sample.h"
 
@@ -33,7 +34,7 @@ namespace fs = std::filesystem;
 
 class QuietNotifier : public database::DbNotifier {
  public:
-  void ShowMessage(const std::string& text) override { std::cerr << platform::Cp932ToUtf8(text) << '\n'; }
+  void ShowMessage(const std::string& text) override { std::cerr << platform::MessageToUtf8(text) << '\n'; }
 };
 
 QApplication& App() {

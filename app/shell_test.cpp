@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +40,7 @@
 #include "platform/gui/owner_drawn_grid.h"
 #include "platform/gui/private_display_test_support.h"
 #include "platform/gui/single_instance.h"
+#include "platform/message_text.h"
 #include "platform/text.h"
 
 namespace app {
@@ -353,7 +355,7 @@ TEST_F(MainWindowTest, AFolderThatCannotBeWrittenIsSaidAtTheStartAndAgainAtTheCl
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].kind, platform::gui::MessageKind::Warning);
   EXPECT_EQ(messages.shown[0].text, Sjis("プログラムのフォルダに書き込めません。設定と登録した馬は保存できません。\r") +
-                                        (folder / "gone").string());
+                                        platform::PathInText(folder / "gone"));
   main.hide();
   main.show();
   EXPECT_EQ(messages.shown.size(), 1u) << "said once";
@@ -580,13 +582,18 @@ TEST(NoTables, TheStartSaysWhyAndWhatToDoEndsWithCodeOneAndLeavesNoLockFile) {
         ::unsetenv("QT_QPA_PLATFORM");
         ::setenv("HOME", scratch.c_str(), 1);
       });
-      // The box is answered with the Enter key once it shows.
+      // The box is answered with the Enter key once it shows. The key goes
+      // to the focus, not to the box by its ID: xdotool would send the
+      // release to the window the press has closed, fail, and leave the key
+      // down on the server for the next start.
       seen = false;
       const std::string box = "search --onlyvisible --name '^Sorrelbrooke$'";
       for (int wait = 0; wait < 300 && StillRunning(child); ++wait) {
-        if (display.Xdotool(box)) {
+        std::istringstream windows(display.XdotoolOutput(box));
+        std::string window;
+        if (std::getline(windows, window) && !window.empty()) {
           seen = true;
-          display.Xdotool(box + " windowfocus --sync key Return");
+          display.Xdotool("windowfocus --sync " + window + " key Return");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }

@@ -11,6 +11,7 @@
 #include <limits>
 #include <mutex>
 
+#include "platform/message_text.h"
 #include "platform/system_reason.h"
 #include "platform/text.h"
 
@@ -142,7 +143,7 @@ TDbF::TDbF(const std::filesystem::path& folder, DbNotifier& notifier) : notifier
 TDbF::~TDbF() = default;
 
 std::string TDbF::OpenFailureMessage(const std::filesystem::path& file, const std::string& shownReason) {
-  return OpenFailureText() + "\n" + platform::Utf8ToCp932(file.string()) + "\n" + shownReason;
+  return OpenFailureText() + "\n" + platform::PathInText(file) + "\n" + shownReason;
 }
 
 void TDbF::FailToOpen(const std::filesystem::path& file, const std::string& shownReason, const std::string& reason) {

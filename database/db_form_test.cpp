@@ -9,6 +9,7 @@
 
 #include "database/horse_search.h"
 #include "database/testdata/fixture_folder.h"
+#include "platform/message_text.h"
 #include "platform/paradox_codec.h"
 #include "platform/paradox_test_support.h"
 #include "platform/text.h"
@@ -319,7 +320,7 @@ TEST(DbFormOpenTest, MissingTableIsFatalAndNamesTheFile) {
   EXPECT_THROW(TDbF(folder.Path(), notifier), DatabaseOpenError);
   ASSERT_EQ(notifier.messages.size(), 1u);
   EXPECT_EQ(notifier.messages[0], platform::Sjis("データベースのテーブルを開けませんでした。\n") +
-                                      (folder.Path() / "QPDATA2.db").string() +
+                                      platform::PathInText(folder.Path() / "QPDATA2.db") +
                                       platform::Sjis("\nファイルがありません。"));
   EXPECT_EQ(notifier.errors, notifier.messages);  // shown as an error
 }
@@ -419,7 +420,7 @@ TEST(DbFormOpenTest, ADamagedDataBlockIsReportedOnceWhenFirstRead) {
   EXPECT_EQ(rec[7], "");
   ASSERT_EQ(notifier.messages.size(), 1u);
   EXPECT_EQ(notifier.messages[0], Sjis("データベースのテーブルを開けませんでした。\n") +
-                                      (folder.Path() / "QPDATA.db").string() + Sjis("\nファイルが壊れています。"));
+                                      platform::PathInText(folder.Path() / "QPDATA.db") + Sjis("\nファイルが壊れています。"));
   db.GetHorseRecord(100, rec);
   EXPECT_EQ(rec[7], "");
   EXPECT_FALSE(db.FindDataRow(101));
@@ -462,7 +463,7 @@ TEST(DbFormOpenTest, ATableCutShortAfterItsRowsWereReadIsReportedOnce) {
     EXPECT_EQ(after[c.slot], "");
     ASSERT_EQ(notifier.messages.size(), 1u);
     EXPECT_EQ(notifier.messages[0], Sjis("データベースのテーブルを開けませんでした。\n") +
-                                        (folder.Path() / c.table).string() + Sjis("\nファイルが壊れています。"));
+                                        platform::PathInText(folder.Path() / c.table) + Sjis("\nファイルが壊れています。"));
     db.GetHorseRecord(100, after);
     EXPECT_EQ(after[c.slot], "");
     EXPECT_TRUE(db.LateDamageFound());

@@ -22,6 +22,7 @@
 
 #include "database/cross_table.h"
 #include "database/db_form.h"
+#include "platform/message_text.h"
 #include "platform/text.h"
 #include "sample/data/benchmark_sample.h"
 
@@ -32,7 +33,7 @@ using Clock = std::chrono::steady_clock;
 
 class QuietNotifier : public database::DbNotifier {
  public:
-  void ShowMessage(const std::string& text) override { std::cerr << platform::Cp932ToUtf8(text) << '\n'; }
+  void ShowMessage(const std::string& text) override { std::cerr << platform::MessageToUtf8(text) << '\n'; }
 };
 
 struct Sample {

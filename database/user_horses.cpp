@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "database/db_form.h"
+#include "platform/message_text.h"
 #include "platform/system_reason.h"
 #include "platform/text.h"
 
@@ -76,7 +77,7 @@ FieldValues DataRowValues(const Table& table, const std::string& key, const std:
 }  // namespace
 
 void TDbF::ReportWriteFailure(const TableError& error) {
-  std::string message = WriteFailureText() + "\n" + platform::Utf8ToCp932(error.File().string());
+  std::string message = WriteFailureText() + "\n" + platform::PathInText(error.File());
   message += "\n" + platform::TableErrorReason(error);
   notifier_.ShowError(message);
 }

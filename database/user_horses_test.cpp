@@ -12,6 +12,7 @@
 #include "database/db_form.h"
 #include "database/testdata/fixture_folder.h"
 #include "platform/paradox_file.h"
+#include "platform/message_text.h"
 #include "platform/text.h"
 
 namespace database {
@@ -265,7 +266,7 @@ TEST_F(UserHorseTest, AFailedWriteSaysTheSystemsReasonInTheProgramsWords) {
   platform::paradox::detail::FailWritesAfterBytesForTesting(std::nullopt);
   ASSERT_EQ(notifier.messages.size(), 1u);
   EXPECT_EQ(notifier.messages[0], Sjis("テーブルに書き込めませんでした。") + "\n" +
-                                      platform::Utf8ToCp932((folder.Path() / "PAR2.db").string()) + "\n" +
+                                      platform::PathInText(folder.Path() / "PAR2.db") + "\n" +
                                       Sjis("ディスクの空き容量が足りません。"));
   EXPECT_EQ(notifier.errors, notifier.messages);  // shown as an error
   EXPECT_TRUE(UserIds().empty());

@@ -12,6 +12,7 @@
 
 #include "engine/eval_driver.h"
 #include "engine/rebuild_pool.h"
+#include "platform/message_text.h"
 #include "platform/text.h"
 
 namespace engine {
@@ -32,7 +33,7 @@ std::int64_t MillisecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 std::string FileMessage(const std::filesystem::path& file, std::string_view suffix) {
-  return platform::Sjis(kFilePrefix) + platform::Utf8ToCp932(file.string()) + platform::Sjis(suffix);
+  return platform::Sjis(kFilePrefix) + platform::PathInText(file) + platform::Sjis(suffix);
 }
 
 }  // namespace

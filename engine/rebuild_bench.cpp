@@ -28,6 +28,7 @@
 #include "engine/eval_data.h"
 #include "engine/eval_driver_backend.h"
 #include "engine/testdata/rule_writer.h"
+#include "platform/message_text.h"
 #include "platform/text.h"
 
 namespace engine {
@@ -89,14 +90,14 @@ std::string SampleRules() {
 
 class QuietNotifier : public EvalNotifier, public database::DbNotifier {
  public:
-  void ShowMessage(const std::string& text) override { std::fprintf(stderr, "%s\n", platform::Cp932ToUtf8(text).c_str()); }
+  void ShowMessage(const std::string& text) override { std::fprintf(stderr, "%s\n", platform::MessageToUtf8(text).c_str()); }
 };
 
 class CountingObserver : public RebuildObserver {
  public:
   int horses = 0;
   void Progress(int done, int, std::int64_t) override { horses = done + 1; }
-  void Notify(const std::string& text) override { std::fprintf(stderr, "%s\n", platform::Cp932ToUtf8(text).c_str()); }
+  void Notify(const std::string& text) override { std::fprintf(stderr, "%s\n", platform::MessageToUtf8(text).c_str()); }
 };
 
 // A work folder with the sample's rules (or the built-in ones) and empty

@@ -19,6 +19,7 @@
 #include "engine/eval_driver.h"
 #include "engine/rebuild_pool.h"
 #include "platform/change_record.h"
+#include "platform/message_text.h"
 
 namespace engine {
 namespace {
@@ -211,7 +212,7 @@ TEST_F(RebuildTest, DamagedTablesLeaveBothFilesAsTheyWere) {
 TEST_F(RebuildTest, TheShippedFileTakesItsPlaceWhenTheUserFileHasEnded) {
   const std::string newUser = std::string(100 * EvalRecordSize, '\0') + Expected({900100}) +
                               std::string(2 * EvalRecordSize, '\0') + Expected({900103});
-  const std::string userPath = platform::Utf8ToCp932(User().string());
+  const std::string userPath = platform::PathInText(User());
   auto userOutput = [this](EvalDataOutputFactory forUser) -> EvalDataOutputFactory {
     return [this, forUser](const std::filesystem::path& target) {
       return target == User() ? forUser(target) : OpenAside(target);
@@ -354,7 +355,7 @@ TEST_F(RebuildTest, AFileThatCannotBeWrittenIsReportedAndLeftWhole) {
     RecordingObserver failingObserver;
     failing.Rebuild(false, failingObserver);
     EXPECT_EQ(ReadBytes(Main()), oldMain) << limit;
-    std::string path = platform::Utf8ToCp932(Main().string());
+    std::string path = platform::PathInText(Main());
     EXPECT_EQ(failingObserver.notices, std::vector<std::string>{Sjis("ﾌｧｲﾙ ") + path + Sjis(" に書き込めません。")});
   }
 
@@ -364,7 +365,7 @@ TEST_F(RebuildTest, AFileThatCannotBeWrittenIsReportedAndLeftWhole) {
   cannotOpen.Rebuild(true, cannotOpenObserver);
   EXPECT_EQ(ReadBytes(User()), oldUser);
   EXPECT_EQ(cannotOpenObserver.notices,
-            std::vector<std::string>{Sjis("ﾌｧｲﾙ ") + platform::Utf8ToCp932(User().string()) + Sjis(" が開けません。")});
+            std::vector<std::string>{Sjis("ﾌｧｲﾙ ") + platform::PathInText(User()) + Sjis(" が開けません。")});
 }
 
 // While the window lets messages through, nothing may reach the rules or

@@ -10,6 +10,7 @@
 #include <new>
 #include <system_error>
 
+#include "platform/message_text.h"
 #include "platform/paradox_table.h"
 #include "platform/text.h"
 
@@ -87,11 +88,11 @@ std::string ExceptionReason(const std::exception& error) {
     std::string reason = SystemReason(system->code().value());
     // A file operation names its file first.
     const auto* file = dynamic_cast<const std::filesystem::filesystem_error*>(&error);
-    if (file != nullptr && !file->path1().empty()) reason = Utf8ToCp932(file->path1().string()) + "\r" + reason;
+    if (file != nullptr && !file->path1().empty()) reason = PathInText(file->path1()) + "\r" + reason;
     return reason;
   }
   if (const auto* table = dynamic_cast<const paradox::TableError*>(&error)) {
-    return Utf8ToCp932(table->File().string()) + "\r" + TableErrorReason(*table);
+    return PathInText(table->File()) + "\r" + TableErrorReason(*table);
   }
   if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return Sjis("メモリが足りません。");
   return error.what();

@@ -14,6 +14,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/message_text.h"
 #include "platform/paradox_table.h"
 #include "platform/text.h"
 
@@ -94,7 +95,7 @@ TEST(SystemReason, EnglishForTheTerminalWhateverTheLocale) {
 TEST(SystemReason, AnExceptionIsToldByWhatItIs) {
   namespace fs = std::filesystem;
   EXPECT_EQ(ExceptionReason(fs::filesystem_error("copy", "/x", std::make_error_code(std::errc::permission_denied))),
-            "/x\r" + Sjis("アクセスする権限がありません。"));
+            PathInText("/x") + "\r" + Sjis("アクセスする権限がありません。"));
   EXPECT_EQ(ExceptionReason(std::system_error(ENOSPC, std::system_category())), Sjis("ディスクの空き容量が足りません。"));
   EXPECT_EQ(ExceptionReason(std::bad_alloc()), Sjis("メモリが足りません。"));
   // The program's own exceptions speak CP932 already.
@@ -105,7 +106,7 @@ TEST(SystemReason, AnExceptionIsToldByWhatItIs) {
   // A write the system refused: the file and the system's reason.
   EXPECT_EQ(ExceptionReason(TableError("/data/PAR2.db", "cannot write: No space left on device",
                                        TableErrorKind::WriteFailed, ENOSPC)),
-            "/data/PAR2.db\r" + Sjis("ディスクの空き容量が足りません。"));
+            PathInText("/data/PAR2.db") + "\r" + Sjis("ディスクの空き容量が足りません。"));
   // A missing table by its kind; a damaged one without its English detail.
   EXPECT_EQ(TableErrorReason(TableError("PAR.db", "cannot open", TableErrorKind::Missing, ENOENT)),
             Sjis("ファイルがありません。"));

@@ -146,7 +146,9 @@ try_installed() {
   mkdir -p "$home"
   chown nobody:nogroup "$home"
   : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  # -noreset: the server does not reset (and refuse the next start) each
+  # time the last window of a step closes.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   cleanups+=("kill $! && wait $! 2>/dev/null")
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break
@@ -159,11 +161,15 @@ try_installed() {
   }
   xdo() { DISPLAY=$display timeout 30 xdotool "$@"; }
   # Waits for a window named by the pattern and answers it with a key; false
-  # when none shows. (The key's release may meet the window already gone,
-  # which xdotool counts as its failure.)
+  # when none shows. The key goes to the focus, not to the window found: a
+  # key aimed at the window its press closes loses its release, which would
+  # stay down on the server for the next window.
   answer() {
+    local window
     xdo search --sync --onlyvisible --name "$1" >/dev/null || return 1
-    xdo search --onlyvisible --name "$1" windowfocus --sync key "$2" >/dev/null 2>&1 || true
+    window=$(xdo search --onlyvisible --name "$1" 2>/dev/null | head -n1)
+    [ -n "$window" ] || return 0
+    xdo windowfocus --sync "$window" key "$2" >/dev/null 2>&1 || true
   }
   # Waits for a started command's end; its exit code, or 124 after 30 s.
   finish() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/message_text.h"
 #include "platform/text.h"
 
 namespace platform::gui {
@@ -93,7 +94,7 @@ bool SendJob(http_t* http, const std::string& queue, const std::string& title, c
 // queue it does not have alike, so each is asked on its own.
 bool Reach(const Connection& server, const std::string& queue, std::string& reason) {
   if (server.http == nullptr) {
-    reason = Sjis(kNoServer) + "\r" + Utf8ToCp932(cupsServer());
+    reason = Sjis(kNoServer) + "\r" + PathInText(cupsServer());
     return false;
   }
   cups_dest_t* destination = cupsGetNamedDest(server.http, queue.c_str(), nullptr);

@@ -37,6 +37,7 @@
 #include "platform/gui/owner_drawn_grid.h"
 #include "platform/gui/qt_text.h"
 #include "platform/gui/wait_window.h"
+#include "platform/message_text.h"
 #include "platform/text.h"
 
 namespace platform::gui {
@@ -75,6 +76,15 @@ TEST_F(GuiLayer, MessageTextsKeepTheirCharactersAndBreakAtCarriageReturns) {
   EXPECT_EQ(FromQString(ToQString(text)), text);
   // "－" must survive the round trip (the plain Shift-JIS table lacks it).
   EXPECT_EQ(FromQString(QStringLiteral("－")), std::string("\x81\x7C"));
+}
+
+// A path in a box's text is the file the system has, not its CP932
+// look-alike: 🐎 and 한글 kept, 〜 not turned into ～, ¥ not into '\'.
+TEST_F(GuiLayer, APathInAMessageIsShownAsTheFileSystemHasIt) {
+  const std::string text = Sjis("ファイルに書き込めませんでした。\r") + PathInText("/tmp/ro-🐎한글-〜/x-〜¥.pdf") +
+                           Sjis("\rディスクの空き容量が足りません。");
+  EXPECT_EQ(MessageText(text), QStringLiteral("ファイルに書き込めませんでした。\n/tmp/ro-🐎한글-〜/x-〜¥.pdf\n"
+                                              "ディスクの空き容量が足りません。"));
 }
 
 TEST_F(GuiLayer, TypedTextsThatCp932CannotHoldAreRecognised) {

@@ -17,6 +17,7 @@
 #include "platform/gui/message_box.h"
 #include "platform/gui/printer.h"
 #include "platform/gui/qt_text.h"
+#include "platform/message_text.h"
 #include "platform/system_reason.h"
 #include "platform/text.h"
 
@@ -52,9 +53,9 @@ void CheckFileBeforeTheToolkit(QPrintDialog& dialog) {
   if (!QObject::disconnect(buttons, SIGNAL(accepted()), &dialog, SLOT(_q_checkFields()))) return;
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, field] {
     const QString name = field->text();
-    if (field->isEnabled() && !name.isEmpty() &&
-        NamesSpecialFile(std::filesystem::path(QFile::encodeName(name).toStdString()))) {
-      ShowMessage(&dialog, MessageKind::Warning, FromQString(name) + "\r" + SystemReason(EINVAL), MessageButtons::Ok,
+    const std::filesystem::path file(QFile::encodeName(name).toStdString());
+    if (field->isEnabled() && !name.isEmpty() && NamesSpecialFile(file)) {
+      ShowMessage(&dialog, MessageKind::Warning, PathInText(file) + "\r" + SystemReason(EINVAL), MessageButtons::Ok,
                   Sjis(kPrintDialogCaption));
       return;
     }

@@ -26,6 +26,7 @@
 #include "platform/gui/message_box.h"
 #include "platform/gui/printer.h"
 #include "platform/gui/test_application.h"
+#include "platform/message_text.h"
 #include "platform/text.h"
 
 namespace platform::gui {
@@ -112,7 +113,8 @@ TEST(QtPrintDialogTest, RefusesAPipeAsThePdfFileWithoutOpeningIt) {
   EXPECT_TRUE(stayed);
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_EQ(boxes.shown[0].kind, MessageKind::Warning);
-  EXPECT_EQ(boxes.shown[0].text, pipe.string() + Sjis("\r通常のファイルではないか、ファイルに使えない名前です。"));
+  EXPECT_EQ(boxes.shown[0].text,
+            platform::PathInText(pipe) + Sjis("\r通常のファイルではないか、ファイルに使えない名前です。"));
   EXPECT_EQ(boxes.shown[0].caption, Sjis("印刷 - Sorrelbrooke"));
   std::filesystem::remove_all(folder);
 }

@@ -18,6 +18,7 @@
 #include "platform/gui/painter_canvas.h"
 #include "platform/gui/qt_text.h"
 #include "platform/gui/raster_canvas.h"
+#include "platform/message_text.h"
 #include "platform/recording_canvas.h"
 #include "platform/system_reason.h"
 #include "platform/text.h"
@@ -44,15 +45,13 @@ const std::vector<int> kPdfPapers = {QPageSize::A3, QPageSize::A4, QPageSize::A5
 // options of its print dialog's pages live in this property of the engine.
 const QPrintEngine::PrintEnginePropertyKey kCupsOptionsProperty = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
-std::string PathText(const QString& name) { return FromQString(name); }
-
 // A queue's name as its server knows it: an instance ("queue/instance") is
 // the client's own.
 std::string CupsName(const QString& queue) { return queue.section(QLatin1Char('/'), 0, 0).toStdString(); }
 
 // What a queue's failure says: the queue, then why.
 std::string QueueError(const QString& queue, const std::string& reason) {
-  std::string error = Sjis(kCannotPrint) + "\r" + PathText(queue);
+  std::string error = Sjis(kCannotPrint) + "\r" + FromQString(queue);
   if (!reason.empty()) error += "\r" + reason;
   return error;
 }
@@ -260,7 +259,7 @@ bool QtPrinter::WriteFile(const QString& name, const QByteArray& pdf) {
   if (SaveChosenFile(std::filesystem::path(QFile::encodeName(name).toStdString()), bytes, error) ==
       SaveOutcome::Saved)
     return true;
-  error_ = Sjis(kCannotWriteFile) + "\r" + PathText(name) + "\r" + SystemReason(error);
+  error_ = Sjis(kCannotWriteFile) + "\r" + PathInText(QFile::encodeName(name).toStdString()) + "\r" + SystemReason(error);
   return false;
 }
 

@@ -35,8 +35,11 @@ class PrivateDisplay {
       ::close(pipe[0]);
       Quiet();
       const std::string fd = std::to_string(pipe[1]);
+      // -noreset: a bare server resets when its last client leaves and
+      // refuses connections meanwhile; one program's end must not turn
+      // the next one's start away.
       ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+               "-noreset", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(pipe[1]);

@@ -1,8 +1,10 @@
 // CP932 <-> QString through the CP932 helpers of platform/text.h.
 #include "platform/gui/qt_text.h"
 
+#include <QFile>
 #include <algorithm>
 
+#include "platform/message_text.h"
 #include "platform/text.h"
 
 namespace platform::gui {
@@ -27,9 +29,19 @@ bool FitsCp932(const QString& text) {
 }
 
 QString MessageText(std::string_view cp932) {
-  QString text = ToQString(cp932);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  QString text;
+  ForEachMessagePart(
+      cp932,
+      [&](std::string_view part) {
+        QString converted = ToQString(part);
+        converted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        converted.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        text += converted;
+      },
+      [&](std::string_view path) {
+        // A file name as the toolkit decodes every file name.
+        text += QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+      });
   return text;
 }
 

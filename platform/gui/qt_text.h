@@ -17,7 +17,8 @@ std::string FromQString(const QString& text);
 // Whether FromQString keeps every character of text, none becoming '?'.
 bool FitsCp932(const QString& text);
 // A message text for a box or a label: the stored texts break lines with a
-// lone carriage return, which Qt needs as "\n".
+// lone carriage return, which Qt needs as "\n"; a path in it (PathInText)
+// comes out as the file system has it.
 QString MessageText(std::string_view cp932);
 
 }  // namespace platform::gui

@@ -30,6 +30,7 @@
 
 #include "database/db_form.h"
 #include "engine/eval_driver_backend.h"
+#include "platform/message_text.h"
 #include "platform/text.h"
 
 namespace {
@@ -39,7 +40,7 @@ constexpr const char* kUsage = "usage: eval_rebuild FOLDER [--workers N]\n";
 class Messages : public database::DbNotifier, public engine::EvalNotifier {
  public:
   void ShowMessage(const std::string& text) override {
-    std::cerr << "eval_rebuild: " << platform::Cp932ToUtf8(text) << '\n';
+    std::cerr << "eval_rebuild: " << platform::MessageToUtf8(text) << '\n';
     failed = true;
   }
   std::atomic<bool> failed = false;  // a rebuild's worker may report damage

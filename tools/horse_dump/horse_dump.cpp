@@ -5,11 +5,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/message_text.h"
 #include "platform/text.h"
 
 namespace tools {
 
-void PrintMessage(const std::string& text) { std::cerr << platform::Cp932ToUtf8(text) << '\n'; }
+void PrintMessage(const std::string& text) { std::cerr << platform::MessageToUtf8(text) << '\n'; }
 
 int RunHorseDump(std::string_view tool, int argc, char** argv, const PrepareHorseLines& prepare) {
   if (argc < 2) {

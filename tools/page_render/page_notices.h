@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/eval_driver.h"
+#include "platform/message_text.h"
 #include "platform/text.h"
 #include "views/colours/chef_de_race_list.h"
 #include "views/frame/mark_list.h"
@@ -17,7 +18,7 @@ namespace page_render {
 class PageNotices final : public views::MarkMessages, public views::ChefDeRaceNotifier, public engine::EvalNotifier {
  public:
   void ShowMessage(const std::string& text) override {
-    std::cerr << "page_render: " << platform::Cp932ToUtf8(text) << '\n';
+    std::cerr << "page_render: " << platform::MessageToUtf8(text) << '\n';
   }
 };
 

@@ -330,6 +330,16 @@ TEST_F(PageRenderTest, SaysWhatItCannotDo) {
   EXPECT_FALSE(fs::exists(Out("p.png")));
 }
 
+// A file that cannot be written is named exactly on the error stream, even
+// with characters CP932 lacks (🐎, 한글) or maps elsewhere (〜, ¥).
+TEST_F(PageRenderTest, NamesAFileItCannotWriteExactly) {
+  const fs::path file = Out("ro-🐎한글-〜") / "x-〜¥.pdf";  // its folder is not there
+  EXPECT_EQ(RenderWith({"--kind", "eval-sheet", "--id", "100", "--out", file.string()}), 1);
+  EXPECT_NE(errors.str().find(file.string()), std::string::npos) << errors.str();
+  EXPECT_EQ(errors.str().find("?"), std::string::npos) << errors.str();
+  EXPECT_FALSE(fs::exists(file));
+}
+
 // A full disk, for real: a PDF of one page or of two that does not fit is
 // not written, ends with exit code 1 and says the file and the reason; the
 // old file stays byte for byte, nothing is left beside it or held open.

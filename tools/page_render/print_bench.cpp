@@ -27,6 +27,7 @@
 #include "platform/gui/print_dialog.h"
 #include "platform/gui/printer.h"
 #include "platform/gui/test_application.h"
+#include "platform/message_text.h"
 #include "platform/text.h"
 #include "sample/data/benchmark_sample.h"
 #include "tools/page_render/page_kinds.h"
@@ -38,7 +39,7 @@ namespace fs = std::filesystem;
 
 class QuietMessages final : public database::DbNotifier {
  public:
-  void ShowMessage(const std::string& text) override { std::cerr << platform::Cp932ToUtf8(text) << '\n'; }
+  void ShowMessage(const std::string& text) override { std::cerr << platform::MessageToUtf8(text) << '\n'; }
 };
 
 struct Sample {

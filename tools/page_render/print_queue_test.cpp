@@ -40,6 +40,7 @@
 #include "platform/gui/print_dialog.h"
 #include "platform/gui/printer.h"
 #include "platform/gui/test_application.h"
+#include "platform/message_text.h"
 #include "platform/text.h"
 #include "sample/data/sample_population.h"
 #include "sample/data/sample_tables.h"
@@ -379,7 +380,7 @@ TEST_F(PrintQueueTest, AServerStoppedSinceThePrinterWasChosenIsSaid) {
   PrintPage(printer, dialog, page);
   ASSERT_EQ(shown.shown.size(), 1u);
   EXPECT_EQ(shown.shown[0].text, platform::Sjis("印刷できませんでした。\rプリンタに出力できませんでした。\r") + kQueue +
-                                     platform::Sjis("\r印刷サーバーに接続できません。\r") + cups.Socket().string());
+                                     platform::Sjis("\r印刷サーバーに接続できません。\r") + platform::PathInText(cups.Socket()));
   EXPECT_TRUE(dialog.shown.empty());
 }
 

@@ -13,6 +13,7 @@
 #include "platform/gui/print_dialog.h"
 #include "platform/gui/printer.h"
 #include "platform/gui/raster_canvas.h"
+#include "platform/message_text.h"
 #include "platform/system_reason.h"
 #include "platform/text.h"
 #include "tools/page_render/page_kinds.h"
@@ -58,9 +59,7 @@ class StreamMessages final : public database::DbNotifier, public platform::gui::
 
  private:
   void Write(const std::string& text) {
-    std::string line = platform::Cp932ToUtf8(text);
-    std::replace(line.begin(), line.end(), '\r', '\n');
-    out_ << "page_render: " << line << '\n';
+    out_ << "page_render: " << platform::MessageToUtf8(text) << '\n';
     shown_ = true;
   }
   std::ostream& out_;
@@ -258,7 +257,7 @@ int Render(const RenderRequest& request, std::ostream& errors) {
     // A damaged table was said on the error stream; the page lacks its rows.
     return db->LateDamageFound() ? 1 : status;
   } catch (const std::exception& error) {
-    errors << "page_render: " << platform::Cp932ToUtf8(error.what()) << '\n';
+    errors << "page_render: " << platform::MessageToUtf8(error.what()) << '\n';
     return 1;
   }
 }

@@ -25,6 +25,7 @@
 #include "engine/eval_driver_backend.h"
 #include "platform/gui/app_settings.h"
 #include "platform/gui/test_application.h"
+#include "platform/message_text.h"
 #include "platform/text.h"
 #include "views/eval_sheet/eval_disp_model.h"
 
@@ -37,7 +38,7 @@ constexpr std::size_t kHorses = 500;  // well over the driver's 101
 class Quiet final : public database::DbNotifier, public engine::EvalNotifier, public views::ChefDeRaceNotifier {
  public:
   void ShowMessage(const std::string& text) override {
-    std::fprintf(stderr, "%s\n", platform::Cp932ToUtf8(text).c_str());
+    std::fprintf(stderr, "%s\n", platform::MessageToUtf8(text).c_str());
   }
 };
 

@@ -26,6 +26,7 @@
 #include "platform/gui/app_settings.h"
 #include "platform/gui/raster_canvas.h"
 #include "platform/gui/test_application.h"
+#include "platform/message_text.h"
 #include "platform/text.h"
 #include "sample/data/benchmark_sample.h"
 #include "sample/data/sample_marks.h"
@@ -38,7 +39,7 @@ namespace {
 
 class QuietMessages final : public database::DbNotifier, public views::MarkMessages, public views::ChefDeRaceNotifier {
  public:
-  void ShowMessage(const std::string& text) override { std::cerr << platform::Cp932ToUtf8(text) << '\n'; }
+  void ShowMessage(const std::string& text) override { std::cerr << platform::MessageToUtf8(text) << '\n'; }
 };
 
 // The sample's "Mark" folder, or, for a sample made before the generator

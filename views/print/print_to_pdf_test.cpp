@@ -20,7 +20,9 @@
 #include "platform/gui/message_box.h"
 #include "platform/gui/print_dialog.h"
 #include "platform/gui/printer.h"
+#include "platform/gui/qt_text.h"
 #include "platform/gui/test_application.h"
+#include "platform/message_text.h"
 #include "platform/small_file_system_test_support.h"
 #include "platform/text.h"
 #include "views/print/printed_page_test_support.h"
@@ -135,7 +137,7 @@ TEST(PrintToPdfTest, APdfThatDoesNotFitIsSaidAndLeavesTheOldFileWhole) {
     model.PrintBtnClick();
     ASSERT_EQ(messages.shown.size(), 1u) << kind;
     EXPECT_EQ(messages.shown[0].text, platform::Sjis("印刷できませんでした。\rファイルに書き込めませんでした。\r") +
-                                          file.string() + platform::Sjis("\rディスクの空き容量が足りません。"))
+                                          platform::PathInText(file) + platform::Sjis("\rディスクの空き容量が足りません。"))
         << kind;
     EXPECT_EQ(ReadAll(file), old) << kind;
     std::set<std::string> names;
@@ -153,6 +155,24 @@ TEST(PrintToPdfTest, APdfThatDoesNotFitIsSaidAndLeavesTheOldFileWhole) {
     EXPECT_EQ(pages(), count) << kind;
   }
   EXPECT_TRUE(messages.shown.empty());
+}
+
+// A file the print cannot write is named in the box as the file system
+// has it, characters CP932 lacks or changes included.
+TEST(PrintToPdfTest, TheBoxNamesAFileItCannotWriteExactly) {
+  platform::gui::TestApplication();
+  const fs::path folder = fs::temp_directory_path() / ("marebook-print-pdf-" + std::to_string(::getpid()));
+  const fs::path file = folder / "ro-🐎한글-〜" / "x-〜¥.pdf";  // its folder is not there
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  platform::gui::RecordingMessageBackend messages;
+  TestCardPage sheet;
+  testing::PrintOnLetter(sheet, kPrintEvalSheet, file, 72, {4, 4, 4, 4});
+  ASSERT_EQ(messages.shown.size(), 1u);
+  const QString shown = platform::gui::MessageText(messages.shown[0].text);
+  EXPECT_TRUE(shown.contains(QString::fromStdString(file.string()))) << shown.toStdString();
+  EXPECT_FALSE(fs::exists(file));
+  fs::remove_all(folder);
 }
 
 }  // namespace
