@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "platform/gui/test_application.h"
+#include "platform/message_text.h"
 #include "platform/ordinary_user_test_support.h"
 #include "platform/small_file_system_test_support.h"
 #include "platform/text.h"
@@ -184,7 +185,7 @@ TEST_F(QtPrinterTest, AFileThatCannotBeReplacedKeepsItsOldPrintout) {
     if (!user.Binds()) GTEST_SKIP() << "root may not act as another user here";
     EXPECT_FALSE(PrintFramedPages(40));
   }
-  EXPECT_EQ(printer.Error(), Sjis("ファイルに書き込めませんでした。\r") + file.string() +
+  EXPECT_EQ(printer.Error(), Sjis("ファイルに書き込めませんでした。\r") + platform::PathInText(file) +
                                  Sjis("\rディスクの空き容量が足りません。"));
   EXPECT_EQ(ReadAll(file), old);
   EXPECT_EQ(FolderEntries(file.parent_path()), std::vector<std::string>{"page.pdf"});
@@ -200,8 +201,8 @@ TEST_F(QtPrinterTest, AFileThatCannotBeReplacedKeepsItsOldPrintout) {
   for (const auto& c : refused) {
     printer.Device().setOutputFileName(QString::fromStdString((folder / c.name).string()));
     EXPECT_FALSE(PrintFramedPages(1)) << c.name;
-    EXPECT_EQ(printer.Error(), Sjis("ファイルに書き込めませんでした。\r") + (folder / c.name).string() + "\r" +
-                                   Sjis(c.reason));
+    EXPECT_EQ(printer.Error(),
+              Sjis("ファイルに書き込めませんでした。\r") + platform::PathInText(folder / c.name) + "\r" + Sjis(c.reason));
   }
   EXPECT_EQ(ReadAll(folder / "page.pdf"), old);
 }
