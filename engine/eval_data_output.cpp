@@ -88,7 +88,6 @@ std::unique_ptr<EvalDataOutput> OpenAside(const std::filesystem::path& target) {
   return std::make_unique<AsideFile>(std::move(side));
 }
 
-
 bool CommitTogether(const std::vector<EvalDataOutput*>& outputs) {
   if (outputs.size() == 1) return outputs.front()->Commit();
   if (outputs.empty()) return true;

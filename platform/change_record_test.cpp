@@ -12,6 +12,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/paradox_file.h"
 #include "platform/paradox_md5.h"
@@ -119,10 +120,9 @@ TEST_F(ChangeRecordTest, ARunningWritersChangeIsLeftToItAndKeepsOtherWritesOut) 
     SideFile side;
     ChangeRecord record;
     int error = 0;
-    if (!side.Create(File("a"), error) || !side.Write("new a", error) || !side.Finish(error) ||
-        !record.Place(folder_.Path(), {{side.Path(), File("a"), FileContent::Of("new a")}}, error) || ::write(ready[1], "r", 1) != 1) {
-      ::_exit(1);
-    }
+    if (!side.Create(File("a"), error) || !side.Write("new a", error) || !side.Finish(error)) ::_exit(1);
+    const std::vector<ChangedFile> files = {{side.Path(), File("a"), FileContent::Of("new a")}};
+    if (!record.Place(folder_.Path(), files, error) || ::write(ready[1], "r", 1) != 1) ::_exit(1);
     ::pause();
     ::_exit(0);
   }

@@ -14,10 +14,11 @@
 // side file first removes the stale ones of its file, and each opening of
 // a folder's tables those of the whole folder: only names of that
 // pattern, only files no writer holds, and none while a change record
-// lies in the folder (its side files are the record's). A writer holds its side file by an
-// open-file lock from the moment it is made until it is renamed or
-// removed; the kernel drops the lock when the writer dies, which is what
-// tells a stale file from one being written by a running copy.
+// lies in the folder (its side files are the record's). A writer holds
+// its side file by an open-file lock from the moment it is made until it
+// is renamed or removed; the kernel drops the lock when the writer dies,
+// which is what tells a stale file from one being written by a running
+// copy.
 #pragma once
 
 #include <filesystem>

@@ -4,7 +4,6 @@
 #include <QAbstractPrintDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -53,7 +52,7 @@ void CheckFileBeforeTheToolkit(QPrintDialog& dialog) {
   if (!QObject::disconnect(buttons, SIGNAL(accepted()), &dialog, SLOT(_q_checkFields()))) return;
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, field] {
     const QString name = field->text();
-    const std::filesystem::path file(QFile::encodeName(name).toStdString());
+    const std::filesystem::path file = FilePath(name);
     if (field->isEnabled() && !name.isEmpty() && NamesSpecialFile(file)) {
       ShowMessage(&dialog, MessageKind::Warning, PathInText(file) + "\r" + SystemReason(EINVAL), MessageButtons::Ok,
                   Sjis(kPrintDialogCaption));

@@ -4,7 +4,6 @@
 #include "platform/gui/printer.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -256,10 +255,9 @@ bool QtPrinter::DrawDocument(QByteArray& pdf) {
 bool QtPrinter::WriteFile(const QString& name, const QByteArray& pdf) {
   int error = 0;
   const std::string_view bytes(pdf.constData(), static_cast<std::size_t>(pdf.size()));
-  if (SaveChosenFile(std::filesystem::path(QFile::encodeName(name).toStdString()), bytes, error) ==
-      SaveOutcome::Saved)
-    return true;
-  error_ = Sjis(kCannotWriteFile) + "\r" + PathInText(QFile::encodeName(name).toStdString()) + "\r" + SystemReason(error);
+  const std::filesystem::path file = FilePath(name);
+  if (SaveChosenFile(file, bytes, error) == SaveOutcome::Saved) return true;
+  error_ = Sjis(kCannotWriteFile) + "\r" + PathInText(file) + "\r" + SystemReason(error);
   return false;
 }
 

@@ -28,6 +28,10 @@ bool FitsCp932(const QString& text) {
   return static_cast<qsizetype>(kept) == typed;
 }
 
+std::filesystem::path FilePath(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+QString FileName(const std::filesystem::path& path) { return QFile::decodeName(path.c_str()); }
+
 QString MessageText(std::string_view cp932) {
   QString text;
   ForEachMessagePart(

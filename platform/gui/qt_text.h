@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,11 @@ bool FitsCp932(const QString& text);
 // lone carriage return, which Qt needs as "\n"; a path in it (PathInText)
 // comes out as the file system has it.
 QString MessageText(std::string_view cp932);
+
+// A file name as the toolkit shows it or the user typed or chose it, and
+// the bytes the file system names the file by: a name is never CP932, and
+// never passes through it.
+std::filesystem::path FilePath(const QString& name);
+QString FileName(const std::filesystem::path& path);
 
 }  // namespace platform::gui

@@ -88,12 +88,15 @@ std::string TemporaryPath(const std::string& folder) {
   static std::random_device device;
   static std::mt19937_64 random(device());
   std::string name(kTemporaryPrefix);
-  for (std::size_t i = 0; i < kTemporaryRandomLength; ++i) name += kTemporaryLetters[random() % (sizeof kTemporaryLetters - 1)];
+  for (std::size_t i = 0; i < kTemporaryRandomLength; ++i) {
+    name += kTemporaryLetters[random() % (sizeof kTemporaryLetters - 1)];
+  }
   return (folder == "/" ? "" : folder) + "/" + name;
 }
 
 bool IsTemporaryName(std::string_view name) {
-  if (name.size() != kTemporaryPrefix.size() + kTemporaryRandomLength || name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix) {
+  if (name.size() != kTemporaryPrefix.size() + kTemporaryRandomLength ||
+      name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix) {
     return false;
   }
   return name.substr(kTemporaryPrefix.size()).find_first_not_of(kTemporaryLetters) == std::string_view::npos;

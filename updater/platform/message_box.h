@@ -79,8 +79,9 @@ class HeadlessMessageBox : public MessageBox {
 };
 
 // A window; the toolkit starts with the object (made when the first box
-// is to be shown, right after the display answered) and ends with it, which must therefore die before static destruction: the
-// toolkit's own statics are gone by then, and its end would crash.
+// is to be shown, right after the display answered) and ends with it. The
+// object must therefore die before static destruction: the toolkit's own
+// statics are gone by then, and its end would crash.
 std::unique_ptr<MessageBox> MakeWindowMessageBox();
 
 // The box the updater uses this run, chosen as described above.

@@ -2,10 +2,10 @@
 #include "views/frame/html_save_dialog.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 
 #include "platform/gui/folders.h"
+#include "platform/gui/qt_text.h"
 
 namespace views {
 namespace {
@@ -36,10 +36,10 @@ std::filesystem::path HtmlDialogStart(const std::filesystem::path& lastFile, con
 
 std::optional<std::filesystem::path> HtmlSaveDialog::Execute(QWidget* parent) {
   const std::filesystem::path start =
-      HtmlDialogStart(fileName_, platform::gui::DocumentsFolder(), QFile::encodeName(QDir::homePath()).toStdString());
-  const QString typed = (Ask ? Ask : AskWithFileDialog)(parent, QFile::decodeName(start.c_str()));
+      HtmlDialogStart(fileName_, platform::gui::DocumentsFolder(), platform::gui::FilePath(QDir::homePath()));
+  const QString typed = (Ask ? Ask : AskWithFileDialog)(parent, platform::gui::FileName(start));
   if (typed.isEmpty()) return std::nullopt;
-  fileName_ = WithHtmlExtension(std::filesystem::path(QFile::encodeName(typed).toStdString()));
+  fileName_ = WithHtmlExtension(platform::gui::FilePath(typed));
   return fileName_;
 }
 

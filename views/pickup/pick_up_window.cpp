@@ -2,7 +2,6 @@
 // pick_up_window.h).
 #include "views/pickup/pick_up_window.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -45,14 +44,14 @@ QFileDialog* MakeFileDialog(QWidget* parent, QFileDialog::AcceptMode mode) {
   dialog->setNameFilter(QString::fromUtf8(kSplFilter));
   dialog->setDefaultSuffix(QString::fromUtf8(kSplSuffix));
   const std::filesystem::path& documents = platform::gui::DocumentsFolder();
-  if (!documents.empty()) dialog->setDirectory(QFile::decodeName(documents.c_str()));
+  if (!documents.empty()) dialog->setDirectory(platform::gui::FileName(documents));
   return dialog;
 }
 
 // The chosen file as a native path (the bytes the file system names it by).
 std::optional<std::filesystem::path> Choose(QFileDialog& dialog) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return std::filesystem::path(QFile::encodeName(dialog.selectedFiles().first()).toStdString());
+  return platform::gui::FilePath(dialog.selectedFiles().first());
 }
 
 QPushButton* PanelButton(const char* caption, QWidget* parent) {
