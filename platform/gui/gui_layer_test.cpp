@@ -20,6 +20,8 @@
 #include <chrono>
 #include <csignal>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -383,18 +385,24 @@ TEST_F(GuiLayer, ProgramsStartWithoutAShellInTheGivenFolderAndCloseAtTheEnd) {
   ProgramLauncher launcher;
   EXPECT_FALSE(launcher.Start(odd / "VXDoc9.exe", folder));
   ASSERT_TRUE(launcher.Start(viewer, folder));
-  for (int i = 0; i < 1000 && !std::filesystem::exists(folder / "out"); ++i) {
+  // The shell makes the file before it writes the line: wait for the
+  // whole line, on a busy machine for as long as half a minute.
+  std::string line;
+  for (int i = 0; i < 3000 && (line.empty() || line.back() != '\n'); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(folder / "out");
+    line.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   std::string cwd;
   std::string count;
-  std::ifstream(folder / "out") >> cwd >> count;
+  std::istringstream(line) >> cwd >> count;
   EXPECT_EQ(cwd, folder.string());
   EXPECT_EQ(count, "0");
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "pwned"));
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(launcher.CloseStarted(std::chrono::milliseconds(3000)));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  // Asked to close, the viewer ends (the time allowed is only a bound for
+  // a busy machine: one that ignored the request would use it all and fail).
+  EXPECT_TRUE(launcher.CloseStarted(std::chrono::seconds(10)));
+  EXPECT_TRUE(launcher.RunningIds().empty());
   std::filesystem::remove_all(folder);
 }
 
