@@ -483,15 +483,23 @@ Finished RunProgram(const std::filesystem::path& program, const std::filesystem:
   return FinishProgram(StartProgram(program, scratch, arguments, setUp), scratch);
 }
 
-// Whether the user's one-copy lock is free, or becomes free within wait.
-bool UserLockFreeWithin(std::chrono::milliseconds wait) {
+// Takes lock, waiting up to wait while another holds it: another test may
+// hold the user's one-copy lock for a moment.
+platform::gui::LockResult AcquireWithin(platform::gui::InstanceLock& lock, std::chrono::milliseconds wait) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
-    platform::gui::InstanceLock probe("Sorrelbrooke Quillan");
-    if (probe.Acquire() == platform::gui::LockResult::Held) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+    const platform::gui::LockResult result = lock.Acquire();
+    if (result != platform::gui::LockResult::AlreadyHeld || std::chrono::steady_clock::now() >= deadline) {
+      return result;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
+}
+
+// Whether the user's one-copy lock is free, or becomes free within wait.
+bool UserLockFreeWithin(std::chrono::milliseconds wait) {
+  platform::gui::InstanceLock probe("Sorrelbrooke Quillan");
+  return AcquireWithin(probe, wait) == platform::gui::LockResult::Held;
 }
 
 using platform::gui::testing::PrivateDisplay;
@@ -503,10 +511,15 @@ TEST(SingleInstance, ASecondCopyFromAnotherEnvironmentEndsWithCodeOneAndSaysWhy)
   const auto program = BuiltProgram();
   if (program.empty()) GTEST_SKIP() << "Marebook is not built beside the tests";
   const auto scratch = TempFolder();
-  // The user's real lock: held here, or already by a running copy, which
-  // refuses the start just the same.
+  // The user's real lock, held here. Another test's copy may hold it for a
+  // moment, and would let the second copy start once it ended.
   platform::gui::InstanceLock first("Sorrelbrooke Quillan");
-  ASSERT_NE(first.Acquire(), platform::gui::LockResult::Error) << first.ErrorText();
+  const platform::gui::LockResult taken = AcquireWithin(first, std::chrono::seconds(30));
+  ASSERT_NE(taken, platform::gui::LockResult::Error) << first.ErrorText();
+  if (taken != platform::gui::LockResult::Held) {
+    std::filesystem::remove_all(scratch);
+    GTEST_SKIP() << "a copy of Marebook runs for this user";
+  }
   const Finished second = RunProgram(program, scratch, {}, [&] {
     ::unsetenv("XDG_RUNTIME_DIR");
     ::setenv("HOME", scratch.c_str(), 1);
@@ -569,9 +582,11 @@ TEST(NoTables, TheStartSaysWhyAndWhatToDoEndsWithCodeOneAndLeavesNoLockFile) {
     if (c.own != nullptr) std::ofstream(c.folder / c.own) << "the user's own";
     Finished run;
     bool seen = false;
-    // Another test may hold the user's one-copy lock for a moment; a copy
-    // of the user's that runs holds it for good.
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    // Another test may hold the user's one-copy lock for a moment, and
+    // take it again between the probe and the start; a copy of the user's
+    // that runs holds it for good.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < giveUp) {
       if (!UserLockFreeWithin(std::chrono::seconds(5))) {
         std::filesystem::remove_all(scratch);
         GTEST_SKIP() << "a copy of Marebook runs for this user";
