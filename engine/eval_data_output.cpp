@@ -105,30 +105,11 @@ bool CommitTogether(const std::vector<EvalDataOutput*>& outputs) {
   // running writer's keeps this one out.
   const platform::PendingChange pending = platform::FinishPendingChange(folder);
   if (pending == platform::PendingChange::Busy || pending == platform::PendingChange::Unfinished) return false;
-  platform::ChangeRecord record;
-  int error = 0;
-  if (!record.Place(folder, files, error)) return false;
-  StepDone();
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    if (outputs[i]->Land()) {
-      StepDone();
-      continue;
-    }
-    if (i == 0) {
-      record.Remove();  // nothing renamed: the old files stand
-      return false;
-    }
-    // The change counts as made: the record finishes it, now or at the
-    // folder's next opening.
+  const auto land = [&](std::size_t i, int&) { return outputs[i]->Land(); };
+  const auto leave = [&] {
     for (EvalDataOutput* output : outputs) output->Leave();
-    record.Keep();
-    return platform::FinishPendingChange(folder) == platform::PendingChange::Finished;
-  }
-  platform::SyncFolder(folder);
-  StepDone();
-  record.Remove();
-  StepDone();
-  return true;
+  };
+  return !platform::LandTogether(folder, files, {land, leave, StepDone});
 }
 
 void KillAtCommitStepForTesting(std::optional<int> step) { gKillAtStep = step; }

@@ -245,4 +245,36 @@ PendingChange FinishPendingChange(const fs::path& folder, int* error) {
   return outcome;
 }
 
+std::optional<ChangeFailure> LandTogether(const fs::path& folder, const std::vector<ChangedFile>& files,
+                                          const ChangeSteps& steps) {
+  const auto done = [&steps] {
+    if (steps.done) steps.done();
+  };
+  ChangeRecord record;
+  int error = 0;
+  if (!record.Place(folder, files, error)) return ChangeFailure{files.size(), error};
+  done();
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (steps.rename(i, error)) {
+      done();
+      continue;
+    }
+    if (i == 0) {
+      record.Remove();  // nothing renamed: the old files stand
+      return ChangeFailure{i, error};
+    }
+    // The change counts as made: the record finishes it, now or at the
+    // folder's next opening.
+    steps.leave();
+    record.Keep();
+    if (FinishPendingChange(folder) == PendingChange::Finished) return std::nullopt;
+    return ChangeFailure{i, error};
+  }
+  SyncFolder(folder);
+  done();
+  record.Remove();
+  done();
+  return std::nullopt;
+}
+
 }  // namespace platform

@@ -28,6 +28,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,5 +90,32 @@ enum class PendingChange {
 // Finishes or drops the change a record in folder describes (see above).
 // For Busy and Unfinished, error (when given) gets the errno that says why.
 PendingChange FinishPendingChange(const std::filesystem::path& folder, int* error = nullptr);
+
+// How the files of a change go in, for LandTogether: rename(i, error)
+// renames file i's side file over its target (false with the errno in
+// error); leave() lets every side file go without removing it, as the
+// record's to rename; done(), when set, runs after each step (the record
+// placed, each rename, the folder flushed, the record removed).
+struct ChangeSteps {
+  std::function<bool(std::size_t file, int& error)> rename;
+  std::function<void()> leave;
+  std::function<void()> done;
+};
+
+// Why a change did not go in: the file whose rename failed, or files.size()
+// for the record that could not be placed; and the errno.
+struct ChangeFailure {
+  std::size_t file = 0;
+  int error = 0;
+};
+
+// Puts files, finished side files in folder, in place as one change: the
+// record placed, each file renamed in order, the folder flushed and the
+// record removed. A failure before the first rename leaves every target as
+// it was; after it, the change counts as made and the record finishes it,
+// now or at the folder's next opening. Nothing when every target holds its
+// new content.
+std::optional<ChangeFailure> LandTogether(const std::filesystem::path& folder, const std::vector<ChangedFile>& files,
+                                          const ChangeSteps& steps);
 
 }  // namespace platform

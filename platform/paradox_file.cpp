@@ -320,9 +320,20 @@ void ReplaceFiles(const std::vector<FileReplacement>& files, Landing landing) {
     if (!sides[i].Finish(error)) throw WriteError(file.path, "cannot flush", error);
     StepDone();
   }
-  ChangeRecord record;
-  const bool together = landing == Landing::Together;
-  if (together) {
+  // Puts file i in place: its side file renamed over it, or for a removal
+  // the file removed.
+  const auto land = [&](std::size_t i, int& error) {
+    if (gFailRenameIndex && *gFailRenameIndex == i) {
+      gFailRenameIndex.reset();
+      error = EIO;
+      return false;
+    }
+    if (files[i].content) return sides[i].Replace(error);
+    if (::unlink(files[i].path.c_str()) == 0 || errno == ENOENT) return true;
+    error = errno;
+    return false;
+  };
+  if (landing == Landing::Together) {
     std::vector<ChangedFile> changed;
     for (std::size_t i = 0; i < files.size(); ++i) {
       // A folder in a target's place would refuse the rename once the
@@ -334,46 +345,27 @@ void ReplaceFiles(const std::vector<FileReplacement>& files, Landing landing) {
       }
       changed.push_back({sides[i].Path(), files[i].path, FileContent::Of(*files[i].content)});
     }
-    int error = 0;
-    // The user knows the tables, not the record: its failure names the
-    // first table.
-    if (!record.Place(folder, changed, error)) {
-      throw WriteError(files.front().path, "cannot write the change record", error);
+    const auto leave = [&] {
+      for (SideFile& side : sides) side.Keep();
+    };
+    if (const std::optional<ChangeFailure> failure = LandTogether(folder, changed, {land, leave, StepDone})) {
+      // The user knows the tables, not the record: its failure names the
+      // first table.
+      if (failure->file == files.size()) {
+        throw WriteError(files.front().path, "cannot write the change record", failure->error);
+      }
+      throw WriteError(files[failure->file].path, "cannot replace", failure->error);
     }
-    StepDone();
+    return;
   }
   // Every new file is whole on disk; now put them in place in order.
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const auto& file = files[i];
     int error = 0;
-    bool done = false;
-    if (gFailRenameIndex && *gFailRenameIndex == i) {
-      gFailRenameIndex.reset();
-      error = EIO;
-    } else if (file.content) {
-      done = sides[i].Replace(error);
-    } else {
-      done = ::unlink(file.path.c_str()) == 0 || errno == ENOENT;
-      if (!done) error = errno;
-    }
-    if (!done && together && i > 0) {
-      // The change counts as made: the record finishes it, now or at the
-      // next opening.
-      for (SideFile& side : sides) side.Keep();
-      record.Keep();
-      if (FinishPendingChange(folder) == PendingChange::Finished) return;
-    } else if (!done && together) {
-      record.Remove();
-    }
-    if (!done) throw WriteError(file.path, "cannot replace", error);
+    if (!land(i, error)) throw WriteError(files[i].path, "cannot replace", error);
     StepDone();
   }
   SyncFolder(folder);
   StepDone();
-  if (together) {
-    record.Remove();
-    StepDone();
-  }
 }
 
 void FailWritesAfterBytesForTesting(std::optional<std::size_t> bytes) { gFailAfterBytes = bytes; }
