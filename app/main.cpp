@@ -20,6 +20,7 @@
 #include "app/splash_window.h"
 #include "database/db_form.h"
 #include "engine/eval_driver_backend.h"
+#include "platform/file_size_limit.h"
 #include "platform/gui/app_settings.h"
 #include "platform/gui/display_probe.h"
 #include "platform/gui/fonts.h"
@@ -161,6 +162,7 @@ int Run(app::MarebookApplication& application, const std::filesystem::path& fold
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::LetWritesPastTheFileSizeLimitFail();
   const app::CommandLine line = app::ParseCommandLine(argc, argv);
   if (line.help) {
     std::fputs(app::Usage().c_str(), stdout);

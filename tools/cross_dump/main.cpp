@@ -16,6 +16,7 @@
 
 #include "database/cross_table.h"
 #include "database/db_form.h"
+#include "platform/file_size_limit.h"
 #include "platform/text.h"
 #include "tools/horse_dump/horse_dump.h"
 
@@ -56,6 +57,7 @@ std::string DumpLine(database::TDbF& db, int id) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::LetWritesPastTheFileSizeLimitFail();
   return tools::RunHorseDump("cross_dump", argc, argv, [](const std::filesystem::path&, database::TDbF& db) {
     return [&db](int id) { return DumpLine(db, id); };
   });

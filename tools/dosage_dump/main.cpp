@@ -20,6 +20,7 @@
 
 #include "database/cross_table.h"
 #include "database/db_form.h"
+#include "platform/file_size_limit.h"
 #include "platform/text.h"
 #include "tools/horse_dump/horse_dump.h"
 #include "views/colours/chef_de_race_list.h"
@@ -73,6 +74,7 @@ std::string DumpLine(database::TDbF& db, const views::ChefDeRaceList& list, int 
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::LetWritesPastTheFileSizeLimitFail();
   StderrListNotifier notifier;
   return tools::RunHorseDump("dosage_dump", argc, argv, [&notifier](const std::filesystem::path& folder,
                                                                     database::TDbF& db) {

@@ -27,6 +27,7 @@
 #include "engine/db_horse_data.h"
 #include "engine/result_log.h"
 #include "engine/rule_engine.h"
+#include "platform/file_size_limit.h"
 #include "platform/text.h"
 #include "tools/horse_dump/horse_dump.h"
 
@@ -66,6 +67,7 @@ std::string JsonList(const std::vector<std::string>& cp932) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::LetWritesPastTheFileSizeLimitFail();
   // Its own options come out before the common command line is read.
   std::filesystem::path ruleFile;
   bool withLog = false;

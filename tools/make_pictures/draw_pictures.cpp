@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "app/pictures.h"
+#include "platform/file_size_limit.h"
 
 namespace {
 
@@ -218,6 +219,7 @@ bool WriteScalableProgramIcon(const QString& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::LetWritesPastTheFileSizeLimitFail();
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_pictures FOLDER\n");
     return 2;

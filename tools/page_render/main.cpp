@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_size_limit.h"
 #include "platform/gui/fonts.h"
 #include "tools/page_render/render.h"
 
 int main(int argc, char** argv) {
+  platform::LetWritesPastTheFileSizeLimitFail();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   std::string error;
   const auto request = page_render::ParseArguments(arguments, error);

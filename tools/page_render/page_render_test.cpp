@@ -1,13 +1,17 @@
 // page_render: its command line, and pages of a sample folder's horses
 // drawn into PNG and PDF files as the windows and the printer draw them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -368,6 +372,57 @@ TEST_F(PageRenderTest, APdfThatDoesNotFitLeavesTheOldFileWhole) {
     EXPECT_EQ(names, (std::set<std::string>{"filler", "keep.pdf"})) << job[1];
     EXPECT_EQ(disk.OpenFilesUnder(), std::vector<std::string>{}) << job[1];
   }
+}
+
+// The command itself past the file-size limit (ulimit -f) over an existing
+// file: not ended by SIGXFSZ but saying that the file is too large, with
+// exit code 1, and the old file whole.
+TEST_F(PageRenderTest, AFilePastTheFileSizeLimitIsSaidToBeTooLargeAndTheOldOneStays) {
+  const fs::path command = fs::read_symlink("/proc/self/exe").parent_path() / "page_render";
+  const fs::path file = Out("limited.pdf");
+  std::ofstream(file, std::ios::binary) << "the old file";
+  const std::string folder = folder_->string();
+  int pipe[2];
+  ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // As a shell's ulimit -f leaves it: the signal at its default, which
+    // ends the process unless the command sees to it.
+    std::signal(SIGXFSZ, SIG_DFL);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 16 * 1024;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::dup2(pipe[1], 2);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::execl(command.c_str(), command.c_str(), folder.c_str(), "--kind", "pedigree9", "--id", "3000", "--out",
+            file.c_str(), nullptr);
+    ::_exit(127);
+  }
+  ::close(pipe[1]);
+  std::string said;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) != 0;) {
+    if (got > 0) said.append(buffer, static_cast<std::size_t>(got));
+    if (got < 0 && errno != EINTR) break;
+  }
+  ::close(pipe[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+  EXPECT_NE(said.find(file.string() + "\nファイルが大きすぎます。"), std::string::npos) << said;
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "the old file");
+  std::set<std::string> beside;
+  for (const auto& entry : fs::directory_iterator(*folder_)) {
+    if (entry.path().filename().string().find("limited") != std::string::npos) {
+      beside.insert(entry.path().filename().string());
+    }
+  }
+  EXPECT_EQ(beside, std::set<std::string>{"limited.pdf"});
+  fs::remove(file);
 }
 
 // The same where the folder is closed to the user and the file is theirs,

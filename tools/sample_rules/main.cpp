@@ -4,9 +4,11 @@
 #include <iostream>
 #include <string>
 
+#include "platform/file_size_limit.h"
 #include "sample/rules/sample_rules.h"
 
 int main(int argc, char** argv) {
+  platform::LetWritesPastTheFileSizeLimitFail();
   if (argc != 3 || std::string(argv[1]) != "--output") {
     std::cerr << "usage: make_sample_rules --output FOLDER\n";
     return 2;
