@@ -60,6 +60,10 @@ std::string SystemReason(int error) {
   return LocaleTextToCp932(ErrorText(error));
 }
 
+std::string FileFailureMessage(std::string_view firstLine, const std::filesystem::path& file, int error) {
+  return std::string(firstLine) + "\r" + PathInText(file) + "\r" + SystemReason(error);
+}
+
 std::string LocaleTextToCp932(std::string_view text) { return SystemTextToCp932(text, ::nl_langinfo(CODESET)); }
 
 std::string SystemTextToCp932(std::string_view text, const char* encoding) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,11 @@ enum class TableErrorKind;
 // is no plain file or that the file system cannot hold (EINVAL) have texts
 // of the program's own.
 std::string SystemReason(int error);
+
+// The message of a file the user named that could not be written (or
+// opened): firstLine (CP932), then the file and the reason of the errno
+// value, each on a line of its own, as every save of such a file says it.
+std::string FileFailureMessage(std::string_view firstLine, const std::filesystem::path& file, int error);
 
 // A text of the system (strerror, a library's message) in the encoding of
 // the locale's character type, as CP932. Characters CP932 lacks become '?'.

@@ -17,7 +17,6 @@
 #include "platform/gui/painter_canvas.h"
 #include "platform/gui/qt_text.h"
 #include "platform/gui/raster_canvas.h"
-#include "platform/message_text.h"
 #include "platform/recording_canvas.h"
 #include "platform/system_reason.h"
 #include "platform/text.h"
@@ -257,7 +256,7 @@ bool QtPrinter::WriteFile(const QString& name, const QByteArray& pdf) {
   const std::string_view bytes(pdf.constData(), static_cast<std::size_t>(pdf.size()));
   const std::filesystem::path file = FilePath(name);
   if (SaveChosenFile(file, bytes, error) == SaveOutcome::Saved) return true;
-  error_ = Sjis(kCannotWriteFile) + "\r" + PathInText(file) + "\r" + SystemReason(error);
+  error_ = FileFailureMessage(Sjis(kCannotWriteFile), file, error);
   return false;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/gui/message_box.h"
 #include "platform/gui/qt_text.h"
 #include "platform/gui/test_application.h"
+#include "platform/message_text.h"
 #include "platform/text.h"
 #include "views/colours/chef_de_race_list.h"
 #include "views/frame/display_window.h"
@@ -98,7 +99,9 @@ TEST_F(CrossTableWindowTest, AFileThatCannotBeWrittenIsReported) {
   answer_ = platform::gui::ToQString((folder_ / "missing" / "table.html").string());
   window_.SaveHtmlBtnClick();
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0].text, platform::Sjis(kCannotOpenHtmlFile));
+  EXPECT_EQ(boxes.shown[0].text, platform::Sjis(kCannotOpenHtmlFile) + "\r" +
+                                     platform::PathInText(folder_ / "missing" / "table.html") +
+                                     platform::Sjis("\rファイルまたはフォルダがありません。"));
   EXPECT_EQ(boxes.shown[0].kind, platform::gui::MessageKind::Plain);
 }
 

@@ -2,6 +2,7 @@
 #include "views/html/html_page.h"
 
 #include "platform/gui/atomic_file.h"
+#include "platform/system_reason.h"
 #include "platform/text.h"
 
 namespace views {
@@ -103,12 +104,14 @@ void WriteHtmlPageFoot(HtmlPage& page, const database::HorseRecord& record, int 
 }
 
 std::string SaveHtmlPage(const std::filesystem::path& file, std::string_view bytes, std::size_t writeLimit) {
-  switch (platform::gui::SaveChosenFile(file, bytes, writeLimit)) {
+  int error = 0;
+  switch (platform::gui::SaveChosenFile(file, bytes, error, writeLimit)) {
     case platform::gui::SaveOutcome::Saved: return {};
-    case platform::gui::SaveOutcome::CannotOpen: return platform::Sjis(kCannotOpenHtmlFile);
+    case platform::gui::SaveOutcome::CannotOpen:
+      return platform::FileFailureMessage(platform::Sjis(kCannotOpenHtmlFile), file, error);
     case platform::gui::SaveOutcome::CannotWrite: break;
   }
-  return platform::Sjis(kCannotWriteHtmlFile);
+  return platform::FileFailureMessage(platform::Sjis(kCannotWriteHtmlFile), file, error);
 }
 
 }  // namespace views

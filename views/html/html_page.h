@@ -62,20 +62,22 @@ void WriteHtmlPageHead(HtmlPage& page, std::string_view caption, const database:
 // the page.
 void WriteHtmlPageFoot(HtmlPage& page, const database::HorseRecord& record, int mainCrossKinds);
 
-// The messages of a failed export (UTF-8 here; SaveHtmlPage returns them
-// as CP932). The file cannot be opened for writing:
+// The first lines of the messages of a failed export (UTF-8 here;
+// SaveHtmlPage returns the messages as CP932, the file and the reason on
+// the lines after). The file cannot be opened for writing:
 inline constexpr const char* kCannotOpenHtmlFile = "ﾌｧｲﾙが開けません。";
-// Writing the page failed on the way (a full disk); the old file, if any,
-// is left as it was:
+// Writing the page failed on the way (a full disk, a file too large); the
+// old file, if any, is left as it was:
 inline constexpr const char* kCannotWriteHtmlFile = "ﾌｧｲﾙに書き込めません。";
 
 // Writes bytes as file, replacing a file of that name without asking.
 // Returns the message to show (CP932) when that failed, empty when the
-// page was written. A file that exists but may not be written (read-only,
-// a folder), a new name in a folder the user may not write and a folder
-// that does not exist give kCannotOpenHtmlFile; any later failure
-// kCannotWriteHtmlFile. writeLimit lets a test make the write fail after
-// that many bytes.
+// page was written: kCannotOpenHtmlFile for a file that exists but may not
+// be written (read-only, a folder), a new name in a folder the user may
+// not write and a folder that does not exist, kCannotWriteHtmlFile for any
+// later failure, each followed by the file and the reason
+// (platform::FileFailureMessage). writeLimit lets a test make the write
+// fail after that many bytes.
 std::string SaveHtmlPage(const std::filesystem::path& file, std::string_view bytes,
                          std::size_t writeLimit = std::numeric_limits<std::size_t>::max());
 

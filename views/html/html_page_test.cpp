@@ -9,9 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/file_size_limit_test_support.h"
+#include "platform/message_text.h"
 #include "platform/ordinary_user_test_support.h"
 #include "platform/small_file_system_test_support.h"
 #include "platform/text.h"
@@ -108,6 +112,13 @@ TEST(HtmlPageTest, BackgroundAttributeIsRedGreenBlueAndNoneForWhite) {
   EXPECT_EQ(BgColorAttribute(platform::kWhite), "");
 }
 
+// The message of a failed save: its first line, the file, the reason.
+std::string Said(const char* firstLine, const std::filesystem::path& file, const char* reason) {
+  return platform::Sjis(firstLine) + "\r" + platform::PathInText(file) + "\r" + platform::Sjis(reason);
+}
+
+constexpr const char* kFullDisk = "ディスクの空き容量が足りません。";
+
 class SaveHtmlPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -118,16 +129,17 @@ class SaveHtmlPageTest : public ::testing::Test {
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
-  static std::string Read(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
   int FilesInFolder() const {
     return static_cast<int>(std::distance(std::filesystem::directory_iterator(folder_), {}));
   }
 
   std::filesystem::path folder_;
 };
+
+std::string Read(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 TEST_F(SaveHtmlPageTest, WritesAndReplacesWithoutAsking) {
   const auto file = folder_ / "page.html";
@@ -142,7 +154,7 @@ TEST_F(SaveHtmlPageTest, AWriteThatFailsHalfWayLeavesTheOldPageWhole) {
   ASSERT_EQ(SaveHtmlPage(file, "old page\r\n"), "");
   const std::string bigger(10000, 'x');
   for (std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{9999}}) {
-    EXPECT_EQ(SaveHtmlPage(file, bigger, limit), platform::Sjis(kCannotWriteHtmlFile)) << limit;
+    EXPECT_EQ(SaveHtmlPage(file, bigger, limit), Said(kCannotWriteHtmlFile, file, kFullDisk)) << limit;
     EXPECT_EQ(Read(file), "old page\r\n") << limit;
     EXPECT_EQ(FilesInFolder(), 1) << "no half-written file is left beside it";
   }
@@ -150,39 +162,73 @@ TEST_F(SaveHtmlPageTest, AWriteThatFailsHalfWayLeavesTheOldPageWhole) {
 
 TEST_F(SaveHtmlPageTest, AFailedFirstWriteLeavesNoFile) {
   const auto file = folder_ / "new.html";
-  EXPECT_EQ(SaveHtmlPage(file, "page", 2), platform::Sjis(kCannotWriteHtmlFile));
+  EXPECT_EQ(SaveHtmlPage(file, "page", 2), Said(kCannotWriteHtmlFile, file, kFullDisk));
   EXPECT_FALSE(std::filesystem::exists(file));
   EXPECT_EQ(FilesInFolder(), 0);
 }
 
-// A page the user may write in a folder they may not, on a full disk: the
-// save says it could not write, and the old page stays byte for byte.
-TEST(SaveHtmlPageOnAFullDiskTest, APageWrittenInPlaceStaysWhole) {
-  platform::testing::SmallFileSystem disk;
-  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
-  const std::string old(30000, 'o');
-  const auto file = disk.PutInClosedFolder("page.html", old);
-  disk.FillLeaving(4096);
+// A page past the file-size limit: the program ignores SIGXFSZ, so the
+// save is not the end of it but a message that the file is too large, and
+// the old page stays.
+TEST_F(SaveHtmlPageTest, APagePastTheFileSizeLimitIsSaidToBeTooLarge) {
+  const auto file = folder_ / "page.html";
+  ASSERT_EQ(SaveHtmlPage(file, "old page\r\n"), "");
+  std::string message;
   {
-    platform::testing::AsOrdinaryUser user;
-    if (!user.Binds()) GTEST_SKIP() << "root may not act as another user here";
-    EXPECT_EQ(SaveHtmlPage(file, std::string(40000, 'n')), platform::Sjis(kCannotWriteHtmlFile));
+    platform::testing::FileSizeLimit limit(4096);
+    message = SaveHtmlPage(file, std::string(10000, 'x'));
   }
-  {
-    std::ifstream in(file, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+  EXPECT_EQ(message, Said(kCannotWriteHtmlFile, file, "ファイルが大きすぎます。"));
+  EXPECT_EQ(Read(file), "old page\r\n");
+  EXPECT_EQ(FilesInFolder(), 1);
+}
+
+// A full disk for real, with the page written aside (the folder is the
+// user's) and in place (a page the user may write in a folder they may
+// not): the save names the page and the reason, and the old page stays
+// byte for byte, nothing left beside it or held open.
+TEST(SaveHtmlPageOnAFullDiskTest, ThePageAndTheReasonAreSaidAndTheOldPageStaysWhole) {
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "written in place" : "written aside");
+    platform::testing::SmallFileSystem disk;
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    const std::string old(30000, 'o');
+    std::filesystem::path file = disk.Path() / "page.html";
+    if (inPlace) {
+      file = disk.PutInClosedFolder("page.html", old);
+    } else {
+      std::ofstream(file, std::ios::binary) << old;
+    }
+    disk.FillLeaving(4096);
+    {
+      std::unique_ptr<platform::testing::AsOrdinaryUser> user;
+      if (inPlace) {
+        user = std::make_unique<platform::testing::AsOrdinaryUser>();
+        if (!user->Binds()) GTEST_SKIP() << "root may not act as another user here";
+      }
+      EXPECT_EQ(SaveHtmlPage(file, std::string(40000, 'n')), Said(kCannotWriteHtmlFile, file, kFullDisk));
+    }
+    EXPECT_EQ(Read(file), old);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+      names.insert(entry.path().filename().string());
+    }
+    const std::set<std::string> left =
+        inPlace ? std::set<std::string>{"page.html"}
+                : std::set<std::string>{platform::testing::SmallFileSystem::kFillerName, "page.html"};
+    EXPECT_EQ(names, left);
+    EXPECT_EQ(disk.OpenFilesUnder(), std::vector<std::string>{});
   }
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1);
-  EXPECT_EQ(disk.OpenFilesUnder(), std::vector<std::string>{});
 }
 
 TEST_F(SaveHtmlPageTest, APlaceThatCannotBeOpenedIsReportedAndKeptAsItWas) {
-  const std::string cannotOpen = platform::Sjis(kCannotOpenHtmlFile);
-  EXPECT_EQ(SaveHtmlPage(folder_ / "missing" / "page.html", "page"), cannotOpen);
+  const auto missing = folder_ / "missing" / "page.html";
+  EXPECT_EQ(SaveHtmlPage(missing, "page"), Said(kCannotOpenHtmlFile, missing, "ファイルまたはフォルダがありません。"));
   std::filesystem::create_directory(folder_ / "taken.html");
-  EXPECT_EQ(SaveHtmlPage(folder_ / "taken.html", "page"), cannotOpen);
+  EXPECT_EQ(SaveHtmlPage(folder_ / "taken.html", "page"),
+            Said(kCannotOpenHtmlFile, folder_ / "taken.html", "同じ名前のフォルダがあります。"));
   EXPECT_TRUE(std::filesystem::is_directory(folder_ / "taken.html"));
-  EXPECT_EQ(SaveHtmlPage(folder_ / "", "page"), cannotOpen);
+  EXPECT_EQ(SaveHtmlPage(folder_ / "", "page"), Said(kCannotOpenHtmlFile, folder_ / "", "同じ名前のフォルダがあります。"));
   // A new name in a folder the user may not write.
   const auto closed = folder_ / "closed";
   std::filesystem::create_directory(closed);
@@ -191,7 +237,8 @@ TEST_F(SaveHtmlPageTest, APlaceThatCannotBeOpenedIsReportedAndKeptAsItWas) {
   {
     platform::testing::AsOrdinaryUser user;
     if (!user.Binds()) GTEST_SKIP() << "root may not act as another user here";
-    EXPECT_EQ(SaveHtmlPage(closed / "page.html", "page"), cannotOpen);
+    EXPECT_EQ(SaveHtmlPage(closed / "page.html", "page"),
+              Said(kCannotOpenHtmlFile, closed / "page.html", "アクセスする権限がありません。"));
   }
   EXPECT_TRUE(std::filesystem::is_empty(closed));
   ::chmod(closed.c_str(), 0755);

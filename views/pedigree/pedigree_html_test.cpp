@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/message_text.h"
 #include "platform/paradox_test_support.h"
 #include "platform/text.h"
 #include "views/pedigree/testdata/pedigree_fixture.h"
@@ -209,7 +210,9 @@ TEST_F(PedigreeHtmlTest, SavingWritesThePageOrSaysItCouldNot) {
   platform::paradox::testing::WriteBytes(file, "old page");
   EXPECT_EQ(SavePedigreeHtml(file, fixture_.Data()), "");
   EXPECT_EQ(ReadFile(file), PedigreeHtml(fixture_.Data()));
-  EXPECT_EQ(SavePedigreeHtml(folder.Path() / "missing" / "pedigree.html", fixture_.Data()), Sjis("ﾌｧｲﾙが開けません。"));
+  const auto missing = folder.Path() / "missing" / "pedigree.html";
+  EXPECT_EQ(SavePedigreeHtml(missing, fixture_.Data()),
+            Sjis("ﾌｧｲﾙが開けません。\r") + platform::PathInText(missing) + Sjis("\rファイルまたはフォルダがありません。"));
 }
 
 }  // namespace

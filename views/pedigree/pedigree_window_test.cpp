@@ -11,6 +11,7 @@
 
 #include "platform/gui/message_box.h"
 #include "platform/gui/test_application.h"
+#include "platform/message_text.h"
 #include "platform/paradox_test_support.h"
 #include "platform/text.h"
 #include "views/frame/testdata/frame_fakes.h"
@@ -78,7 +79,8 @@ TEST_F(PedigreeWindow, SavesTheWebPageOfTheHorseShown) {
   answer = folder_.Path() / "missing" / "page.html";
   window_.SaveHtmlBtnClick();
   ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0].text, platform::Sjis("ﾌｧｲﾙが開けません。"));
+  EXPECT_EQ(boxes.shown[0].text, platform::Sjis("ﾌｧｲﾙが開けません。\r") + platform::PathInText(answer) +
+                                     platform::Sjis("\rファイルまたはフォルダがありません。"));
 }
 
 }  // namespace

@@ -62,9 +62,10 @@ PickUpRead ReadPickUpFile(const std::filesystem::path& path, PickUpFileContents&
 
 // Writes the file as platform::gui::SaveChosenFile does: aside and renamed
 // into place wherever its folder allows, so a failure leaves the old file
-// whole. writeLimit lets a test make the write fail after that many bytes.
+// whole; error gets the errno of a failure. writeLimit lets a test make the
+// write fail after that many bytes.
 platform::gui::SaveOutcome WritePickUpFile(const std::filesystem::path& path, const platform::StringList& entries,
-                                           std::string_view title,
+                                           std::string_view title, int& error,
                                            std::size_t writeLimit = std::numeric_limits<std::size_t>::max());
 
 }  // namespace views

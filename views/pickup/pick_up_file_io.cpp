@@ -29,8 +29,8 @@ PickUpRead ReadPickUpFile(const std::filesystem::path& path, PickUpFileContents&
 }
 
 platform::gui::SaveOutcome WritePickUpFile(const std::filesystem::path& path, const platform::StringList& entries,
-                                           std::string_view title, std::size_t writeLimit) {
-  return platform::gui::SaveChosenFile(path, PickUpFileBytes(entries, title), writeLimit);
+                                           std::string_view title, int& error, std::size_t writeLimit) {
+  return platform::gui::SaveChosenFile(path, PickUpFileBytes(entries, title), error, writeLimit);
 }
 
 }  // namespace views

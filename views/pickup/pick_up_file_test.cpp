@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -128,7 +129,8 @@ class PickUpFileOnDiskTest : public ::testing::Test {
 TEST_F(PickUpFileOnDiskTest, WritesAndReadsAFile) {
   const auto file = folder_.Path() / "list.spl";
   const StringList entries = {{Sjis("サクラ"), 12345}, {"B", 2}};
-  ASSERT_EQ(WritePickUpFile(file, entries, Sjis("春")), platform::gui::SaveOutcome::Saved);
+  int error = 0;
+  ASSERT_EQ(WritePickUpFile(file, entries, Sjis("春"), error), platform::gui::SaveOutcome::Saved);
   PickUpFileContents contents;
   ASSERT_EQ(ReadPickUpFile(file, contents), PickUpRead::Ok);
   EXPECT_EQ(contents.entries, entries);
@@ -152,7 +154,9 @@ TEST_F(PickUpFileOnDiskTest, ASaveThatFailsHalfWayLeavesTheOldFileWhole) {
   const StringList bigger = {{"new entry", 2}, {"another", 3}};
   const std::size_t size = PickUpFileBytes(bigger, "new").size();
   for (std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{36}, size - 1}) {
-    EXPECT_EQ(WritePickUpFile(file, bigger, "new", limit), platform::gui::SaveOutcome::CannotWrite) << limit;
+    int error = 0;
+    EXPECT_EQ(WritePickUpFile(file, bigger, "new", error, limit), platform::gui::SaveOutcome::CannotWrite) << limit;
+    EXPECT_EQ(error, ENOSPC) << limit;
     EXPECT_EQ(ReadBytes(file), old) << limit;
   }
   // Nothing is left beside it.
@@ -173,7 +177,9 @@ TEST(PickUpFileOnAFullDiskTest, AListWrittenInPlaceStaysWhole) {
   {
     platform::testing::AsOrdinaryUser user;
     if (!user.Binds()) GTEST_SKIP() << "root may not act as another user here";
-    EXPECT_EQ(WritePickUpFile(file, entries, "new"), platform::gui::SaveOutcome::CannotWrite);
+    int error = 0;
+    EXPECT_EQ(WritePickUpFile(file, entries, "new", error), platform::gui::SaveOutcome::CannotWrite);
+    EXPECT_EQ(error, ENOSPC);
   }
   EXPECT_EQ(ReadBytes(file), old);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1);
@@ -181,9 +187,13 @@ TEST(PickUpFileOnAFullDiskTest, AListWrittenInPlaceStaysWhole) {
 }
 
 TEST_F(PickUpFileOnDiskTest, APlaceThatCannotBeWrittenIsReportedAsSuch) {
-  EXPECT_EQ(WritePickUpFile(folder_.Path() / "missing" / "list.spl", {}, ""), platform::gui::SaveOutcome::CannotOpen);
+  int error = 0;
+  EXPECT_EQ(WritePickUpFile(folder_.Path() / "missing" / "list.spl", {}, "", error),
+            platform::gui::SaveOutcome::CannotOpen);
+  EXPECT_EQ(error, ENOENT);
   std::filesystem::create_directory(folder_.Path() / "taken.spl");
-  EXPECT_EQ(WritePickUpFile(folder_.Path() / "taken.spl", {}, ""), platform::gui::SaveOutcome::CannotOpen);
+  EXPECT_EQ(WritePickUpFile(folder_.Path() / "taken.spl", {}, "", error), platform::gui::SaveOutcome::CannotOpen);
+  EXPECT_EQ(error, EISDIR);
   EXPECT_TRUE(std::filesystem::is_directory(folder_.Path() / "taken.spl"));
 }
 

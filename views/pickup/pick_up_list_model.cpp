@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/gui/raster_canvas.h"
+#include "platform/system_reason.h"
 #include "platform/text.h"
 #include "views/pickup/pick_up_file.h"
 
@@ -227,10 +228,15 @@ bool PickUpListModel::ReadPickUpFile(const std::filesystem::path& path) {
 }
 
 bool PickUpListModel::WritePickUpFile(const std::filesystem::path& path) {
-  switch (views::WritePickUpFile(path, entries_, listTitle_)) {
+  int error = 0;
+  switch (views::WritePickUpFile(path, entries_, listTitle_, error)) {
     case platform::gui::SaveOutcome::Saved: return true;
-    case platform::gui::SaveOutcome::CannotOpen: dialogs_.ShowMessage(Sjis(kCannotOpenForWriting)); break;
-    case platform::gui::SaveOutcome::CannotWrite: dialogs_.ShowMessage(Sjis(kCannotWritePickUpFile)); break;
+    case platform::gui::SaveOutcome::CannotOpen:
+      dialogs_.ShowMessage(platform::FileFailureMessage(Sjis(kCannotOpenForWriting), path, error));
+      break;
+    case platform::gui::SaveOutcome::CannotWrite:
+      dialogs_.ShowMessage(platform::FileFailureMessage(Sjis(kCannotWritePickUpFile), path, error));
+      break;
   }
   return false;
 }

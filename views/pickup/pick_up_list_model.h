@@ -33,7 +33,8 @@ inline constexpr const char* kPickUpWaitLine = "ﾋﾟｯｸｱｯﾌﾟﾘｽ�
 // A file that cannot be opened for writing (full-width), one whose writing
 // failed on the way (the old file is then whole), one that cannot be
 // opened for reading (half-width), and one that is no pick-up list or is
-// damaged.
+// damaged. The two of a save are the first lines of their messages, the
+// file and the reason following.
 inline constexpr const char* kCannotOpenForWriting = "ファイルが開けません。";
 inline constexpr const char* kCannotWritePickUpFile = "ファイルに書き込めません。";
 inline constexpr const char* kCannotOpenForReading = "ﾌｧｲﾙが開けません。";

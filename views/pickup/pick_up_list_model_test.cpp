@@ -9,8 +9,11 @@
 #include <deque>
 
 #include "engine/eval_data_fakes.h"
+#include "platform/file_size_limit_test_support.h"
 #include "platform/gui/test_application.h"
+#include "platform/message_text.h"
 #include "platform/ordinary_user_test_support.h"
+#include "platform/small_file_system_test_support.h"
 #include "platform/text.h"
 #include "views/pickup/pick_up_file.h"
 #include "views/pickup/testdata/pick_up_fakes.h"
@@ -308,6 +311,11 @@ TEST_F(PickUpListModelTest, EveryDrawEvaluatesTheRowsWhicheverEvaluationItShows)
 
 class PickUpListFileTest : public PickUpListModelTest {};
 
+// The message of a failed save: its first line, the file, the reason.
+std::string Said(const char* firstLine, const std::filesystem::path& file, const char* reason) {
+  return Sjis(firstLine) + "\r" + platform::PathInText(file) + "\r" + Sjis(reason);
+}
+
 TEST_F(PickUpListFileTest, ASavedListOpensWithItsEntriesOrderAndTitleOnPageOne) {
   Fill(12);
   model.UpBtnClick();  // nothing selected: nothing moves
@@ -419,10 +427,38 @@ TEST_F(PickUpListFileTest, APlaceThatCannotBeWrittenIsReportedAndLeftAsItWas) {
     if (!user.Binds()) GTEST_SKIP() << "root may not act as another user here";
     model.SaveBtnClick();
   }
-  EXPECT_EQ(dialogs.messages, std::vector<std::string>(3, Sjis(kCannotOpenForWriting)));
+  EXPECT_EQ(dialogs.messages,
+            (std::vector<std::string>{
+                Said(kCannotOpenForWriting, folder.Path() / "no folder" / "list.spl", "ファイルまたはフォルダがありません。"),
+                Said(kCannotOpenForWriting, folder.Path() / "taken.spl", "同じ名前のフォルダがあります。"),
+                Said(kCannotOpenForWriting, closed / "list.spl", "アクセスする権限がありません。")}));
   EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "taken.spl"));
   EXPECT_TRUE(std::filesystem::is_empty(closed));
   ::chmod(closed.c_str(), 0755);
+}
+
+// A save that fails on the way names the list and the reason, for a full
+// disk and for a file past the file-size limit (which the program
+// ignores SIGXFSZ for), and leaves the old list whole.
+TEST_F(PickUpListFileTest, ASaveThatFailsOnTheWayNamesTheFileAndTheReason) {
+  platform::testing::SmallFileSystem disk;
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  const std::filesystem::path file = disk.Path() / "list.spl";
+  const std::string old = PickUpFileBytes(ListOf({101, 102, 103}), "old");
+  WriteBytes(file, old);
+  Fill(600);
+  {
+    platform::testing::FileSizeLimit limit(old.size() + 100);
+    dialogs.paths = {file};
+    model.SaveBtnClick();
+  }
+  disk.FillLeaving(4096);
+  dialogs.paths = {file};
+  model.SaveBtnClick();
+  EXPECT_EQ(dialogs.messages,
+            (std::vector<std::string>{Said(kCannotWritePickUpFile, file, "ファイルが大きすぎます。"),
+                                      Said(kCannotWritePickUpFile, file, "ディスクの空き容量が足りません。")}));
+  EXPECT_EQ(ReadBytes(file), old);
 }
 
 }  // namespace
