@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -219,6 +220,7 @@ class FailingOutput : public EvalDataOutput {
     if (bytes.size() > left_) {
       inner_->Write(bytes.substr(0, left_));
       left_ = 0;
+      full_ = true;
       return false;
     }
     left_ -= bytes.size();
@@ -229,10 +231,13 @@ class FailingOutput : public EvalDataOutput {
   std::optional<platform::ChangedFile> Stage() override { return inner_->Stage(); }
   bool Land() override { return inner_->Land(); }
   void Leave() override { inner_->Leave(); }
+  // What a full disk says.
+  int Error() const override { return full_ ? ENOSPC : inner_->Error(); }
 
  private:
   std::unique_ptr<EvalDataOutput> inner_;
   std::size_t left_;
+  bool full_ = false;
 };
 
 inline EvalDataOutputFactory FailAfter(std::size_t limit) {

@@ -27,28 +27,20 @@ class AsideFile final : public EvalDataOutput {
     return buffer_.size() < kBufferSize || Flush();
   }
 
-  bool Sync() override {
-    int error = 0;
-    return side_.IsOpen() && !failed_ && Flush() && side_.Flush(error);
-  }
+  bool Sync() override { return side_.IsOpen() && !failed_ && Flush() && side_.Flush(error_); }
 
-  bool Commit() override {
-    int error = 0;
-    return side_.IsOpen() && !failed_ && Flush() && side_.Commit(error);
-  }
+  bool Commit() override { return side_.IsOpen() && !failed_ && Flush() && side_.Commit(error_); }
 
   std::optional<platform::ChangedFile> Stage() override {
-    int error = 0;
-    if (!side_.IsOpen() || failed_ || !Flush() || !side_.Finish(error)) return std::nullopt;
+    if (!side_.IsOpen() || failed_ || !Flush() || !side_.Finish(error_)) return std::nullopt;
     return platform::ChangedFile{side_.Path(), side_.Target(), {digest_.Length(), digest_.Hex()}};
   }
 
-  bool Land() override {
-    int error = 0;
-    return side_.Replace(error);
-  }
+  bool Land() override { return side_.Replace(error_); }
 
   void Leave() override { side_.Keep(); }
+
+  int Error() const override { return error_; }
 
  private:
   static constexpr std::size_t kBufferSize = 1 << 16;
@@ -56,8 +48,7 @@ class AsideFile final : public EvalDataOutput {
   // Hands the collected writes to the file. Once a write has failed the
   // file has a gap, and it is never committed.
   bool Flush() {
-    int error = 0;
-    if (side_.Write(buffer_, error)) {
+    if (side_.Write(buffer_, error_)) {
       digest_.Add(buffer_);
     } else {
       failed_ = true;
@@ -70,6 +61,7 @@ class AsideFile final : public EvalDataOutput {
   std::string buffer_;
   platform::paradox::Md5 digest_;  // of what reached the file
   bool failed_ = false;
+  int error_ = 0;  // of the last failure
 };
 
 std::optional<int> gKillAtStep;

@@ -45,6 +45,9 @@ class EvalDataOutput {
   // Lets the staged file go without removing it: the change record that
   // names it renames it.
   virtual void Leave() = 0;
+  // The errno of the output's failure, for the message; 0 while none is
+  // known.
+  virtual int Error() const { return 0; }
 };
 
 // Puts synced outputs whose targets share a folder in place as one change:

@@ -182,7 +182,8 @@ class TEvalF {
   // Rebuild messages (CP932).
   static std::string InterruptedNotice();            // "中断しました。"
   static std::string CannotOpenForWriting(const std::filesystem::path& file);
-  static std::string CannotWrite(const std::filesystem::path& file);
+  // The file, and the reason of error below it when one is known (not 0).
+  static std::string CannotWrite(const std::filesystem::path& file, int error);
   static std::string TablesDamagedNotice();
 
  private:

@@ -13,6 +13,7 @@
 #include "engine/eval_driver.h"
 #include "engine/rebuild_pool.h"
 #include "platform/message_text.h"
+#include "platform/system_reason.h"
 #include "platform/text.h"
 
 namespace engine {
@@ -75,7 +76,11 @@ std::string TEvalF::InterruptedNotice() { return platform::Sjis(kInterrupted); }
 std::string TEvalF::CannotOpenForWriting(const std::filesystem::path& file) {
   return FileMessage(file, kCannotOpenSuffix);
 }
-std::string TEvalF::CannotWrite(const std::filesystem::path& file) { return FileMessage(file, kCannotWriteSuffix); }
+std::string TEvalF::CannotWrite(const std::filesystem::path& file, int error) {
+  std::string message = FileMessage(file, kCannotWriteSuffix);
+  if (error != 0) message += "\r" + platform::SystemReason(error);
+  return message;
+}
 std::string TEvalF::TablesDamagedNotice() { return platform::Sjis(kTablesDamaged); }
 
 void TEvalF::Rebuild(bool userHorses, RebuildObserver& observer, RebuildCommit commit) {
@@ -131,7 +136,8 @@ void TEvalF::PlaceRebuiltFiles(std::vector<RebuiltFile> files, RebuildObserver& 
     if (written) {
       rebuildWritten_[rebuilt.UserHorses ? 1 : 0] = true;
     } else {
-      observer.Notify(CannotWrite(rebuilt.UserHorses ? files_.UserPath() : files_.MainPath()));
+      observer.Notify(
+          CannotWrite(rebuilt.UserHorses ? files_.UserPath() : files_.MainPath(), rebuilt.Output->Error()));
     }
   }
 }
@@ -213,7 +219,7 @@ std::optional<TEvalF::RebuiltFile> TEvalF::RebuildFile(bool userHorses, RebuildO
     }
     if (!AppendRecord(*output, userHorses, result.Record, written)) {
       pool.Stop();
-      observer.Notify(CannotWrite(file));
+      observer.Notify(CannotWrite(file, output->Error()));
       Interrupted = false;
       return std::nullopt;
     }
@@ -225,7 +231,7 @@ std::optional<TEvalF::RebuiltFile> TEvalF::RebuildFile(bool userHorses, RebuildO
   // On the disk now, so that putting it in place, perhaps beside the file
   // that waited for it, is only a rename.
   if (!output->Sync()) {
-    observer.Notify(CannotWrite(file));
+    observer.Notify(CannotWrite(file, output->Error()));
     return std::nullopt;
   }
   return RebuiltFile{userHorses, std::move(output)};

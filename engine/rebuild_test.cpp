@@ -19,6 +19,7 @@
 #include "engine/eval_driver.h"
 #include "engine/rebuild_pool.h"
 #include "platform/change_record.h"
+#include "platform/file_size_limit_test_support.h"
 #include "platform/message_text.h"
 
 namespace engine {
@@ -233,7 +234,7 @@ TEST_F(RebuildTest, TheShippedFileTakesItsPlaceWhenTheUserFileHasEnded) {
        userOutput([](const std::filesystem::path&) { return std::unique_ptr<EvalDataOutput>(); }), false, oldUser,
        {Sjis("ﾌｧｲﾙ ") + userPath + Sjis(" が開けません。")}},
       {"user file cannot be written", userOutput(FailAfter(30)), false, oldUser,
-       {Sjis("ﾌｧｲﾙ ") + userPath + Sjis(" に書き込めません。")}},
+       {Sjis("ﾌｧｲﾙ ") + userPath + Sjis(" に書き込めません。\rディスクの空き容量が足りません。")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -356,8 +357,21 @@ TEST_F(RebuildTest, AFileThatCannotBeWrittenIsReportedAndLeftWhole) {
     failing.Rebuild(false, failingObserver);
     EXPECT_EQ(ReadBytes(Main()), oldMain) << limit;
     std::string path = platform::PathInText(Main());
-    EXPECT_EQ(failingObserver.notices, std::vector<std::string>{Sjis("ﾌｧｲﾙ ") + path + Sjis(" に書き込めません。")});
+    EXPECT_EQ(failingObserver.notices, std::vector<std::string>{Sjis("ﾌｧｲﾙ ") + path +
+                                                                Sjis(" に書き込めません。\rディスクの空き容量が足りません。")});
   }
+
+  // Past the file-size limit, for real (the program ignores SIGXFSZ): the
+  // reason is the system's.
+  TEvalF limited(folder.Path(), horses, rules, notifier);
+  RecordingObserver limitedObserver;
+  {
+    platform::testing::FileSizeLimit limit(oldMain.size() + 10);
+    limited.Rebuild(false, limitedObserver);
+  }
+  EXPECT_EQ(ReadBytes(Main()), oldMain);
+  EXPECT_EQ(limitedObserver.notices, std::vector<std::string>{Sjis("ﾌｧｲﾙ ") + platform::PathInText(Main()) +
+                                                              Sjis(" に書き込めません。\rファイルが大きすぎます。")});
 
   TEvalF cannotOpen(folder.Path(), horses, rules, notifier,
                     [](const std::filesystem::path&) { return std::unique_ptr<EvalDataOutput>(); });
