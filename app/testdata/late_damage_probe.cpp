@@ -30,6 +30,7 @@
 #include "platform/gui/owner_drawn_grid.h"
 #include "platform/gui/window_placement.h"
 #include "platform/text.h"
+#include "platform/whole_file.h"
 #include "sample/data/sample_tables.h"
 #include "sample/rules/sample_rules.h"
 #include "views/colours/chef_de_race_list.h"
@@ -59,7 +60,7 @@ void LayFolder(const std::filesystem::path& folder) {
   }
   sample_data::WriteSampleFolder(folder, population, 1);
   sample_rules::WriteSampleRules(folder);
-  for (const char* name : {"EVAL_DATA.dat", "EVAL_DATA2.dat"}) sample_data::WriteFileAside(folder / name, "");
+  for (const char* name : {"EVAL_DATA.dat", "EVAL_DATA2.dat"}) platform::WriteWholeFile(folder / name, "");
 }
 
 // A copy cut short on the disk while the program has it open.

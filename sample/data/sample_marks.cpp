@@ -9,6 +9,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "platform/whole_file.h"
 #include "sample/data/sample_tables.h"
 
 namespace sample_data {
@@ -212,13 +213,13 @@ void WriteMarkFolder(const std::filesystem::path& programFolder, const Populatio
   const std::vector<int> stallions = MarkedStallions(population);
   for (std::size_t i = 0; i < stallions.size(); ++i) {
     std::snprintf(name, sizeof name, "%06d.bmp", stallions[i]);
-    WriteFileAside(folder / name, BmpBytes(OwnMarkPicture(static_cast<int>(i)), 4));
+    platform::WriteWholeFile(folder / name, BmpBytes(OwnMarkPicture(static_cast<int>(i)), 4));
   }
   for (int number = 1; number <= kSampleGenericMarks; ++number) {
     std::snprintf(name, sizeof name, "Temp%04d.bmp", number);
-    WriteFileAside(folder / name, BmpBytes(GenericMarkPicture(number), 1));
+    platform::WriteWholeFile(folder / name, BmpBytes(GenericMarkPicture(number), 1));
   }
-  WriteFileAside(folder / "sedaizur.bmp", BmpBytes(GapMarkPicture(), 24));
+  platform::WriteWholeFile(folder / "sedaizur.bmp", BmpBytes(GapMarkPicture(), 24));
 }
 
 }  // namespace sample_data

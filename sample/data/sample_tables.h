@@ -44,8 +44,4 @@ std::string ChefDeRaceCsv(const Population& population);
 // Throws on failure.
 void WriteSampleFolder(const std::filesystem::path& folder, const Population& population, std::uint64_t seed);
 
-// Writes content to path through a file aside renamed into place; throws
-// when it cannot be written.
-void WriteFileAside(const std::filesystem::path& path, const std::string& content);
-
 }  // namespace sample_data

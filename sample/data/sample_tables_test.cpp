@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <set>
+#include <system_error>
 
+#include "platform/small_file_system_test_support.h"
 #include "platform/text.h"
+#include "sample/data/sample_marks.h"
 
 namespace sample_data {
 namespace {
@@ -222,6 +227,25 @@ TEST(SampleTables, ChefDeRaceListReadsAsTheProgramReadsIt) {
   EXPECT_EQ(skipped, 1);  // the heading
   EXPECT_GE(listed.size(), 40u);
   EXPECT_GT(duals, 0);
+}
+
+// A mark bitmap that does not fit on the disk ends the lay with the mark's
+// file and the system's reason, as every other failure of the lay is said.
+TEST(SampleTables, AMarkThatCannotBeWrittenIsNamedWithTheReason) {
+  platform::testing::SmallFileSystem disk;
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  std::filesystem::create_directory(disk.Path() / "Mark");
+  disk.FillLeaving(0);
+  try {
+    WriteMarkFolder(disk.Path(), Sample());
+    ADD_FAILURE() << "the marks were written on a full disk";
+  } catch (const std::system_error& error) {
+    EXPECT_EQ(error.code().value(), ENOSPC);
+    const std::string text = error.what();
+    EXPECT_EQ(text.rfind((disk.Path() / "Mark").string() + "/", 0), 0u) << text;
+    EXPECT_NE(text.find(".bmp: cannot write: " + std::string(std::strerror(ENOSPC))), std::string::npos) << text;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.Path() / "Mark"), {}), 0) << "nothing half-written";
 }
 
 TEST(SampleTables, ExtraDataHoldsNumbersTheRulesCanRead) {

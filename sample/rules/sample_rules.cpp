@@ -1,10 +1,8 @@
 // The sample rule set. See sample_rules.h and README.md.
 #include "sample/rules/sample_rules.h"
 
-#include <fstream>
-#include <stdexcept>
-
 #include "engine/testdata/rule_writer.h"
+#include "platform/whole_file.h"
 
 namespace sample_rules {
 namespace {
@@ -299,20 +297,7 @@ RuleSpec Rules() {
 std::string SampleRuleFile() { return ruletest::WriteRuleFile(Rules()); }
 
 void WriteSampleRules(const std::filesystem::path& folder) {
-  const std::filesystem::path target = folder / "Rule.kb";
-  const std::filesystem::path aside = folder / "Rule.kb.new";
-  const std::string bytes = SampleRuleFile();
-  {
-    std::ofstream out(aside, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(aside, ignored);
-      throw std::runtime_error("cannot write " + aside.string());
-    }
-  }
-  std::filesystem::rename(aside, target);
+  platform::WriteWholeFile(folder / "Rule.kb", SampleRuleFile());
 }
 
 }  // namespace sample_rules

@@ -11,8 +11,9 @@ namespace sample_rules {
 // The bytes of the sample "Rule.kb".
 std::string SampleRuleFile();
 
-// Writes "Rule.kb" into folder, aside first and then renamed into place.
-// Throws std::runtime_error when it cannot be written.
+// Writes "Rule.kb" into folder, whole or not at all. Throws
+// std::system_error, naming the file and the reason, when it cannot be
+// written.
 void WriteSampleRules(const std::filesystem::path& folder);
 
 }  // namespace sample_rules

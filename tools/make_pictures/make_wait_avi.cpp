@@ -1,20 +1,21 @@
 // make_wait_avi FILE: writes the wait window's animation "wait.avi".
 #include <cstdio>
-#include <fstream>
-#include <string>
+#include <system_error>
 
+#include "platform/file_size_limit.h"
+#include "platform/whole_file.h"
 #include "tools/make_pictures/wait_animation.h"
 
 int main(int argc, char** argv) {
+  platform::LetWritesPastTheFileSizeLimitFail();
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_wait_avi FILE\n");
     return 2;
   }
-  std::ofstream out(argv[1], std::ios::binary);
-  out << WaitAnimationBytes();
-  out.close();
-  if (!out) {
-    std::fprintf(stderr, "make_wait_avi: cannot write %s\n", argv[1]);
+  try {
+    platform::WriteWholeFile(argv[1], WaitAnimationBytes());
+  } catch (const std::system_error& error) {
+    std::fprintf(stderr, "make_wait_avi: %s\n", error.what());
     return 1;
   }
   return 0;

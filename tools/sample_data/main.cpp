@@ -13,15 +13,15 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "platform/file_size_limit.h"
 #include "platform/program_folder_files.h"
 #include "platform/program_folder_rule.h"
+#include "platform/whole_file.h"
 #include "sample/data/sample_population.h"
 #include "sample/data/sample_tables.h"
 #include "sample/rules/sample_rules.h"
@@ -103,6 +103,7 @@ std::filesystem::path DefaultFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::LetWritesPastTheFileSizeLimitFail();
   sample_data::SampleOptions options;
   std::string folderOption;
   for (int i = 1; i < argc; ++i) {
@@ -155,13 +156,7 @@ int main(int argc, char** argv) {
       // lay moves in.
       const std::pair<const char*, std::string> laidOnce[] = {
           {"EVAL_DATA.dat", ""}, {"EVAL_DATA2.dat", ""}, {"wait.avi", WaitAnimationBytes()}};
-      for (const auto& [name, bytes] : laidOnce) {
-        const std::filesystem::path file = side / name;
-        std::ofstream out(file, std::ios::binary);
-        out << bytes;
-        out.close();
-        if (!out) throw std::runtime_error("cannot create " + file.string());
-      }
+      for (const auto& [name, bytes] : laidOnce) platform::WriteWholeFile(side / name, bytes);
     });
     if (result.finishedEarlierLay) {
       std::printf("%s: the sample an earlier run was moving into %s when it ended is laid there now\n", kName,
