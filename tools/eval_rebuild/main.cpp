@@ -30,7 +30,9 @@
 
 #include "database/db_form.h"
 #include "engine/eval_driver_backend.h"
+#include "platform/file_size_limit.h"
 #include "platform/message_text.h"
+#include "platform/standard_output.h"
 #include "platform/text.h"
 
 namespace {
@@ -60,6 +62,7 @@ class Counter : public engine::RebuildObserver {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::LetWritesPastTheFileSizeLimitFail();
   std::string folder;
   int workers = engine::DefaultRebuildWorkers();
   for (int i = 1; i < argc; ++i) {
@@ -83,6 +86,7 @@ int main(int argc, char** argv) {
   }
 
   Messages messages;
+  platform::StandardOutput out;
   try {
     database::TDbF db(folder, messages);
     engine::Evaluation evaluation(db, folder, messages);
@@ -107,16 +111,22 @@ int main(int argc, char** argv) {
       const char* name = userHorses ? "EVAL_DATA2.dat" : "EVAL_DATA.dat";
       const Rebuilt& done = rebuilt[userHorses];
       if (!driver.RebuildWritten(userHorses)) {
-        std::printf("%s: not written\n", name);
+        out.Stream() << name << ": not written\n";
         continue;
       }
-      std::printf("%s: %d horses in %.1f s", name, done.horses, done.seconds);
-      if (done.horses > 0) std::printf(" (%.1f us a horse)", done.seconds * 1e6 / done.horses);
-      std::printf(", %d worker%s\n", done.workers, done.workers == 1 ? "" : "s");
+      char line[200];
+      std::snprintf(line, sizeof line, "%s: %d horses in %.1f s", name, done.horses, done.seconds);
+      out.Stream() << line;
+      if (done.horses > 0) {
+        std::snprintf(line, sizeof line, " (%.1f us a horse)", done.seconds * 1e6 / done.horses);
+        out.Stream() << line;
+      }
+      out.Stream() << ", " << done.workers << (done.workers == 1 ? " worker\n" : " workers\n");
     }
   } catch (const std::exception& error) {
     std::cerr << "eval_rebuild: " << error.what() << '\n';
     return 1;
   }
-  return messages.failed ? 1 : 0;
+  const bool said = out.Finish("eval_rebuild");
+  return messages.failed || !said ? 1 : 0;
 }

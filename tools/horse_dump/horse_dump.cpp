@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/message_text.h"
+#include "platform/standard_output.h"
 #include "platform/text.h"
 
 namespace tools {
@@ -28,6 +29,7 @@ int RunHorseDump(std::string_view tool, int argc, char** argv, const PrepareHors
     ids.push_back(id);
   }
   StderrNotifier notifier;
+  platform::StandardOutput out;
   try {
     database::TDbF db(folder, notifier);
     const HorseLine line = prepare(folder, db);
@@ -42,12 +44,14 @@ int RunHorseDump(std::string_view tool, int argc, char** argv, const PrepareHors
         if (seen.insert(id).second) ids.push_back(id);
       }
     }
-    for (int id : ids) std::cout << line(id) << '\n';
+    for (int id : ids) {
+      if (!(out.Stream() << line(id) << '\n')) break;  // said below
+    }
   } catch (const std::exception& error) {
     std::cerr << tool << ": " << error.what() << '\n';
     return 1;
   }
-  return std::cout.good() ? 0 : 1;
+  return out.Finish(tool) ? 0 : 1;
 }
 
 }  // namespace tools

@@ -10,9 +10,12 @@
 #include <iostream>
 #include <string>
 
+#include "platform/file_size_limit.h"
 #include "platform/paradox_dump.h"
+#include "platform/standard_output.h"
 
 int main(int argc, char** argv) {
+  platform::LetWritesPastTheFileSizeLimitFail();
   std::string encoding;
   std::filesystem::path path;
   for (int i = 1; i < argc; ++i) {
@@ -30,13 +33,14 @@ int main(int argc, char** argv) {
     std::cerr << "usage: table_dump [--encoding NAME] TABLE.DB\n";
     return 2;
   }
+  platform::StandardOutput out;
   try {
     auto table = platform::paradox::Table::Open(path.has_parent_path() ? path.parent_path() : ".",
                                                 path.filename().string());
-    platform::paradox::DumpCsv(*table, std::cout, encoding);
+    platform::paradox::DumpCsv(*table, out.Stream(), encoding);
   } catch (const std::exception& error) {
     std::cerr << "table_dump: " << error.what() << '\n';
     return 1;
   }
-  return std::cout.good() ? 0 : 1;
+  return out.Finish("table_dump") ? 0 : 1;
 }
