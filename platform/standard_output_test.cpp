@@ -21,14 +21,14 @@
 namespace platform {
 namespace {
 
-struct Run {
+struct ChildRun {
   int exitCode = -1;
   std::string said;  // on standard error
 };
 
 // Writes bytes through a StandardOutput sent into file, in a child process
 // whose files may grow to limit bytes, as a tool would.
-Run WriteInChild(const std::filesystem::path& file, const std::string& bytes, rlim_t limit) {
+ChildRun WriteInChild(const std::filesystem::path& file, const std::string& bytes, rlim_t limit) {
   int errors[2];
   if (::pipe(errors) != 0) return {};
   const pid_t child = ::fork();
@@ -53,7 +53,7 @@ Run WriteInChild(const std::filesystem::path& file, const std::string& bytes, rl
     ::_exit(written ? 0 : 1);
   }
   ::close(errors[1]);
-  Run run;
+  ChildRun run;
   char buffer[512];
   for (ssize_t got; (got = ::read(errors[0], buffer, sizeof buffer)) > 0;) run.said.append(buffer, got);
   ::close(errors[0]);
@@ -74,14 +74,14 @@ TEST(StandardOutputTest, WritesEverythingOrSaysWhyNot) {
   std::string bytes;
   for (int line = 0; bytes.size() < 200000; ++line) bytes += "line " + std::to_string(line) + "\n";
 
-  const Run whole = WriteInChild(file, bytes, RLIM_INFINITY);
+  const ChildRun whole = WriteInChild(file, bytes, RLIM_INFINITY);
   EXPECT_EQ(whole.exitCode, 0) << whole.said;
   EXPECT_EQ(whole.said, "");
   EXPECT_EQ(Read(file), bytes);
 
   // Cut short in the middle, and only in the last flush.
   for (const rlim_t limit : {rlim_t{50 * 1024}, rlim_t{bytes.size() - 10}}) {
-    const Run cut = WriteInChild(file, bytes, limit);
+    const ChildRun cut = WriteInChild(file, bytes, limit);
     EXPECT_EQ(cut.exitCode, 1) << limit;
     EXPECT_EQ(cut.said, "tool: cannot write the standard output: " + std::string(std::strerror(EFBIG)) + "\n")
         << limit;
