@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -492,6 +493,9 @@ TEST_F(UpdaterRun, HugeValuesAreReadAndShown) {
 TEST_F(UpdaterRun, AKilledCopyLeavesNothingPastTheNextRun) {
   const fs::path out = pkg_ / "out";
   WriteFile(out / "dst.dat", "old contents");
+  // The user's own files, in names the clean-up of killed copies must not take.
+  WriteFile(out / ".updater-backup", "backup");
+  WriteFile(out / ".updater-config", "config");
   WriteFile(pkg_ / "big.dat", "");
   fs::resize_file(pkg_ / "big.dat", std::uintmax_t{1} << 36);  // 64 GB, with no block of its own
   WriteScript("[UPDATER]\nNAME=\nPROC=Copy\n[Copy]\nMODE=COPY\nFROM=<Src>/big.dat\nTO=<Src>/out/dst.dat\n");
@@ -529,8 +533,19 @@ TEST_F(UpdaterRun, AKilledCopyLeavesNothingPastTheNextRun) {
   EXPECT_THAT(Boxes(), ::testing::IsEmpty());
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(out)) names.push_back(entry.path().filename().string());
-  EXPECT_THAT(names, ElementsAre("dst.dat"));
+  std::sort(names.begin(), names.end());
+  EXPECT_THAT(names, ElementsAre(".updater-backup", ".updater-config", "dst.dat"));
   EXPECT_EQ(ReadFile(out / "dst.dat"), "new contents");
+
+  // A shortcut written onto the desktop leaves a protected file there alone.
+  const fs::path desktop = root_ / "home/Desktop";
+  WriteFile(desktop / ".updater-status", "status");
+  chmod((desktop / ".updater-status").c_str(), 0444);
+  WriteScript("[UPDATER]\nNAME=\nPROC=Link\n[Link]\nMODE=LINK\nSRC=<Src>/small.dat\nPARAM=\nSHOWCMD=1\nDST=" +
+              desktop.string() + "/Small\n");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(fs::exists(desktop / "Small.desktop"));
+  EXPECT_EQ(ReadFile(desktop / ".updater-status"), "status");
 }
 
 // A destination name of 255 bytes, the longest a folder entry can have.

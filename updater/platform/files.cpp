@@ -74,12 +74,15 @@ bool MatchName(std::string_view pattern, std::string_view name) {
 
 bool IsReadOnly(const struct stat& info) { return (info.st_mode & kWriteBits) == 0; }
 
-// Temporaries are named ".updater-" and six letters or digits whatever the
-// destination's name, so a destination of any length the file system takes
-// can be written. The process writing one holds an exclusive lock on it
-// while it lives: one without a lock was left by a run that was killed.
-constexpr std::string_view kTemporaryPrefix = ".updater-";
-constexpr std::size_t kTemporaryRandomLength = 6;
+// Temporaries are named by a fixed mark of ours and a random part, whatever
+// the destination's name, so a destination of any length the file system
+// takes can be written. The mark and the length of the random part (about
+// 143 bits) are such that no person or other program chooses the name, so
+// the clean-up below can never take a file that is not ours. The process
+// writing one holds an exclusive lock on it while it lives: one without a
+// lock was left by a run that was killed.
+constexpr std::string_view kTemporaryPrefix = ".marebook-updater-partial-";
+constexpr std::size_t kTemporaryRandomLength = 24;
 constexpr char kTemporaryLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 bool gPreferNamedTemporaries = false;
