@@ -1,10 +1,12 @@
 // Readers and run operations of the procedure kinds.
 #include "updater/proc_kinds.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <map>
 #include <new>
 
+#include "updater/messages.h"
 #include "updater/platform/files.h"
 #include "updater/platform/message_box.h"
 #include "updater/platform/process.h"
@@ -40,6 +42,20 @@ class ListItems {
   std::map<std::string_view, std::vector<TextString>> cut_;
 };
 
+// A path or parameter as a message shows it: a NUL byte, which would end
+// the text there, is written as "\0", so the box names what was refused.
+std::string Shown(const TextString& text) {
+  std::string shown;
+  for (char c : text.Str()) {
+    if (c == '\0') {
+      shown += "\\0";
+    } else {
+      shown.push_back(c);
+    }
+  }
+  return shown;
+}
+
 // What one item of a list kind did.
 enum class ItemResult {
   kDone,         // go on with the next item
@@ -70,7 +86,7 @@ bool ForEachItem(ProcRecord& record, std::string_view countedKey, Step step) {
 
 ItemResult SetAttributes(const TextString& path, std::uint32_t attributes) {
   if (platform::SetFileAttributes(path.Str(), attributes)) return ItemResult::kDone;
-  ReportError(12, path.CStr(), attributes);
+  ReportError(12, Shown(path).c_str(), attributes);
   return ItemResult::kFailed;
 }
 
@@ -100,7 +116,7 @@ bool RunMakedir(ProcRecord& record) {
   return ForEachItem(record, "DIR", [&](ListItems& items, int i) {
     const TextString item = items("DIR", i);
     if (PathExists(item) || platform::CreateOneDirectory(item.Str())) return ItemResult::kDone;
-    ReportError(13, item.CStr());
+    ReportError(13, Shown(item).c_str());
     return ItemResult::kFailed;
   });
 }
@@ -127,7 +143,7 @@ bool RunDelete(ProcRecord& record) {
   return ForEachItem(record, "FILE", [&](ListItems& items, int i) {
     const TextString item = items("FILE", i);
     if (platform::DeleteOneFile(item.Str())) return ItemResult::kDone;
-    ReportError(10, item.CStr());
+    ReportError(10, Shown(item).c_str());
     return ItemResult::kFailed;
   });
 }
@@ -137,7 +153,7 @@ bool RunLaunch(ProcRecord& record) {
     const TextString program = items("FILE", i);
     const TextString parameters = items("PARAM", i);
     if (LaunchProgram(program, parameters, record.isWait != 0)) return ItemResult::kDone;
-    ReportError(9, program.CStr(), parameters.CStr());
+    ReportError(9, Shown(program).c_str(), Shown(parameters).c_str());
     return ItemResult::kFailed;
   });
 }
@@ -146,8 +162,13 @@ bool RunCopy(ProcRecord& record) {
   return ForEachItem(record, "FROM", [&](ListItems& items, int i) {
     const TextString source = items("FROM", i);
     const TextString destination = items("TO", i);
-    if (platform::CopyFileReplacing(source.Str(), destination.Str())) return ItemResult::kDone;
-    ReportError(8, source.CStr(), destination.CStr());
+    int error = 0;
+    if (platform::CopyFileReplacing(source.Str(), destination.Str(), platform::WriteAll, &error)) {
+      return ItemResult::kDone;
+    }
+    // A copy stopped by the file-size limit says so under the message.
+    ReportErrorWithReason(error == EFBIG ? kFileTooLarge : nullptr, 8, Shown(source).c_str(),
+                          Shown(destination).c_str());
     return ItemResult::kFailed;
   });
 }

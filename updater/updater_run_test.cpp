@@ -118,6 +118,26 @@ class UpdaterRun : public ::testing::Test {
   // its exit code.
   int Run(const std::vector<std::string>& arguments = {}) { return Finish(Start(arguments)); }
 
+  // Runs it as Run does, under the given soft limit; peakKilobytes gets the
+  // program's own largest resident size.
+  int RunLimited(int resource, rlim_t limit, long& peakKilobytes) {
+    struct rlimit old {};
+    getrlimit(resource, &old);
+    struct rlimit lowered = old;
+    lowered.rlim_cur = limit;
+    // The child takes the limit with it; this process writes nothing until
+    // it has its own back.
+    setrlimit(resource, &lowered);
+    const pid_t child = Start();
+    setrlimit(resource, &old);
+    if (child < 0) return -1;
+    int status = 0;
+    struct rusage usage {};
+    wait4(child, &status, 0, &usage);
+    peakKilobytes = usage.ru_maxrss;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
   // Starts the copied program (its standard error caught in stderr.txt);
   // -1 when it could not be started.
   pid_t Start(const std::vector<std::string>& arguments = {}) {
@@ -558,6 +578,25 @@ TEST_F(UpdaterRun, CopiesToANameOfTheLongestLength) {
   EXPECT_EQ(ReadFile(pkg_ / longest), "data");
 }
 
+// A copy under a file-size limit (as "ulimit -f" sets one) fails like any
+// other, says that the file is too large, and keeps the old file whole: the
+// limit's signal does not end the updater part-way.
+TEST_F(UpdaterRun, ACopyPastTheFileSizeLimitSaysSoAndKeepsTheOldFile) {
+  const fs::path out = pkg_ / "out";
+  WriteFile(out / "dst.dat", "old contents");
+  WriteFile(pkg_ / "big.dat", std::string(200000, 'b'));
+  WriteScript("[UPDATER]\nNAME=\nPROC=Copy, Hello\n[Copy]\nMODE=COPY\nFROM=<Src>/big.dat\nTO=<Src>/out/dst.dat\n"
+              "[Hello]\nMODE=MSGBOX\nFLAG=\nTYPE=information\nTEXT=hello\nISABORT=0\n");
+  long peak = 0;
+  EXPECT_EQ(RunLimited(RLIMIT_FSIZE, 50 * 1024, peak), 0);
+  EXPECT_THAT(BoxTexts(), ElementsAre("ファイルのコピーに失敗しました。\n\n転送元：\"" + (pkg_ / "big.dat").string() +
+                                      "\"\n転送先：\"" + (out / "dst.dat").string() + "\"\n\nファイルが大きすぎます。"));
+  EXPECT_EQ(ReadFile(out / "dst.dat"), "old contents");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(out)) names.push_back(entry.path().filename().string());
+  EXPECT_THAT(names, ElementsAre("dst.dat"));
+}
+
 // ---- One error per script: its exact message and what ran before it ------
 
 struct OneError {
@@ -568,7 +607,32 @@ struct OneError {
   std::vector<std::string> absent = {};   // and those it did not make or removed
 };
 
-class OneErrorScripts : public UpdaterRun {};
+class OneErrorScripts : public UpdaterRun {
+ protected:
+  // Runs each script on the same files and compares every box, with <PKG>
+  // standing for the updater's folder, and what the run left.
+  template <std::size_t N>
+  void RunEach(const OneError (&cases)[N]) {
+    for (const OneError& c : cases) {
+      SCOPED_TRACE(c.name);
+      std::error_code ignored;
+      fs::remove_all(root_ / "work", ignored);
+      WriteFile(pkg_ / "a.txt", "a");
+      WriteFile(pkg_ / "b.txt", "b");
+      fs::create_directories(pkg_ / "data");
+      WriteScript(c.script);
+      EXPECT_EQ(Run(), 0);
+      std::vector<std::string> expected;
+      for (std::string text : c.boxes) {
+        for (std::size_t at; (at = text.find("<PKG>")) != std::string::npos;) text.replace(at, 5, pkg_.string());
+        expected.push_back(text);
+      }
+      EXPECT_EQ(BoxTexts(), expected);
+      for (const std::string& path : c.present) EXPECT_TRUE(fs::exists(root_ / path)) << path;
+      for (const std::string& path : c.absent) EXPECT_FALSE(fs::exists(root_ / path)) << path;
+    }
+  }
+};
 
 TEST_F(OneErrorScripts, EachStopsWithItsMessage) {
   const std::string d = "<Src>/../work";
@@ -647,24 +711,63 @@ TEST_F(OneErrorScripts, EachStopsWithItsMessage) {
        "[UPDATER]\nNAME=\nPROC=Stop, Hello\n[Stop]\nMODE=MSGBOX\nFLAG=\nTYPE=information\nTEXT=stop\nISABORT=1\n" + hello,
        {"stop"}},
   };
-  for (const OneError& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::error_code ignored;
-    fs::remove_all(root_ / "work", ignored);
-    WriteFile(pkg_ / "a.txt", "a");
-    WriteFile(pkg_ / "b.txt", "b");
-    fs::create_directories(pkg_ / "data");
-    WriteScript(c.script);
-    EXPECT_EQ(Run(), 0);
-    std::vector<std::string> expected;
-    for (std::string text : c.boxes) {
-      for (std::size_t at; (at = text.find("<PKG>")) != std::string::npos;) text.replace(at, 5, pkg_.string());
-      expected.push_back(text);
-    }
-    EXPECT_EQ(BoxTexts(), expected);
-    for (const std::string& path : c.present) EXPECT_TRUE(fs::exists(root_ / path)) << path;
-    for (const std::string& path : c.absent) EXPECT_FALSE(fs::exists(root_ / path)) << path;
-  }
+  RunEach(cases);
+}
+
+// A NUL byte in a script's path would end the path for the system: every
+// kind refuses such a path as it refuses one it cannot find, and never acts
+// on the text before the NUL (a.txt and tool.sh exist; the tool, if run,
+// leaves "ran" beside it). Messages show the NUL as "\0".
+TEST_F(OneErrorScripts, APathHoldingANulNamesNoFile) {
+  WriteFile(pkg_ / "tool.sh", "#!/bin/sh\ntouch ran\n");
+  fs::permissions(pkg_ / "tool.sh", static_cast<fs::perms>(0755));
+  const std::string nul(1, '\0');
+  const std::string said = "[Said]\nMODE=MSGBOX\nFLAG=Test,1\nTYPE=information\nTEXT=flag set\nISABORT=0\n";
+  const std::string hello = "[Hello]\nMODE=MSGBOX\nFLAG=\nTYPE=information\nTEXT=hello\nISABORT=0\n";
+  const OneError cases[] = {
+      {"EXIST", "[UPDATER]\nNAME=\nPROC=Test, Said\n[Test]\nMODE=EXIST\nFILE=<Src>/a.txt" + nul + "x\n" + said, {}},
+      {"DATE of a new file", "[UPDATER]\nNAME=\nPROC=Test, Said\n[Test]\nMODE=DATE\nFILE=<Src>/a.txt" + nul +
+           "x\nDATE=2001/4/1\n" + said,
+       {"flag set"}},
+      {"LAUNCH", "[UPDATER]\nNAME=\nPROC=Test\n[Test]\nMODE=LAUNCH\nFILE=<Src>/tool.sh" + nul + "-other\nPARAM=\nISWAIT=1\n",
+       {"アプリケーションの起動に失敗しました。\n\nファイル：\"<PKG>/tool.sh\\0-other\"\nパラメータ：\"\""},
+       {},
+       {"pkg/ran"}},
+      {"LAUNCH with a NUL in its parameters",
+       "[UPDATER]\nNAME=\nPROC=Test\n[Test]\nMODE=LAUNCH\nFILE=<Src>/tool.sh\nPARAM=a" + nul + "b\nISWAIT=1\n",
+       {"アプリケーションの起動に失敗しました。\n\nファイル：\"<PKG>/tool.sh\"\nパラメータ：\"a\\0b\""},
+       {},
+       {"pkg/ran"}},
+      {"COPY", "[UPDATER]\nNAME=\nPROC=Test\n[Test]\nMODE=COPY\nFROM=<Src>/a.txt" + nul + "x\nTO=<Src>/c.txt\n",
+       {"ファイルのコピーに失敗しました。\n\n転送元：\"<PKG>/a.txt\\0x\"\n転送先：\"<PKG>/c.txt\""},
+       {},
+       {"pkg/c.txt"}},
+      {"DELETE", "[UPDATER]\nNAME=\nPROC=Test\n[Test]\nMODE=DELETE\nFILE=<Src>/a.txt" + nul + "x\n",
+       {"ファイルの削除に失敗しました。\n\nファイル：\"<PKG>/a.txt\\0x\""},
+       {"pkg/a.txt"}},
+      {"ATTR", "[UPDATER]\nNAME=\nPROC=Test\n[Test]\nMODE=ATTR\nFILE=<Src>/a.txt" + nul + "x\nARG=0x1\n",
+       {"ファイル属性の変更に失敗しました。\n\nファイル：\"<PKG>/a.txt\\0x\"\n属性：0x00000001"}},
+      {"ATTR of a folder's files", "[UPDATER]\nNAME=\nPROC=Test, Hello\n[Test]\nMODE=ATTR\nFILE=<Src>/data" + nul +
+           "/*.*\nARG=0x1\n" + hello,
+       {"hello"}},
+      {"MAKEDIR", "[UPDATER]\nNAME=\nPROC=Test\n[Test]\nMODE=MAKEDIR\nDIR=<Src>/made" + nul + "x\n",
+       {"ディレクトリの作成に失敗しました。\n\nディレクトリ：\"<PKG>/made\\0x\""},
+       {},
+       {"pkg/made"}},
+      {"LINK to a NUL path", "[UPDATER]\nNAME=\nPROC=Test, Said\n[Test]\nMODE=LINK\nSRC=<Src>/tool.sh" + nul +
+           "x\nPARAM=\nSHOWCMD=1\nDST=<Src>/lnk\n" + said,
+       {},
+       {},
+       {"pkg/lnk.desktop"}},
+      {"LINK named by a NUL path", "[UPDATER]\nNAME=\nPROC=Test, Said\n[Test]\nMODE=LINK\nSRC=<Src>/tool.sh\nPARAM=\nSHOWCMD=1\nDST=<Src>/lnk" +
+           nul + "x\n" + said,
+       {},
+       {},
+       {"pkg/lnk.desktop"}},
+  };
+  RunEach(cases);
+  // ATTR left a.txt and the data folder's files writable.
+  EXPECT_NE(Mode(pkg_ / "a.txt") & 0200, 0u);
 }
 
 TEST_F(OneErrorScripts, WhatRanBeforeTheErrorStays) {
