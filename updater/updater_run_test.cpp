@@ -597,6 +597,58 @@ TEST_F(UpdaterRun, ACopyPastTheFileSizeLimitSaysSoAndKeepsTheOldFile) {
   EXPECT_THAT(names, ElementsAre("dst.dat"));
 }
 
+// ---- Scripts that ask for more than any machine holds ---------------------
+
+// Lines "<Name1>=<Name0>joint<Name0>" up to last, each value twice the one
+// before.
+std::string DoublingLines(const std::string& name, int last, const std::string& joint = "") {
+  std::string lines;
+  for (int i = 1; i <= last; ++i) {
+    const std::string before = "<" + name + std::to_string(i - 1) + ">";
+    lines += "<" + name + std::to_string(i) + ">=" + before + joint + before + "\n";
+  }
+  return lines;
+}
+
+// Each run holds to the bounds on expansions, on the symbol table and on
+// the procedure lists: under a 2 GB address-space limit it ends normally,
+// with a small fraction of that in use, whatever the script asks for.
+TEST_F(UpdaterRun, ScriptsThatMultiplyThemselvesStayWithinMemory) {
+  const std::string done = "[Done]\nMODE=MSGBOX\nFLAG=\nTYPE=information\nTEXT=done\nISABORT=0\n";
+  struct Case {
+    const char* name;
+    std::string script;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      // 8 bytes doubled forty times: eight terabytes, never used.
+      {"forty doublings", "[UPDATER]\nNAME=\nPROC=Done\n[DEFINE]\n<S0>=xxxxxxxx\n" + DoublingLines("S", 40) + done,
+       {"done"}},
+      // Eighty symbols of eight megabytes each.
+      {"many symbols just under the bound",
+       "[UPDATER]\nNAME=\nPROC=Done\n[DEFINE]\n<S0>=xxxxxxxx\n" + DoublingLines("S", 20) +
+           [] {
+             std::string lines;
+             for (int i = 0; i < 80; ++i) lines += "<T" + std::to_string(i) + ">=<S20>\n";
+             return lines;
+           }() +
+           done,
+       {"done"}},
+      // A list naming, 1024 times, a section whose value is half a megabyte.
+      {"a list that repeats a huge section",
+       "[UPDATER]\nNAME=\nPROC=<L10>\n[DEFINE]\n<S0>=xxxxxxxx\n" + DoublingLines("S", 16) + "<L0>=Big\n" +
+           DoublingLines("L", 10, ",") + "[Big]\nMODE=EXIST\nFILE=<S16>\n",
+       {"メモリが不足しています。\n\nオブジェクト：\"EXIST_INFO\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteScript(c.script);
+    long peakKilobytes = 0;
+    EXPECT_EQ(RunLimited(RLIMIT_AS, rlim_t{2} << 30, peakKilobytes), 0);
+    EXPECT_EQ(BoxTexts(), c.boxes);
+    EXPECT_LT(peakKilobytes, 512 * 1024) << "kilobytes at the peak";
+  }
+}
+
 // ---- One error per script: its exact message and what ran before it ------
 
 struct OneError {
