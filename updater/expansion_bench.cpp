@@ -52,19 +52,29 @@ void BM_CollapseDotDot(benchmark::State& state) {
   ExpandEach(state, Repeated("/opt/a/./b//../c.dat,", state.range(0)), CollapseDotDot);
 }
 
-// An EXIST procedure whose FILE lists one existing file again and again.
-void BM_ListOfFiles(benchmark::State& state) {
+// A scratch folder that the updater's program and script are taken to lie
+// in, the script holding text; empty (and the benchmark skipped) when none
+// can be made.
+std::filesystem::path ScriptFolder(benchmark::State& state, const std::string& text) {
   char folder[] = "/tmp/updater-bench-XXXXXX";
   if (::mkdtemp(folder) == nullptr) {
     state.SkipWithError("no scratch folder");
-    return;
+    return {};
   }
   const std::filesystem::path root(folder);
-  std::ofstream(root / "f.dat") << "x";
-  const std::string list = Repeated("<Src>/f.dat, ", state.range(0));
-  std::ofstream(root / "updater.ini") << "[UPDATER]\nNAME=\nPROC=E\n[E]\nMODE=EXIST\nFILE=" << list << "f.dat\n";
+  std::ofstream(root / "updater.ini") << text;
   gAppContext.programPath = (root / "updater").string();
   gAppContext.scriptPath = (root / "updater.ini").string();
+  return root;
+}
+
+// An EXIST procedure whose FILE lists one existing file again and again.
+void BM_ListOfFiles(benchmark::State& state) {
+  const std::string list = Repeated("<Src>/f.dat, ", state.range(0));
+  const std::filesystem::path root =
+      ScriptFolder(state, "[UPDATER]\nNAME=\nPROC=E\n[E]\nMODE=EXIST\nFILE=" + list + "f.dat\n");
+  if (root.empty()) return;
+  std::ofstream(root / "f.dat") << "x";
   InitSymbols();
   for (auto _ : state) {
     ProcList* procedures = BuildProcList("E", 1);
@@ -79,20 +89,13 @@ void BM_ListOfFiles(benchmark::State& state) {
 // The symbol table of a script whose DEFINE lines each double the one
 // before, forty times: the bound on one expansion keeps it to megabytes.
 void BM_DoublingSymbols(benchmark::State& state) {
-  char folder[] = "/tmp/updater-bench-XXXXXX";
-  if (::mkdtemp(folder) == nullptr) {
-    state.SkipWithError("no scratch folder");
-    return;
-  }
-  const std::filesystem::path root(folder);
   std::string define = "[DEFINE]\n<S0>=xxxxxxxx\n";
   for (int i = 1; i <= 40; ++i) {
     const std::string before = "<S" + std::to_string(i - 1) + ">";
     define += "<S" + std::to_string(i) + ">=" + before + before + "\n";
   }
-  std::ofstream(root / "updater.ini") << define;
-  gAppContext.programPath = (root / "updater").string();
-  gAppContext.scriptPath = (root / "updater.ini").string();
+  const std::filesystem::path root = ScriptFolder(state, define);
+  if (root.empty()) return;
   for (auto _ : state) {
     InitSymbols();
     benchmark::DoNotOptimize(gSymbolTable.entries.data());
