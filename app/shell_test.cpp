@@ -175,38 +175,51 @@ TEST(FindOptions, EveryButtonShowsItsWholeCaption) {
   }
 }
 
-// The entry drawn selected is the one "▲" moves, also after a
-// control-click on it, and the selection follows the entry.
+// The entry drawn selected is the one "▲" and "▼" move, also after a
+// control-click on it or a press in the empty space below the last entry
+// (with or without Control), and the selection follows the entry.
 TEST(FindOptions, TheArrowsMoveTheEntryShownSelected) {
   App();
-  platform::gui::AppSettings settings;
-  settings.SetStartupValues();
-  TFindOptionF dialog(settings);
-  dialog.show();
-  auto* list = dialog.findChild<QListWidget*>();
-  ASSERT_NE(list, nullptr);
-  auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
-    const QPoint at = list->visualItemRect(list->item(row)).center();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent event(type, QPointF(at), list->viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                        type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::NoButton, modifiers);
-      QApplication::sendEvent(list->viewport(), &event);
-    }
+  struct Press {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+    bool onNoLine;  // else on the selected entry itself
   };
-  click(2, Qt::NoModifier);
-  click(2, Qt::ControlModifier);
-  ASSERT_EQ(list->selectedItems().size(), 1);
-  EXPECT_EQ(list->selectedItems().front()->text(), QStringLiteral("生年"));
-  QPushButton* up = nullptr;
-  for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
-    if (button->text() == QStringLiteral("▲")) up = button;
+  const Press presses[] = {{"control-click", Qt::ControlModifier, false},
+                           {"press on no line", Qt::NoModifier, true},
+                           {"control-press on no line", Qt::ControlModifier, true}};
+  for (const Press& press : presses) {
+    for (const char* arrow : {"▲", "▼"}) {
+      SCOPED_TRACE(std::string(press.name) + ", then " + arrow);
+      platform::gui::AppSettings settings;
+      settings.SetStartupValues();
+      TFindOptionF dialog(settings);
+      dialog.show();
+      auto* list = dialog.findChild<QListWidget*>();
+      ASSERT_NE(list, nullptr);
+      // Tall enough to leave space below the twelve entries, as a
+      // smaller font does.
+      list->resize(list->width(), 400);
+      const QPoint entry = list->visualItemRect(list->item(2)).center();
+      const QPoint below(entry.x(), list->visualItemRect(list->item(11)).bottom() + 20);
+      ASSERT_LT(below.y(), list->viewport()->height());
+      platform::gui::ClickAt(list->viewport(), entry);
+      platform::gui::ClickAt(list->viewport(), press.onNoLine ? below : entry, press.modifiers);
+      ASSERT_EQ(list->selectedItems().size(), 1);
+      EXPECT_EQ(list->selectedItems().front()->text(), QStringLiteral("生年"));
+      QPushButton* button = nullptr;
+      for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+        if (b->text() == QString::fromUtf8(arrow)) button = b;
+      }
+      ASSERT_NE(button, nullptr);
+      button->click();
+      const int moved = std::string(arrow) == "▲" ? 1 : 3;
+      EXPECT_EQ(list->item(moved)->text(), QStringLiteral("生年"));
+      ASSERT_EQ(list->selectedItems().size(), 1);
+      EXPECT_EQ(list->row(list->selectedItems().front()), moved);
+      EXPECT_EQ(list->currentRow(), moved);
+    }
   }
-  ASSERT_NE(up, nullptr);
-  up->click();
-  EXPECT_EQ(list->item(1)->text(), QStringLiteral("生年"));
-  ASSERT_EQ(list->selectedItems().size(), 1);
-  EXPECT_EQ(list->row(list->selectedItems().front()), 1);
-  EXPECT_EQ(list->currentRow(), 1);
 }
 
 TEST(FindOptions, ClearingTheHistoriesEmptiesTheDisplayWindowsBoxesToo) {
