@@ -13,10 +13,13 @@
 #include <QApplication>
 
 #include "platform/gui/test_application.h"
+#include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -57,8 +60,10 @@ std::filesystem::path TempFolder() {
 
 class NoHorses : public HorseSource {
  public:
-  void SearchHorses(bool, int, const std::string&, const database::SearchConditions&, std::vector<int>& results) override {
+  void SearchHorses(bool, int, const std::string&, const database::SearchConditions& conditions,
+                    std::vector<int>& results) override {
     results = hits;
+    searched = conditions;
   }
   void GetHorseRecord(int id, database::HorseRecord& rec) override {
     ++fetches;
@@ -71,6 +76,7 @@ class NoHorses : public HorseSource {
   }
   std::vector<int> hits;
   int fetches = 0;
+  database::SearchConditions searched;  // of the last search
 };
 
 TEST(SheetHitTest, TheTabBandSelectsBySpan) {
@@ -318,6 +324,59 @@ TEST_F(MainWindowTest, TheMatchModeRadiosOfASlotAreOneChoice) {
   }
   EXPECT_EQ(checked, 1);
   EXPECT_EQ(main.Model().Slots[5].MatchMode, 0);  // another slot's choice is its own
+}
+
+// A sex box changed through its accessible action, as a screen reader
+// changes it (toggled at once, or pressed as a click that comes a moment
+// later), is read as it then shows: the search asks for the sexes checked.
+TEST_F(MainWindowTest, ASexBoxChangedByAScreenReaderIsSearchedAsShown) {
+  TMainF main(settings, horses, folder);
+  main.show();
+  horses.hits = {1};
+  auto sexBox = [&](int slot, const QString& caption) -> QCheckBox* {
+    for (QCheckBox* box : main.findChildren<QCheckBox*>()) {
+      if (box->text() == caption && box->parentWidget()->parentWidget() == main.StringGrid(slot)->parentWidget()) {
+        return box;
+      }
+    }
+    return nullptr;
+  };
+  auto shownMask = [&](int slot) {
+    int mask = 0;
+    const QString captions[] = {QStringLiteral("牡"), QStringLiteral("牝"), QStringLiteral("せん馬")};
+    for (int i = 0; i < 3; ++i) mask += sexBox(slot, captions[i])->isChecked() ? 1 << i : 0;
+    return mask;
+  };
+  struct Change {
+    int slot;
+    const char* caption;
+    QString action;
+  };
+  const Change changes[] = {
+      {0, "牡", QAccessibleActionInterface::toggleAction()},  {0, "せん馬", QAccessibleActionInterface::pressAction()},
+      {0, "牡", QAccessibleActionInterface::pressAction()},   {0, "牝", QAccessibleActionInterface::toggleAction()},
+      {5, "牝", QAccessibleActionInterface::toggleAction()},  {5, "牡", QAccessibleActionInterface::pressAction()},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(std::to_string(change.slot) + " " + change.caption + " " + change.action.toStdString());
+    QCheckBox* box = sexBox(change.slot, QString::fromUtf8(change.caption));
+    ASSERT_NE(box, nullptr);
+    const bool before = box->isChecked();
+    ASSERT_TRUE(platform::gui::DoAccessibleAction(box, change.action));
+    if (box->isChecked() == before) {
+      // A press clicks once its animation is over: wait for the change
+      // (the timer only ends a wait that would never end).
+      QEventLoop wait;
+      QObject::connect(box, &QCheckBox::toggled, &wait, &QEventLoop::quit);
+      QTimer::singleShot(30000, &wait, &QEventLoop::quit);
+      wait.exec();
+    }
+    ASSERT_NE(box->isChecked(), before);
+    main.NewFindBtnClick(change.slot);
+    EXPECT_EQ(horses.searched.SexMask, shownMask(change.slot));
+  }
+  EXPECT_EQ(shownMask(0), 1);
+  EXPECT_EQ(shownMask(5), 4);
 }
 
 TEST_F(MainWindowTest, APaintedGridLoadsOnlyTheRowsItShows) {
