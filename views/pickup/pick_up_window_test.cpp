@@ -160,6 +160,65 @@ TEST_F(PickUpWindowTest, TheLineShownSelectedIsTheLineTheButtonsUse) {
   }
 }
 
+// A press in the empty space below the last line, with or without
+// Control, or a drag that ends there, leaves the line selected: the
+// buttons go on acting on the line the list shows selected.
+TEST_F(PickUpWindowTest, APressOnNoLineKeepsTheLineTheButtonsUse) {
+  using platform::gui::SendMouse;
+  struct Press {
+    const char* name;
+    std::function<void(QWidget* viewport, QPoint line, QPoint below)> act;
+  };
+  const Press presses[] = {
+      {"press", [](QWidget* v, QPoint, QPoint below) { platform::gui::ClickAt(v, below); }},
+      {"control-press", [](QWidget* v, QPoint, QPoint below) { platform::gui::ClickAt(v, below, Qt::ControlModifier); }},
+      {"drag off the line",
+       [](QWidget* v, QPoint line, QPoint below) {
+         SendMouse(v, QEvent::MouseButtonPress, line);
+         SendMouse(v, QEvent::MouseMove, below);
+         SendMouse(v, QEvent::MouseButtonRelease, below);
+       }},
+  };
+  struct Button {
+    const char* caption;
+    QPushButton* TPickUpF::*button;
+    std::vector<std::string> after;  // the lines after its press
+    int selected;
+  };
+  const Button buttons[] = {{"×", &TPickUpF::DeleteBtn, {"H1", "H3"}, 1},
+                            {"▲", &TPickUpF::UpBtn, {"H2", "H1", "H3"}, 0},
+                            {"▼", &TPickUpF::DownBtn, {"H1", "H3", "H2"}, 2}};
+  for (const Press& press : presses) {
+    for (const Button& button : buttons) {
+      SCOPED_TRACE(std::string(press.name) + ", then " + button.caption);
+      TPickUpF window{settings, sources};
+      for (int id : {1, 2, 3}) window.AddPickUpEntry("H" + std::to_string(id), id);
+      window.Show();
+      window.resize(600, 500);
+      QApplication::processEvents();
+      QListWidget* list = window.PickUpListBox;
+      const QPoint line = list->visualItemRect(list->item(1)).center();
+      const QPoint below(line.x(), list->visualItemRect(list->item(2)).bottom() + 20);
+      ASSERT_LT(below.y(), list->viewport()->height());
+      ASSERT_EQ(list->indexAt(below).row(), -1);
+      platform::gui::ClickAt(list->viewport(), line);
+      press.act(list->viewport(), line, below);
+
+      ASSERT_EQ(list->selectedItems().size(), 1);
+      EXPECT_EQ(list->row(list->selectedItems().front()), 1);
+      EXPECT_EQ(window.Model().ItemIndex(), 1);
+      QPushButton* pressed = window.*button.button;
+      ASSERT_TRUE(pressed->isEnabled());
+      pressed->click();
+      std::vector<std::string> lines;
+      for (int row = 0; row < list->count(); ++row) lines.push_back(Line(list, row).toStdString());
+      EXPECT_EQ(lines, button.after);
+      ASSERT_EQ(list->selectedItems().size(), 1);
+      EXPECT_EQ(list->row(list->selectedItems().front()), button.selected);
+    }
+  }
+}
+
 TEST_F(PickUpWindowTest, PagingKeepsTheScrollPosition) {
   for (int id = 1; id <= 15; ++id) window.AddPickUpEntry("H" + std::to_string(id), id);
   window.Show();
