@@ -13,6 +13,7 @@
 #include "database/testdata/fixture_folder.h"
 #include "platform/change_record.h"
 #include "platform/fuse_mount_test_support.h"
+#include "platform/held_child_test_support.h"
 #include "platform/paradox_file.h"
 #include "platform/message_text.h"
 #include "platform/text.h"
@@ -406,41 +407,21 @@ TEST_F(UserHorseTest, OnAFuseFolderARegistrationHeldPartWayIsLeftToItAndMadeOnce
   PutBack(folder.Path(), mount.Path());
   const std::filesystem::path record = mount.Path() / std::string(platform::kChangeRecordName);
   const HorseInTables registered{Sjis("登録馬"), Sjis("登録馬"), Sjis("短評")};
-  int held[2];
-  int go[2];
-  ASSERT_EQ(::pipe(held), 0);
-  ASSERT_EQ(::pipe(go), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(held[0]);
-    ::close(go[1]);
+  platform::testing::HeldChild registration([&](platform::testing::HeldChild& self) {
     RecordingNotifier quiet;
     TDbF form(mount.Path(), quiet);
-    bool waited = false;
     platform::paradox::detail::OnReplaceStepForTesting([&](int) {
-      char signal = 0;
-      if (!waited && std::filesystem::exists(record)) {
-        waited = true;
-        if (::write(held[1], "h", 1) != 1 || ::read(go[0], &signal, 1) < 0) ::_exit(3);
-      }
+      if (std::filesystem::exists(record)) self.PauseOnce();
     });
     const int id = form.AddUserHorse(10, 11, Sjis("登録馬"), "", "", "", Sjis("短評"), Sjis("牡"), "0", "2021");
-    ::_exit(id == 900100 && quiet.messages.empty() ? 0 : 1);
-  }
-  ::close(held[1]);
-  ::close(go[0]);
-  char signal = 0;
-  ASSERT_EQ(::read(held[0], &signal, 1), 1);
+    return id == 900100 && quiet.messages.empty() ? 0 : 1;
+  });
+  ASSERT_TRUE(registration.Held());
 
   EXPECT_EQ(ReadHorse(mount.Path(), 900100), registered);
   EXPECT_TRUE(std::filesystem::exists(record));
 
-  ::close(go[1]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  ::close(held[0]);
+  EXPECT_EQ(registration.Finish(), 0);
   EXPECT_FALSE(std::filesystem::exists(record));
   EXPECT_EQ(ReadHorse(mount.Path(), 900100), registered);
   EXPECT_EQ(platform::paradox::Table::Open(mount.Path(), "PAR2.db")->RowCount(), 1u);

@@ -20,6 +20,7 @@
 #include "engine/rebuild_pool.h"
 #include "platform/change_record.h"
 #include "platform/fuse_mount_test_support.h"
+#include "platform/held_child_test_support.h"
 #include "platform/message_text.h"
 
 namespace engine {
@@ -341,33 +342,17 @@ TEST_F(RebuildTest, OnAFuseFolderARebuildHeldPartWayIsLeftToItAndWritesBothFiles
     std::filesystem::copy_file(folder.Path() / name, mount.Path() / name);
   }
   const std::filesystem::path record = mount.Path() / std::string(platform::kChangeRecordName);
-  int held[2];
-  int go[2];
-  ASSERT_EQ(::pipe(held), 0);
-  ASSERT_EQ(::pipe(go), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(held[0]);
-    ::close(go[1]);
-    bool waited = false;
+  platform::testing::HeldChild rebuild([&](platform::testing::HeldChild& self) {
     OnCommitStepForTesting([&](int) {
-      char signal = 0;
-      if (!waited && std::filesystem::exists(record)) {
-        waited = true;
-        if (::write(held[1], "h", 1) != 1 || ::read(go[0], &signal, 1) < 0) ::_exit(3);
-      }
+      if (std::filesystem::exists(record)) self.PauseOnce();
     });
     TEvalF childDriver(mount.Path(), horses, rules, notifier);
     RecordingObserver quiet;
     childDriver.Rebuild(false, quiet, RebuildCommit::WithNext);
     childDriver.Rebuild(true, quiet);
-    ::_exit(childDriver.RebuildWritten(false) && childDriver.RebuildWritten(true) ? 0 : 1);
-  }
-  ::close(held[1]);
-  ::close(go[0]);
-  char signal = 0;
-  ASSERT_EQ(::read(held[0], &signal, 1), 1);
+    return childDriver.RebuildWritten(false) && childDriver.RebuildWritten(true) ? 0 : 1;
+  });
+  ASSERT_TRUE(rebuild.Held());
 
   const std::string newMain = Expected({7, 12, 30});
   EXPECT_EQ(platform::FinishPendingChange(mount.Path()), platform::PendingChange::Busy);
@@ -377,11 +362,7 @@ TEST_F(RebuildTest, OnAFuseFolderARebuildHeldPartWayIsLeftToItAndWritesBothFiles
   EXPECT_TRUE(files.Lookup(30));      // the new shipped file
   EXPECT_TRUE(files.Lookup(900103));  // and the new user file
 
-  ::close(go[1]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  ::close(held[0]);
+  EXPECT_EQ(rebuild.Finish(), 0);
   EXPECT_FALSE(std::filesystem::exists(record));
   EXPECT_EQ(ReadBytes(mount.Path() / "EVAL_DATA.dat"), newMain);
 }

@@ -11,11 +11,13 @@
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/fuse_mount_test_support.h"
+#include "platform/held_child_test_support.h"
 #include "platform/paradox_file.h"
 #include "platform/paradox_md5.h"
 #include "platform/paradox_table.h"
@@ -218,53 +220,20 @@ TEST_F(ChangeRecordTest, AChangeThatWillBeDroppedIsReadAsTheOldFiles) {
 
 // A writer of two tables, started in a child and held at a step of its
 // change until the test lets it go on.
-class HeldWriter {
- public:
-  HeldWriter(const fs::path& folder, int holdAtStep) {
-    if (::pipe(held_) != 0 || ::pipe(go_) != 0) return;
-    child_ = ::fork();
-    if (child_ != 0) {
-      ::close(held_[1]);
-      ::close(go_[0]);
-      return;
-    }
-    ::close(held_[0]);
-    ::close(go_[1]);
-    try {
-      auto a = paradox::Table::Open(folder, "A.db");
-      auto b = paradox::Table::Open(folder, "B.db");
-      paradox::TableChange change;
-      change.Append(*a, {{"ID", std::string("900100")}});
-      change.Append(*b, {{"ID", std::string("900100")}});
-      paradox::detail::OnReplaceStepForTesting([&](int step) {
-        char signal = 0;
-        if (step == holdAtStep && (::write(held_[1], "h", 1) != 1 || ::read(go_[0], &signal, 1) < 0)) ::_exit(3);
-      });
-      change.Commit();
-      ::_exit(0);
-    } catch (const std::exception&) {
-      ::_exit(1);
-    }
-  }
-  // Whether the writer has reached its step and waits there.
-  bool Held() {
-    char signal = 0;
-    return child_ > 0 && ::read(held_[0], &signal, 1) == 1;
-  }
-  // Lets it go on; its exit status (0 for a change made without a failure).
-  int Finish() {
-    ::close(go_[1]);  // the held read ends
-    ::close(held_[0]);
-    int status = 0;
-    ::waitpid(child_, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-  }
-
- private:
-  int held_[2] = {-1, -1};
-  int go_[2] = {-1, -1};
-  pid_t child_ = -1;
-};
+std::unique_ptr<testing::HeldChild> HoldWriter(const fs::path& folder, int holdAtStep) {
+  return std::make_unique<testing::HeldChild>([&folder, holdAtStep](testing::HeldChild& self) {
+    auto a = paradox::Table::Open(folder, "A.db");
+    auto b = paradox::Table::Open(folder, "B.db");
+    paradox::TableChange change;
+    change.Append(*a, {{"ID", std::string("900100")}});
+    change.Append(*b, {{"ID", std::string("900100")}});
+    paradox::detail::OnReplaceStepForTesting([&](int step) {
+      if (step == holdAtStep) self.PauseOnce();
+    });
+    change.Commit();
+    return 0;
+  });
+}
 
 // On a FUSE file system a hard link is another inode with locks of its
 // own, so the record's own lock cannot tell a running writer. The folder's
@@ -278,8 +247,8 @@ TEST_F(ChangeRecordTest, OnAFuseFolderAnOpeningLeavesARunningWritersChangeToIt) 
   for (const int step : {5, 6}) {
     for (const char* name : {"A.db", "B.db", "A.PX", "B.PX"}) fs::remove(mount.Path() / name);
     for (const char* name : {"A.db", "B.db"}) Table::Create(mount.Path(), name, paradox::testing::HorseFields(), 1, {});
-    HeldWriter writer(mount.Path(), step);
-    ASSERT_TRUE(writer.Held()) << "step " << step;
+    const auto writer = HoldWriter(mount.Path(), step);
+    ASSERT_TRUE(writer->Held()) << "step " << step;
 
     EXPECT_EQ(FinishPendingChange(mount.Path()), PendingChange::Busy) << "step " << step;
     for (const char* name : {"A.db", "B.db"}) {
@@ -287,7 +256,7 @@ TEST_F(ChangeRecordTest, OnAFuseFolderAnOpeningLeavesARunningWritersChangeToIt) 
     }
     EXPECT_TRUE(fs::exists(mount.Path() / std::string(kChangeRecordName))) << "step " << step;
 
-    EXPECT_EQ(writer.Finish(), 0) << "step " << step;
+    EXPECT_EQ(writer->Finish(), 0) << "step " << step;
     EXPECT_FALSE(fs::exists(mount.Path() / std::string(kChangeRecordName))) << "step " << step;
     for (const char* name : {"A.db", "B.db"}) {
       EXPECT_EQ(Table::Open(mount.Path(), name)->RowCount(), 1u) << name << " held at step " << step;
@@ -301,8 +270,8 @@ TEST_F(ChangeRecordTest, OnAFuseFolderAnOpeningLeavesARunningWritersChangeToIt) 
 TEST_F(ChangeRecordTest, AWriterWhoseChangeAnotherProgramFinishedReportsItMade) {
   using paradox::Table;
   for (const char* name : {"A.db", "B.db"}) Table::Create(folder_.Path(), name, paradox::testing::HorseFields(), 1, {});
-  HeldWriter writer(folder_.Path(), 6);
-  ASSERT_TRUE(writer.Held());
+  const auto writer = HoldWriter(folder_.Path(), 6);
+  ASSERT_TRUE(writer->Held());
   // What an opening without the lock would do: the rest of the renames,
   // and the record's removal.
   const std::string record = ReadBytes(File(std::string(kChangeRecordName)));
@@ -317,7 +286,7 @@ TEST_F(ChangeRecordTest, AWriterWhoseChangeAnotherProgramFinishedReportsItMade) 
   }
   fs::remove(File(std::string(kChangeRecordName)));
 
-  EXPECT_EQ(writer.Finish(), 0);
+  EXPECT_EQ(writer->Finish(), 0);
   EXPECT_EQ(Table::Open(folder_.Path(), "A.db")->RowCount(), 1u);
   EXPECT_EQ(Table::Open(folder_.Path(), "B.db")->RowCount(), 1u);
 }
