@@ -140,15 +140,19 @@ bool LockWhole(int descriptor, short type) {
 // without these locks.
 bool HeldElsewhere(int error) { return error == EAGAIN || error == EACCES; }
 
-// Opens folder's change lock file, making it when create says so. A new
-// lock file is writable by all: its bytes are never read, and a lock file
-// made by one user of a shared folder (or by a tool run as root) must not
-// keep another user's writer out of it for good. Where it cannot be
-// opened for writing, it is opened for reading, which holds an opening's
-// shared lock just as well.
-int OpenLockFile(const fs::path& folder, bool create) {
+// How a lock file is opened: by a writer (who makes it when missing and
+// must be able to write it, or an exclusive lock cannot be had), or by an
+// opening (which makes it only for a record to finish, and may hold its
+// shared lock through a descriptor for reading).
+enum class LockUse { Writer, OpeningThatFinishes, Opening };
+
+// Opens folder's change lock file for use. A new lock file is writable by
+// all: its bytes are never read, and a lock file made by one user of a
+// shared folder (or by a tool run as root) must not keep another user's
+// writer out of it for good.
+int OpenLockFile(const fs::path& folder, LockUse use) {
   const fs::path path = folder / std::string(kChangeLockName);
-  if (create) {
+  if (use != LockUse::Opening) {
     const int made = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (made >= 0) {
       ::fchmod(made, 0666);
@@ -157,7 +161,7 @@ int OpenLockFile(const fs::path& folder, bool create) {
     if (errno != EEXIST) return -1;
   }
   int descriptor = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0 && (errno == EACCES || errno == EROFS)) {
+  if (descriptor < 0 && use != LockUse::Writer && (errno == EACCES || errno == EROFS)) {
     descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   }
   struct stat info {};
@@ -376,7 +380,7 @@ bool ChangeLock::Take(const fs::path& folder, int& error) {
   constexpr auto kWaitForOpenings = std::chrono::seconds(5);
   constexpr auto kPoll = std::chrono::milliseconds(10);
   folder_ = folder.empty() ? fs::path(".") : folder;
-  const int descriptor = OpenLockFile(folder_, true);
+  const int descriptor = OpenLockFile(folder_, LockUse::Writer);
   if (descriptor < 0) {
     error = errno;
     return false;
@@ -404,9 +408,10 @@ PendingChange FinishPendingChange(const fs::path& folder, int* error) {
   // folder with none leaves the folder as it found it. A writer makes the
   // lock file before it names any file, so with no lock file no writer
   // of this version is at work.
-  int lock = OpenLockFile(folder, false);
+  int lock = OpenLockFile(folder, LockUse::Opening);
   if (lock < 0 && errno == ENOENT && Exists(folder / std::string(kChangeRecordName))) {
-    lock = OpenLockFile(folder, true);  // fails where the folder cannot be written, as the finishing would
+    // Fails where the folder cannot be written, as the finishing would.
+    lock = OpenLockFile(folder, LockUse::OpeningThatFinishes);
   }
   PendingChange outcome;
   if (lock >= 0 && !LockWhole(lock, F_RDLCK) && HeldElsewhere(errno)) {

@@ -18,6 +18,7 @@
 
 #include "platform/fuse_mount_test_support.h"
 #include "platform/held_child_test_support.h"
+#include "platform/ordinary_user_test_support.h"
 #include "platform/paradox_file.h"
 #include "platform/paradox_md5.h"
 #include "platform/paradox_table.h"
@@ -216,6 +217,31 @@ TEST_F(ChangeRecordTest, AChangeThatWillBeDroppedIsReadAsTheOldFiles) {
               std::string("old ") + name);
     ::close(descriptor);
   }
+}
+
+// The lock file stays in the folder: one made by a writer run as root (a
+// tool, say) must not keep the folder's own user from changing tables.
+TEST_F(ChangeRecordTest, ALockFileMadeByRootKeepsNoUsersWriterOut) {
+  using paradox::Table;
+  fs::permissions(folder_.Path(), fs::perms::all);
+  const auto change = [&](const std::string& key) {
+    auto a = Table::Open(folder_.Path(), "A.db");
+    auto b = Table::Open(folder_.Path(), "B.db");
+    paradox::TableChange together;
+    together.Append(*a, {{"ID", key}});
+    together.Append(*b, {{"ID", key}});
+    together.Commit();
+  };
+  for (const char* name : {"A.db", "B.db"}) Table::Create(folder_.Path(), name, paradox::testing::HorseFields(), 1, {});
+  change("900100");
+  ASSERT_TRUE(fs::exists(File(std::string(kChangeLockName))));
+  {
+    testing::AsOrdinaryUser user;
+    if (!user.Binds()) GTEST_SKIP() << "needs root to act as another user";
+    EXPECT_NO_THROW(change("900101"));
+  }
+  EXPECT_EQ(Table::Open(folder_.Path(), "A.db")->RowCount(), 2u);
+  EXPECT_EQ(Table::Open(folder_.Path(), "B.db")->RowCount(), 2u);
 }
 
 // A writer of two tables, started in a child and held at a step of its
