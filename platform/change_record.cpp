@@ -183,24 +183,30 @@ bool StillNamed(int descriptor, const fs::path& path) {
 // Each file of the record is waiting (its side file whole), renamed (no side
 // file, the target holds the new content) or lost. With none lost, the
 // waiting ones are renamed; else the change is dropped.
-PendingChange Finish(const fs::path& folder, const fs::path& record, int recordDescriptor,
-                     const std::vector<Entry>& entries, int& error) {
-  bool allUsable = true;
+// Which files of a record still wait in their side files (the others hold
+// their new content in place already); nothing when one is lost, and the
+// change will be dropped.
+std::optional<std::vector<bool>> WaitingFiles(const fs::path& folder, const std::vector<Entry>& entries) {
   std::vector<bool> waiting(entries.size(), false);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (Holds(folder / entries[i].side, entries[i])) {
       waiting[i] = true;
     } else if (!Holds(folder / entries[i].target, entries[i])) {
-      allUsable = false;
+      return std::nullopt;
     }
   }
+  return waiting;
+}
+
+PendingChange Finish(const fs::path& folder, const fs::path& record, int recordDescriptor,
+                     const std::vector<Entry>& entries, int& error) {
   // The record goes only while its name is still the record read here.
   const auto removeRecord = [&] {
     return !StillNamed(recordDescriptor, record) || ::unlink(record.c_str()) == 0 || errno == ENOENT;
   };
-  if (allUsable) {
+  if (const auto waiting = WaitingFiles(folder, entries)) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      if (!waiting[i]) continue;
+      if (!(*waiting)[i]) continue;
       const fs::path side = folder / entries[i].side;
       const fs::path target = folder / entries[i].target;
       if (::rename(side.c_str(), target.c_str()) != 0) {
@@ -314,16 +320,11 @@ ReadThrough ReadThroughRecord(const fs::path& folder) {
   const auto content = ReadPlainFile(descriptor, kMaxRecordSize);
   ::close(descriptor);
   const auto entries = content ? ParseRecord(*content) : std::nullopt;
-  if (entries) {
-    bool allUsable = true;
-    for (const Entry& entry : *entries) {
-      if (Holds(folder / entry.side, entry)) {
-        found.sideOf[entry.target] = entry.side;
-      } else if (!Holds(folder / entry.target, entry)) {
-        allUsable = false;
-      }
+  // A change that will be dropped leaves the old files: nothing to read aside.
+  if (const auto waiting = entries ? WaitingFiles(folder, *entries) : std::nullopt) {
+    for (std::size_t i = 0; i < entries->size(); ++i) {
+      if ((*waiting)[i]) found.sideOf[(*entries)[i].target] = (*entries)[i].side;
     }
-    if (!allUsable) found.sideOf.clear();  // the change will be dropped: the old files stand
   }
   seen = identity;
   verdict = found;
