@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace platform::gui {
 namespace {
@@ -55,16 +56,21 @@ void BoxText::FitToScreen() { FitWithin(RoomForBox(*window())); }
 
 void BoxText::FitWithin(const QRect& room) {
   QWidget& box = *window();
-  QTextDocument& text = *document();
-  const int margins = Ceil(2 * text.documentMargin());
+  // Measured on a copy: the area lays out its own document at its own
+  // width whenever it likes.
+  const std::unique_ptr<QTextDocument> text(document()->clone());
+  text->setDefaultFont(font());
+  text->setDefaultTextOption(document()->defaultTextOption());
+  text->setDocumentMargin(document()->documentMargin());
+  const int margins = Ceil(2 * text->documentMargin());
 
   // The width: the longest line unwrapped, up to a box's width.
-  text.setTextWidth(-1);
-  const int natural = Ceil(text.idealWidth()) + margins + 2;
+  text->setTextWidth(-1);
+  const int natural = Ceil(text->idealWidth()) + margins + 2;
   const int widest = std::min({kWidestText, std::max(kNarrowestText, room.width() / 2), room.width() - kBesideText});
   const int width = std::max(std::min(natural, widest), 1);
-  text.setTextWidth(width);
-  const int textHeight = Ceil(text.size().height());
+  text->setTextWidth(width);
+  const int textHeight = Ceil(text->size().height());
 
   // The height: what the screen leaves the rest of the box, measured with
   // the text at no height.

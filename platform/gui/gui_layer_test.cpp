@@ -178,14 +178,15 @@ TEST_F(GuiLayer, MessageBoxesFitTheScreenWithTheirButtonsInView) {
     std::string text;
     MessageButtons buttons;
     std::optional<bool> scrolls;  // none: as the room has it
+    bool wide;                    // lines longer than a box is wide
   };
   std::string manyFiles;
   for (int i = 0; i < 400; ++i) manyFiles += "/home/user/marebook/Mark/Temp" + std::to_string(1000 + i) + ".bmp\r";
   const Case cases[] = {
-      {"short", Sjis("ﾌｧｲﾙが開けません。"), MessageButtons::Ok, false},
-      {"two lines", Sjis("Sorrelbrookeを終了します。\rよろしいですか？"), MessageButtons::YesCancel, false},
-      {"3,000 letters without a break", "/" + std::string(3000, 'a'), MessageButtons::Ok, std::nullopt},
-      {"400 lines", manyFiles, MessageButtons::YesNo, true},
+      {"short", Sjis("ﾌｧｲﾙが開けません。"), MessageButtons::Ok, false, false},
+      {"two lines", Sjis("Sorrelbrookeを終了します。\rよろしいですか？"), MessageButtons::YesCancel, false, false},
+      {"3,000 letters without a break", "/" + std::string(3000, 'a'), MessageButtons::Ok, std::nullopt, true},
+      {"400 lines", manyFiles, MessageButtons::YesNo, true, false},
   };
   for (const Case& c : cases) {
     MessageBoxWindow box(nullptr, {MessageKind::Error, c.buttons, c.text, kApplicationTitle});
@@ -199,6 +200,8 @@ TEST_F(GuiLayer, MessageBoxesFitTheScreenWithTheirButtonsInView) {
         EXPECT_TRUE(box.rect().contains(QRect(button->mapTo(&box, QPoint(0, 0)), button->size()))) << c.what;
       }
       if (c.scrolls) EXPECT_EQ(box.TextArea().Scrolls(), *c.scrolls) << c.what;
+      // A long line takes the width a box may have, not a sliver of it.
+      if (c.wide) EXPECT_GE(box.TextArea().viewport()->width(), std::min(600, room.width() / 2)) << c.what;
       // A text that does not scroll shows whole.
       if (!box.TextArea().Scrolls()) {
         EXPECT_LE(box.TextArea().document()->size().height(), box.TextArea().viewport()->height()) << c.what;

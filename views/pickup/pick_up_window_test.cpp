@@ -236,18 +236,19 @@ TEST_F(PickUpWindowTest, TheNoticeOfAnyEntryFitsTheScreenWithItsButtonInView) {
     const char* what;
     std::string text;
     std::optional<bool> scrolls;  // none: as the room has it
+    bool wide;                    // lines longer than a box is wide
   };
   std::string manyLines;
   for (int i = 0; i < 300; ++i) manyLines += Sjis("サクラ") + "\r\n";
   const Case cases[] = {
-      {"short", Sjis("サクラ"), false},
-      {"3,000 letters without a break", std::string(3000, 'A'), std::nullopt},
+      {"short", Sjis("サクラ"), false, false},
+      {"3,000 letters without a break", std::string(3000, 'A'), std::nullopt, true},
       {"3,000 katakana", [] {
          std::string text;
          for (int i = 0; i < 3000; ++i) text += Sjis("ア");
          return text;
-       }(), true},
-      {"300 lines", manyLines, true},
+       }(), true, true},
+      {"300 lines", manyLines, true, false},
   };
   TPickUpAskF& notice = window.PickUpAskF();
   for (const Case& c : cases) {
@@ -261,6 +262,8 @@ TEST_F(PickUpWindowTest, TheNoticeOfAnyEntryFitsTheScreenWithItsButtonInView) {
       EXPECT_LE(notice.height(), room.height()) << c.what;
       EXPECT_TRUE(notice.rect().contains(button)) << c.what;
       if (c.scrolls) EXPECT_EQ(notice.Label1->Scrolls(), *c.scrolls) << c.what;
+      // A long line takes the width a box may have, not a sliver of it.
+      if (c.wide) EXPECT_GE(notice.Label1->viewport()->width(), std::min(600, room.width() / 2)) << c.what;
       if (!notice.Label1->Scrolls()) {
         EXPECT_LE(notice.Label1->document()->size().height(), notice.Label1->viewport()->height()) << c.what;
       }
