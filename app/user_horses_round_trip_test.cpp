@@ -259,7 +259,9 @@ TEST_F(UserHorsesRoundTrip, PagesOnTheScreenAreDrawnAgainFromTheStoredHorses) {
   Register(10, 11, "テストサン");  // 900100
   Register(900100, 11, "Child");   // 900101
   Register(900101, 11, "Grand");   // 900102, whose grandsire is 900100
-  const views::ChefDeRaceList sdList = views::ChefDeRaceList::FromContents("");
+  // A sprinter at the head of 900100's line: the grandchild's distance
+  // aptitude changes when 900100 goes from its pedigree.
+  const views::ChefDeRaceList sdList = views::ChefDeRaceList::FromContents("10,Sire,sp\r\n");
   views::DbPickUpSources pickUpSources(run->db, run->evaluation.Driver(), sdList);
   views::TPickUpF pickUp(run->settings, pickUpSources);
   PickUpListCommands pickUpCommands(pickUp);
