@@ -90,6 +90,7 @@ class FakeDisplayWindow : public DisplayWindow {
   void SetHorse(int id) override { log_.push_back(name_ + ".SetHorse " + std::to_string(id)); }
   void ShowAgain() override { log_.push_back(name_ + ".ShowAgain"); }
   void ForgetHorses(const std::vector<int>& ids) override { log_.push_back(name_ + ".ForgetHorses " + IdsText(ids)); }
+  void StoredHorsesChanged() override { log_.push_back(name_ + ".StoredHorsesChanged"); }
 
  private:
   CallLog& log_;
@@ -105,6 +106,7 @@ class FakePickUpWindow : public PickUpWindow {
   void Show() override { log_.push_back("PickUpF.Show"); }
   void ForgetHorses(const std::vector<int>& ids) override { log_.push_back("PickUpF.ForgetHorses " + IdsText(ids)); }
   void OpenBtnClick() override { log_.push_back("PickUpF.OpenBtnClick"); }
+  void StoredHorsesChanged() override { log_.push_back("PickUpF.StoredHorsesChanged"); }
 
  private:
   CallLog& log_;
@@ -129,10 +131,11 @@ class FakeHost : public CommandHost {
 class FakeDialogs : public UserHorseDialogs {
  public:
   explicit FakeDialogs(CallLog& log) : log_(log) {}
-  void RunNewData(const NewDataRequest& request) override {
+  bool RunNewData(const NewDataRequest& request) override {
     log_.push_back("RunNewData " + std::to_string(request.EditId));
     requests.push_back(request);
     if (request.Record != nullptr) records.push_back(*request.Record);
+    return newDataWrites;
   }
   int RunDelDataAsk(const database::HorseRecord& rec) override {
     log_.push_back("RunDelDataAsk " + rec[0]);
@@ -145,6 +148,7 @@ class FakeDialogs : public UserHorseDialogs {
 
   std::vector<NewDataRequest> requests;
   std::vector<database::HorseRecord> records;
+  bool newDataWrites = false;  // whether the form's OK wrote
   std::vector<int> delDataAnswers;
   std::vector<int> kasouAnswers;
 

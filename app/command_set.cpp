@@ -26,7 +26,7 @@ int DbCommandDatabase::UpdateUserHorse(int id, const UserHorseRow& row) {
                              row.affiliationCode, row.birthYear);
 }
 
-void QtUserHorseDialogs::RunNewData(const NewDataRequest& request) {
+bool QtUserHorseDialogs::RunNewData(const NewDataRequest& request) {
   TNewDataF form(db_, owner_);
   NewDataModel& model = form.Model();
   model.EditId = request.EditId;
@@ -36,6 +36,7 @@ void QtUserHorseDialogs::RunNewData(const NewDataRequest& request) {
   model.OkCaption = request.OkCaption;
   if (request.Record != nullptr) model.FillFrom(*request.Record);
   form.RunModal();
+  return model.Written();
 }
 
 int QtUserHorseDialogs::RunDelDataAsk(const database::HorseRecord& rec) {

@@ -59,7 +59,7 @@ class DriverResults final : public EvaluationResults {
 class QtUserHorseDialogs final : public UserHorseDialogs {
  public:
   QtUserHorseDialogs(UserHorseDatabase& db, QWidget* owner) : db_(db), owner_(owner) {}
-  void RunNewData(const NewDataRequest& request) override;
+  bool RunNewData(const NewDataRequest& request) override;
   int RunDelDataAsk(const database::HorseRecord& rec) override;
   int RunDelAskKasou(int horseId, const std::vector<int>& childIds) override;
 

@@ -23,6 +23,7 @@ class FrameWindowCommands final : public DisplayWindow {
   void SetHorse(int id) override { window_.SetHorse(id); }
   void ShowAgain() override { window_.ShowAgain(); }
   void ForgetHorses(const std::vector<int>& ids) override { window_.ForgetHorses(ids); }
+  void StoredHorsesChanged() override { window_.StoredHorsesChanged(); }
 
  private:
   views::DisplayFrameWindow& window_;
@@ -40,6 +41,7 @@ class PickUpListCommands final : public PickUpWindow {
   void Show() override { window_.Show(); }
   void ForgetHorses(const std::vector<int>& ids) override { window_.ForgetHorses(ids); }
   void OpenBtnClick() override { window_.OpenBtnClick(); }
+  void StoredHorsesChanged() override { window_.StoredHorsesChanged(); }
 
  private:
   views::TPickUpF& window_;

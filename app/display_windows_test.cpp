@@ -52,6 +52,10 @@ class SharedDatabase : public testing::FakeDatabase {
   SharedDatabase(testing::CallLog& log, views::testing::FakeSource& source) : FakeDatabase(log), source_(source) {}
   void BuildPedigree(int id) override { source_.BuildPedigree(id); }
   int VirtualIdForPair(int sire, int dam) override { return source_.Database()->VirtualIdForPair(sire, dam); }
+  void DeleteUserHorse(int id) override {
+    FakeDatabase::DeleteUserHorse(id);
+    source_.gone.insert(id);
+  }
 
  private:
   views::testing::FakeSource& source_;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,7 +32,8 @@ class NullGrid : public GridView {
 };
 
 // Keeps the cells, column widths (64 when made), the row count, the current
-// row and how many times the rows were set.
+// row and how many times the rows were set, and what a screen would show
+// of the rows' selection.
 class FakeGrid : public GridView {
  public:
   void SetColCount(int count) override { widths.resize(static_cast<std::size_t>(count), 64); }
@@ -48,10 +50,31 @@ class FakeGrid : public GridView {
   }
   void SetCell(int column, int row, const std::string& text) override { cells[{column, row}] = text; }
   void SetRow(int row) override { current = row; }
-  void InvalidateCell(int, int) override {}
-  void InvalidateRow(int) override {}
-  void InvalidateGrid() override {}
+  void InvalidateCell(int, int row) override { invalidRows.insert(row); }
+  void InvalidateRow(int row) override { invalidRows.insert(row); }
+  void InvalidateGrid() override { wholeInvalid = true; }
 
+  // Draws again, as a window does, only the rows invalidated since the
+  // last repaint (every row after InvalidateGrid), asking drawnSelected
+  // how each looks now; a row nobody invalidated keeps its old look in
+  // shownSelected.
+  template <typename DrawnSelected>
+  void Repaint(DrawnSelected drawnSelected) {
+    for (int row = 1; row < rows; ++row) {
+      if (!wholeInvalid && invalidRows.count(row) == 0) continue;
+      if (drawnSelected(row)) {
+        shownSelected.insert(row);
+      } else {
+        shownSelected.erase(row);
+      }
+    }
+    invalidRows.clear();
+    wholeInvalid = false;
+  }
+
+  std::set<int> shownSelected;  // rows drawn selected at the last repaint
+  std::set<int> invalidRows;
+  bool wholeInvalid = false;
   std::vector<int> widths;
   std::map<std::pair<int, int>, std::string> cells;
   int rows = 0;

@@ -1,11 +1,15 @@
 // The result grids of the main window, driven as a user drives them: after
 // every way of moving (a click, the keys with and without Control, the
 // wheel, the scroll bar, a sort, a new find) the row drawn selected, the
-// grid's current row and the horse the sheet's buttons hand on are one.
+// grid's current row and the horse the sheet's buttons hand on are one;
+// after every click, control-click and key on the first grid the rows
+// painted selected are its selection, whose topmost row the sheet's
+// display buttons take and all of whose rows the pick-up list takes.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -119,10 +123,17 @@ class GridSelectionTest : public ::testing::Test, public testing::CommandFakes {
     }
     return rows;
   }
-  // The rows in view that are painted navy on the screen.
+  // The rows in view that are painted navy on the screen: the window's
+  // pixels once its pending repaints are done, not a fresh drawing of the
+  // grid, so a row that was never repainted shows as it was left.
   std::set<int> PaintedSelected(int slot) {
     OwnerDrawnGrid* grid = Grid(slot);
-    const QImage image = grid->viewport()->grab().toImage();
+    QApplication::processEvents();
+    const QPoint origin = grid->viewport()->mapTo(main.get(), QPoint(0, 0));
+    const QImage image = main->screen()
+                             ->grabWindow(main->winId(), origin.x(), origin.y(), grid->viewport()->width(),
+                                          grid->viewport()->height())
+                             .toImage();
     std::set<int> rows;
     for (int row = grid->TopRow(); row < grid->RowCount() && row < grid->TopRow() + grid->VisibleRowCount(); ++row) {
       const int top = grid->RowHeight() * (1 + row - grid->TopRow());
@@ -264,6 +275,72 @@ TEST_F(GridSelectionTest, AKeyAfterControlClicksSelectsTheRowItReachesAlone) {
   log.clear();
   Button(0, "ピックアップ")->click();
   EXPECT_EQ(HorsesHandedOn(log), std::set<std::string>{"H" + std::to_string(900100 + kHorses - 1)});
+}
+
+// Control-clicks that take rows out of the first grid's selection, the
+// row clicked last among them, followed by clicks, control-clicks and keys:
+// after each step the rows painted selected are the selection, the
+// display buttons take its topmost row and the pick-up list all its rows.
+TEST_F(GridSelectionTest, TheRowsPaintedSelectedAreTheSelectionAfterEveryStep) {
+  struct Step {
+    const char* what;
+    std::function<void(GridSelectionTest&)> act;
+    std::set<int> selected;
+  };
+  auto click = [](int row) { return [row](GridSelectionTest& t) { t.ClickRow(0, row); }; };
+  auto controlClick = [](int row) { return [row](GridSelectionTest& t) { t.ClickRow(0, row, Qt::ControlModifier); }; };
+  auto key = [](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    return [k, m](GridSelectionTest& t) { t.Key(0, k, m); };
+  };
+  struct Sequence {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Sequence sequences[] = {
+      {"a click after a control-click took the row clicked before out",
+       {{"click 2", click(2), {2}},
+        {"ctrl 4", controlClick(4), {2, 4}},
+        {"ctrl 2", controlClick(2), {4}},
+        {"click 7", click(7), {7}}}},
+      {"a key after a control-click took the row clicked before out",
+       {{"click 2", click(2), {2}},
+        {"ctrl 4", controlClick(4), {2, 4}},
+        {"ctrl 2", controlClick(2), {4}},
+        {"Down", key(Qt::Key_Down), {3}},
+        {"ctrl 6", controlClick(6), {3, 6}},
+        {"ctrl 3", controlClick(3), {6}},
+        {"ctrl+Home", key(Qt::Key_Home, Qt::ControlModifier), {1}}}},
+      {"control-clicks that add, take out and keep the last row",
+       {{"click 3", click(3), {3}},
+        {"ctrl 5", controlClick(5), {3, 5}},
+        {"ctrl 7", controlClick(7), {3, 5, 7}},
+        {"ctrl 5", controlClick(5), {3, 7}},
+        {"ctrl 3", controlClick(3), {7}},
+        {"ctrl 7", controlClick(7), {7}},
+        {"ctrl 2", controlClick(2), {2, 7}},
+        {"click 2", click(2), {2}},
+        {"Up", key(Qt::Key_Up), {1}}}},
+  };
+  for (const Sequence& sequence : sequences) {
+    main->NewFindBtnClick(0);
+    for (const Step& step : sequence.steps) {
+      SCOPED_TRACE(std::string(sequence.name) + ": " + step.what);
+      step.act(*this);
+      EXPECT_EQ(Highlighted(0), step.selected);
+      EXPECT_EQ(PaintedSelected(0), step.selected);
+      std::set<std::string> shown;
+      for (int row : step.selected) shown.insert(Grid(0)->Cell(0, row));
+      const std::string topmost = Grid(0)->Cell(0, *step.selected.begin());
+      for (const char* caption : {"血統表", "クロス馬集計表", "評価"}) {
+        log.clear();
+        Button(0, caption)->click();
+        EXPECT_EQ(HorsesHandedOn(log), std::set<std::string>{topmost}) << caption;
+      }
+      log.clear();
+      Button(0, "ピックアップ")->click();
+      EXPECT_EQ(HorsesHandedOn(log), shown);
+    }
+  }
 }
 
 // The planned mating takes the sire and the dam that their grids show

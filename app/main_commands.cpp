@@ -141,7 +141,7 @@ void MainCommands::AddNewDataBtnClick() {
   request.Caption = NewDataCaption();
   request.OkCaption = Sjis(kNewDataButton);
   // The new horse is found by a search; no grid is filled again.
-  dialogs_.RunNewData(request);
+  if (dialogs_.RunNewData(request)) TellStoredHorsesChanged();
 }
 
 void MainCommands::DispCrossBtn4Click() {
@@ -163,9 +163,10 @@ void MainCommands::EditDataBtnClick() {
   request.Caption = EditDataCaption();
   request.OkCaption = Sjis(kEditDataButton);
   request.Record = &rec;
-  dialogs_.RunNewData(request);
+  const bool written = dialogs_.RunNewData(request);
   // Whatever the form's end, the grid loads its rows again.
   model_.FillResultGrid(kUserHorseSlot);
+  if (written) TellStoredHorsesChanged();
 }
 
 void MainCommands::DelDataBtnClick() {
@@ -208,6 +209,17 @@ void MainCommands::DelDataBtnClick() {
     }
   }
   model_.RefreshAllGrids();
+  TellStoredHorsesChanged();
+}
+
+// The windows draw names, parents and pedigrees from the tables when they
+// draw, and the preview and the printer draw afresh: a page left as it was
+// would show what no printout shows any more.
+void MainCommands::TellStoredHorsesChanged() {
+  for (DisplayWindow* window : {Windows.CrossDispF, Windows.CrossTblDispF, Windows.EvalDispF}) {
+    if (window != nullptr) window->StoredHorsesChanged();
+  }
+  if (Windows.PickUpF != nullptr) Windows.PickUpF->StoredHorsesChanged();
 }
 
 void MainCommands::PrinterSetupClick() {

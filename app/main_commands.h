@@ -55,6 +55,10 @@ class DisplayWindow {
   virtual void ShowAgain() = 0;
   // Drops these horses from the window's history.
   virtual void ForgetHorses(const std::vector<int>& ids) = 0;
+  // The user's horses in the tables changed (a registration, a change, a
+  // deletion): a window on the screen takes its horse from them again and
+  // redraws, so its page shows what the preview and the printer would.
+  virtual void StoredHorsesChanged() = 0;
 };
 
 // The pick-up list.
@@ -67,6 +71,9 @@ class PickUpWindow {
   virtual void ForgetHorses(const std::vector<int>& ids) = 0;
   // The list's own open command: choose a file, read it, show the list.
   virtual void OpenBtnClick() = 0;
+  // The user's horses in the tables changed: the page on the screen is
+  // drawn again from them.
+  virtual void StoredHorsesChanged() = 0;
 };
 
 // The main window, for the long commands.
@@ -98,8 +105,8 @@ struct NewDataRequest {
 class UserHorseDialogs {
  public:
   virtual ~UserHorseDialogs() = default;
-  // `TNewDataF`: does its own confirmation and write.
-  virtual void RunNewData(const NewDataRequest& request) = 0;
+  // `TNewDataF`: does its own confirmation and write; whether it wrote.
+  virtual bool RunNewData(const NewDataRequest& request) = 0;
   // `TDelDataAskF` and `TDelAskKasouF`: their modal results.
   virtual int RunDelDataAsk(const database::HorseRecord& rec) = 0;
   virtual int RunDelAskKasou(int horseId, const std::vector<int>& childIds) = 0;
@@ -149,6 +156,7 @@ class MainCommands {
   void ShowIn(DisplayWindow* window, int id);
   void ShowEvaluation(int id);
   int PlannedMating();
+  void TellStoredHorsesChanged();
 
   MainModel& model_;
   platform::gui::AppSettings& settings_;

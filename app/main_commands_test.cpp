@@ -222,6 +222,31 @@ TEST_F(MainCommandsTest, AChangeOpensTheFormFromTheRecordAndReloadsTheGridWhatev
   EXPECT_TRUE(log.empty());
 }
 
+// A registration or a change that was written changes what the pages
+// draw from the tables: every window is told after the write, and only
+// then.
+TEST_F(MainCommandsTest, EveryWindowIsToldOfARegistrationOrChangeThatWasWritten) {
+  const Log told{"CrossDispF.StoredHorsesChanged", "CrossTblDispF.StoredHorsesChanged",
+                 "EvalDispF.StoredHorsesChanged", "PickUpF.StoredHorsesChanged"};
+  auto after = [&told](const char* first) {
+    Log expected{first};
+    expected.insert(expected.end(), told.begin(), told.end());
+    return expected;
+  };
+  Fill(3, {10});
+  Fill(4, {11});
+  Fill(5, {900100});
+  for (const bool written : {false, true}) {
+    dialogs.newDataWrites = written;
+    log.clear();
+    commands.AddNewDataBtnClick();
+    EXPECT_EQ(log, written ? after("RunNewData 0") : Log{"RunNewData 0"});
+    log.clear();
+    commands.EditDataBtnClick();
+    EXPECT_EQ(log, written ? after("RunNewData 900100") : Log{"RunNewData 900100"});
+  }
+}
+
 TEST_F(MainCommandsTest, DeletingAParentAsksTwiceThenEveryWindowForgetsTheChildrenAndTheHorse) {
   db.offspring[900100] = {900101, 1000000};
   Fill(0, {10, 900100, 11, 900100});
@@ -234,7 +259,9 @@ TEST_F(MainCommandsTest, DeletingAParentAsksTwiceThenEveryWindowForgetsTheChildr
                       "CrossTblDispF.ForgetHorses 900101,1000000,900100",
                       "EvalDispF.ForgetHorses 900101,1000000,900100", "PickUpF.ForgetHorses 900101,1000000,900100",
                       "ClearUserResult 900100", "ForgetCachedResults 900101,1000000", "ClearUserResult 900101",
-                      "DeleteUserHorse 900100"}));
+                      "DeleteUserHorse 900100", "CrossDispF.StoredHorsesChanged",
+                      "CrossTblDispF.StoredHorsesChanged", "EvalDispF.StoredHorsesChanged",
+                      "PickUpF.StoredHorsesChanged"}));
   // One occurrence each of the ID and its negation goes from every slot.
   EXPECT_EQ(model.Slots[0].Results, (std::vector<int>{10, 11, 900100}));
   EXPECT_TRUE(model.Slots[3].Results.empty());

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <numeric>
 #include <unordered_map>
 
@@ -220,12 +221,12 @@ void MainModel::SelectCell(int slot, int /*column*/, int row, bool control) {
   GridView& grid = view_.Grid(slot);
   if (slot == 0) {
     auto& selection = s.Selection;
+    // The row last clicked need not be selected any more (a control-click
+    // takes it out), so the rows drawn selected are known only from the
+    // selection itself: every row that enters or leaves it is redrawn.
+    const std::vector<int> before = selection;
     const auto found = std::find(selection.begin(), selection.end(), row);
     if (!control) {
-      if (selection.size() > 1) {
-        for (int old : selection) grid.InvalidateRow(old);
-        selection.clear();
-      }
       selection.assign(1, row);
     } else if (found != selection.end()) {
       if (selection.size() > 1) selection.erase(found);  // the only selected row stays
@@ -233,6 +234,10 @@ void MainModel::SelectCell(int slot, int /*column*/, int row, bool control) {
       selection.push_back(row);
     }
     std::sort(selection.begin(), selection.end());
+    std::vector<int> changed;
+    std::set_symmetric_difference(before.begin(), before.end(), selection.begin(), selection.end(),
+                                  std::back_inserter(changed));
+    for (int r : changed) grid.InvalidateRow(r);
   }
   const int previous = s.SelectedRow;
   s.SelectedRow = row;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <map>
+#include <set>
 
 #include "app/grid_fakes.h"
 #include "platform/gui/message_box.h"
@@ -209,14 +210,21 @@ TEST_F(MainModelTest, SelectionOfTheFirstSlotFollowsTheControlKey) {
     bool control;
     std::vector<int> expected;
   };
+  // Some control-clicks take out the row clicked just before, which the
+  // next plain click must still draw unselected.
   const Step steps[] = {
       {3, false, {3}},     {5, true, {3, 5}}, {7, true, {3, 5, 7}}, {5, true, {3, 7}},
       {3, true, {7}},      {7, true, {7}},    {2, false, {2}},       {6, true, {2, 6}},
-      {4, false, {4}},
+      {2, true, {6}},      {4, false, {4}},
   };
+  FakeGrid& grid = view.grids[0];
+  auto drawnSelected = [&](int row) { return model.DrawCell(0, 0, row).background == QColor(0, 0, 128); };
+  grid.Repaint(drawnSelected);
   for (const Step& step : steps) {
     model.SelectCell(0, 0, step.row, step.control);
     EXPECT_EQ(model.Slots[0].Selection, step.expected) << step.row;
+    grid.Repaint(drawnSelected);
+    EXPECT_EQ(grid.shownSelected, std::set<int>(step.expected.begin(), step.expected.end())) << step.row;
   }
   EXPECT_EQ(model.SelectedHorse(0), 4);
   const CellLook selected = model.DrawCell(0, 1, 4);

@@ -330,7 +330,9 @@ void TMainF::BuildSearchGroup(QWidget* page, int slot, int left, int top, int wi
   for (int i = 0; i < 3; ++i) {
     c.sex[static_cast<std::size_t>(i)] = new QCheckBox(sexCaptions[i], sexes);
     c.sex[static_cast<std::size_t>(i)]->setGeometry(8, 18 + 20 * i, 70, 18);
-    connect(c.sex[static_cast<std::size_t>(i)], &QCheckBox::clicked, this, [this, slot] { CheckBoxClick(slot); });
+    // Read from the box's state whatever changed it: a click, the keyboard
+    // or a screen reader's toggle.
+    connect(c.sex[static_cast<std::size_t>(i)], &QCheckBox::toggled, this, [this, slot] { CheckBoxClick(slot); });
   }
   auto* ranges = new QGroupBox(QStringLiteral("範囲"), page);
   ranges->setGeometry(left + 416, top + 28, width - 416, 98);

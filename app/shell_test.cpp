@@ -13,10 +13,13 @@
 #include <QApplication>
 
 #include "platform/gui/test_application.h"
+#include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -57,8 +60,10 @@ std::filesystem::path TempFolder() {
 
 class NoHorses : public HorseSource {
  public:
-  void SearchHorses(bool, int, const std::string&, const database::SearchConditions&, std::vector<int>& results) override {
+  void SearchHorses(bool, int, const std::string&, const database::SearchConditions& conditions,
+                    std::vector<int>& results) override {
     results = hits;
+    searched = conditions;
   }
   void GetHorseRecord(int id, database::HorseRecord& rec) override {
     ++fetches;
@@ -71,6 +76,7 @@ class NoHorses : public HorseSource {
   }
   std::vector<int> hits;
   int fetches = 0;
+  database::SearchConditions searched;  // of the last search
 };
 
 TEST(SheetHitTest, TheTabBandSelectsBySpan) {
@@ -175,38 +181,51 @@ TEST(FindOptions, EveryButtonShowsItsWholeCaption) {
   }
 }
 
-// The entry drawn selected is the one "▲" moves, also after a
-// control-click on it, and the selection follows the entry.
+// The entry drawn selected is the one "▲" and "▼" move, also after a
+// control-click on it or a press in the empty space below the last entry
+// (with or without Control), and the selection follows the entry.
 TEST(FindOptions, TheArrowsMoveTheEntryShownSelected) {
   App();
-  platform::gui::AppSettings settings;
-  settings.SetStartupValues();
-  TFindOptionF dialog(settings);
-  dialog.show();
-  auto* list = dialog.findChild<QListWidget*>();
-  ASSERT_NE(list, nullptr);
-  auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
-    const QPoint at = list->visualItemRect(list->item(row)).center();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QMouseEvent event(type, QPointF(at), list->viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                        type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::NoButton, modifiers);
-      QApplication::sendEvent(list->viewport(), &event);
-    }
+  struct Press {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+    bool onNoLine;  // else on the selected entry itself
   };
-  click(2, Qt::NoModifier);
-  click(2, Qt::ControlModifier);
-  ASSERT_EQ(list->selectedItems().size(), 1);
-  EXPECT_EQ(list->selectedItems().front()->text(), QStringLiteral("生年"));
-  QPushButton* up = nullptr;
-  for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
-    if (button->text() == QStringLiteral("▲")) up = button;
+  const Press presses[] = {{"control-click", Qt::ControlModifier, false},
+                           {"press on no line", Qt::NoModifier, true},
+                           {"control-press on no line", Qt::ControlModifier, true}};
+  for (const Press& press : presses) {
+    for (const char* arrow : {"▲", "▼"}) {
+      SCOPED_TRACE(std::string(press.name) + ", then " + arrow);
+      platform::gui::AppSettings settings;
+      settings.SetStartupValues();
+      TFindOptionF dialog(settings);
+      dialog.show();
+      auto* list = dialog.findChild<QListWidget*>();
+      ASSERT_NE(list, nullptr);
+      // Tall enough to leave space below the twelve entries, as a
+      // smaller font does.
+      list->resize(list->width(), 400);
+      const QPoint entry = list->visualItemRect(list->item(2)).center();
+      const QPoint below(entry.x(), list->visualItemRect(list->item(11)).bottom() + 20);
+      ASSERT_LT(below.y(), list->viewport()->height());
+      platform::gui::ClickAt(list->viewport(), entry);
+      platform::gui::ClickAt(list->viewport(), press.onNoLine ? below : entry, press.modifiers);
+      ASSERT_EQ(list->selectedItems().size(), 1);
+      EXPECT_EQ(list->selectedItems().front()->text(), QStringLiteral("生年"));
+      QPushButton* button = nullptr;
+      for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+        if (b->text() == QString::fromUtf8(arrow)) button = b;
+      }
+      ASSERT_NE(button, nullptr);
+      button->click();
+      const int moved = std::string(arrow) == "▲" ? 1 : 3;
+      EXPECT_EQ(list->item(moved)->text(), QStringLiteral("生年"));
+      ASSERT_EQ(list->selectedItems().size(), 1);
+      EXPECT_EQ(list->row(list->selectedItems().front()), moved);
+      EXPECT_EQ(list->currentRow(), moved);
+    }
   }
-  ASSERT_NE(up, nullptr);
-  up->click();
-  EXPECT_EQ(list->item(1)->text(), QStringLiteral("生年"));
-  ASSERT_EQ(list->selectedItems().size(), 1);
-  EXPECT_EQ(list->row(list->selectedItems().front()), 1);
-  EXPECT_EQ(list->currentRow(), 1);
 }
 
 TEST(FindOptions, ClearingTheHistoriesEmptiesTheDisplayWindowsBoxesToo) {
@@ -305,6 +324,59 @@ TEST_F(MainWindowTest, TheMatchModeRadiosOfASlotAreOneChoice) {
   }
   EXPECT_EQ(checked, 1);
   EXPECT_EQ(main.Model().Slots[5].MatchMode, 0);  // another slot's choice is its own
+}
+
+// A sex box changed through its accessible action, as a screen reader
+// changes it (toggled at once, or pressed as a click that comes a moment
+// later), is read as it then shows: the search asks for the sexes checked.
+TEST_F(MainWindowTest, ASexBoxChangedByAScreenReaderIsSearchedAsShown) {
+  TMainF main(settings, horses, folder);
+  main.show();
+  horses.hits = {1};
+  auto sexBox = [&](int slot, const QString& caption) -> QCheckBox* {
+    for (QCheckBox* box : main.findChildren<QCheckBox*>()) {
+      if (box->text() == caption && box->parentWidget()->parentWidget() == main.StringGrid(slot)->parentWidget()) {
+        return box;
+      }
+    }
+    return nullptr;
+  };
+  auto shownMask = [&](int slot) {
+    int mask = 0;
+    const QString captions[] = {QStringLiteral("牡"), QStringLiteral("牝"), QStringLiteral("せん馬")};
+    for (int i = 0; i < 3; ++i) mask += sexBox(slot, captions[i])->isChecked() ? 1 << i : 0;
+    return mask;
+  };
+  struct Change {
+    int slot;
+    const char* caption;
+    QString action;
+  };
+  const Change changes[] = {
+      {0, "牡", QAccessibleActionInterface::toggleAction()},  {0, "せん馬", QAccessibleActionInterface::pressAction()},
+      {0, "牡", QAccessibleActionInterface::pressAction()},   {0, "牝", QAccessibleActionInterface::toggleAction()},
+      {5, "牝", QAccessibleActionInterface::toggleAction()},  {5, "牡", QAccessibleActionInterface::pressAction()},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(std::to_string(change.slot) + " " + change.caption + " " + change.action.toStdString());
+    QCheckBox* box = sexBox(change.slot, QString::fromUtf8(change.caption));
+    ASSERT_NE(box, nullptr);
+    const bool before = box->isChecked();
+    ASSERT_TRUE(platform::gui::DoAccessibleAction(box, change.action));
+    if (box->isChecked() == before) {
+      // A press clicks once its animation is over: wait for the change
+      // (the timer only ends a wait that would never end).
+      QEventLoop wait;
+      QObject::connect(box, &QCheckBox::toggled, &wait, &QEventLoop::quit);
+      QTimer::singleShot(30000, &wait, &QEventLoop::quit);
+      wait.exec();
+    }
+    ASSERT_NE(box->isChecked(), before);
+    main.NewFindBtnClick(change.slot);
+    EXPECT_EQ(horses.searched.SexMask, shownMask(change.slot));
+  }
+  EXPECT_EQ(shownMask(0), 1);
+  EXPECT_EQ(shownMask(5), 4);
 }
 
 TEST_F(MainWindowTest, APaintedGridLoadsOnlyTheRowsItShows) {

@@ -145,7 +145,7 @@ TNewDataF::TNewDataF(UserHorseDatabase& db, QWidget* parent)
   connect(CommentMemo, &QPlainTextEdit::textChanged, this,
           [this] { TakeText(CommentEntry, CommentMemo->toPlainText()); });
   for (int i = 0; i < 3; ++i) {
-    connect(SeiRBtn[i], &QRadioButton::clicked, this, [this] { NameEdit1Change(); });
+    connect(SeiRBtn[i], &QRadioButton::toggled, this, [this] { NameEdit1Change(); });
     connect(SyozokuRBtn[i], &QRadioButton::toggled, this,
             [this] { model_.Affiliation = CheckedIndex(SyozokuRBtn); });
   }

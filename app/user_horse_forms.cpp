@@ -206,6 +206,7 @@ void NewDataModel::OKBtnClick(NewDataView& view) {
     return;
   }
   // The database reports its own failures; the form ends either way.
+  written_ = true;
   if (EditId == 0) {
     db_.AddUserHorse(SireId, DamId, row);
   } else {

@@ -124,12 +124,15 @@ class NewDataModel {
   // message and the form stays; otherwise the form hides, asks, and
   // either writes and closes or shows itself again.
   void OKBtnClick(NewDataView& view);
+  // Whether OK went as far as the write: the tables may have changed.
+  bool Written() const { return written_; }
 
  private:
   bool CheckEntries(const UserHorseRow& row) const;
   AskLines ConfirmationLines(const UserHorseRow& row) const;
 
   UserHorseDatabase& db_;
+  bool written_ = false;
 };
 
 }  // namespace app

@@ -272,6 +272,12 @@ TEST_F(UserHorseDialogsTest, ANewHorseNeedsANameAndRetryInTheFormWritesNothing) 
   EXPECT_TRUE(form.OKBtn->isEnabled());
   form.SeiRBtn[1]->click();
   EXPECT_EQ(form.Model().Sex, 1);
+  // A screen reader's choice counts as the click does.
+  ASSERT_TRUE(platform::gui::DoAccessibleAction(form.SeiRBtn[2], QAccessibleActionInterface::toggleAction()));
+  EXPECT_TRUE(form.SeiRBtn[2]->isChecked());
+  EXPECT_EQ(form.Model().Sex, 2);
+  ASSERT_TRUE(platform::gui::DoAccessibleAction(form.SyozokuRBtn[2], QAccessibleActionInterface::toggleAction()));
+  EXPECT_EQ(form.Model().Affiliation, 2);
   form.NameEdit3->setText(QStringLiteral("馬主😀"));
   EXPECT_TRUE(form.Model().Lost[OwnerEntry]);
   form.CancelBtn->click();

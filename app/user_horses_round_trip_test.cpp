@@ -12,12 +12,18 @@
 #include "app/command_fakes.h"
 #include "app/grid_fakes.h"
 #include "app/command_set.h"
+#include "app/display_windows.h"
 #include "engine/eval_data.h"
 #include "engine/eval_driver_backend.h"
 #include "platform/gui/message_box.h"
+#include "platform/gui/raster_canvas.h"
 #include "platform/gui/test_application.h"
 #include "platform/text.h"
 #include "sample/data/sample_tables.h"
+#include "views/colours/chef_de_race_list.h"
+#include "views/frame/display_source.h"
+#include "views/pedigree/pedigree_window.h"
+#include "views/pickup/pick_up_window.h"
 
 namespace app {
 namespace {
@@ -46,7 +52,7 @@ class Grids : public MainView {
 class TypingDialogs : public UserHorseDialogs {
  public:
   explicit TypingDialogs(UserHorseDatabase& db) : db_(db) {}
-  void RunNewData(const NewDataRequest& request) override {
+  bool RunNewData(const NewDataRequest& request) override {
     NewDataModel form(db_);
     form.EditId = request.EditId;
     form.SireId = request.SireId;
@@ -60,6 +66,7 @@ class TypingDialogs : public UserHorseDialogs {
       void Close() override {}
     } view;
     form.OKBtnClick(view);
+    return form.Written();
   }
   int RunDelDataAsk(const database::HorseRecord&) override { return kAffirmative; }
   int RunDelAskKasou(int, const std::vector<int>&) override { return kAffirmative; }
@@ -209,7 +216,9 @@ TEST_F(UserHorsesRoundTrip, ADeletedParentIsForgottenEverywhereAndItsIdIsNotHand
   EXPECT_EQ(log, (std::vector<std::string>{"ProcessPendingEvents", "CrossDispF.ForgetHorses " + forgotten,
                                            "CrossTblDispF.ForgetHorses " + forgotten,
                                            "EvalDispF.ForgetHorses " + forgotten,
-                                           "PickUpF.ForgetHorses " + forgotten}));
+                                           "PickUpF.ForgetHorses " + forgotten, "CrossDispF.StoredHorsesChanged",
+                                           "CrossTblDispF.StoredHorsesChanged", "EvalDispF.StoredHorsesChanged",
+                                           "PickUpF.StoredHorsesChanged"}));
   EXPECT_TRUE(run->model.Slots[0].Results.empty());
   EXPECT_TRUE(run->model.Slots[5].Results.empty());
   EXPECT_EQ(run->UserIds(), (std::vector<int>{900101}));
@@ -240,6 +249,88 @@ TEST_F(UserHorsesRoundTrip, ANewHorseNeverTakesOverADeletedHorsesStoredResult) {
   Register(10, 11, "Alpha");
   EXPECT_EQ(run->UserIds(), (std::vector<int>{900100}));
   EXPECT_FALSE(engine::EvalDataFiles(folder).Lookup(900100));
+}
+
+// The pick-up list and a pedigree table on the screen while the user's
+// horses are changed, deleted and registered: each time, the page painted
+// is the page the preview draws and the page a window opened afresh would
+// paint, never one with a name or a pedigree the tables no longer hold.
+TEST_F(UserHorsesRoundTrip, PagesOnTheScreenAreDrawnAgainFromTheStoredHorses) {
+  Register(10, 11, "テストサン");  // 900100
+  Register(900100, 11, "Child");   // 900101
+  Register(900101, 11, "Grand");   // 900102, whose grandsire is 900100
+  // A sprinter at the head of 900100's line: the grandchild's distance
+  // aptitude changes when 900100 goes from its pedigree.
+  const views::ChefDeRaceList sdList = views::ChefDeRaceList::FromContents("10,Sire,sp\r\n");
+  views::DbPickUpSources pickUpSources(run->db, run->evaluation.Driver(), sdList);
+  views::TPickUpF pickUp(run->settings, pickUpSources);
+  PickUpListCommands pickUpCommands(pickUp);
+  views::LateDisplaySource displaySource;
+  displaySource.Attach(&run->db);
+  views::MarkMessageBoxes markMessages;
+  views::TCrossDispF pedigree(run->settings, displaySource, folder / "Mark", markMessages);
+  const views::PedigreeWindowPages pages(pedigree, run->settings, displaySource, sdList);
+  FrameWindowCommands pedigreeCommands(pedigree);
+  run->commands.Windows = {&pedigreeCommands, nullptr, nullptr, &pickUpCommands, {}};
+
+  for (const int id : {900100, 10, 900102}) pickUp.AddPickUpEntry(run->db.GetNameById(id), id);
+  pickUp.Show();
+  run->db.BuildPedigree(900102);
+  pedigree.SetHorse(900102);
+  pedigree.show();
+  pedigree.ShowAgain();
+
+  auto draw = [](views::PageSource& source, int width, int height) {
+    QImage page = platform::gui::MakePageImage(width, height);
+    platform::gui::RasterCanvas canvas(page);
+    source.RenderPage(canvas, width, height, 0, 0);
+    return page;
+  };
+  auto expectCurrent = [&](const char* step) {
+    views::PickUpListModel& list = pickUp.Model();
+    EXPECT_TRUE(list.PageBitmap() == draw(list, views::kPickUpPageWidth, views::kPickUpPageHeight)) << step;
+    QImage fresh = platform::gui::MakePageImage(views::kPickUpPageWidth, views::kPickUpPageHeight);
+    {
+      views::PickUpPage page(pickUpSources);
+      platform::gui::RasterCanvas canvas(fresh);
+      page.RenderPickUpPage(canvas,
+                            {list.Entries(), list.ListTitle(), list.CurrentPage(), run->settings.PickUpOptions.Working,
+                             run->settings.BirthYearRestriction},
+                            fresh.width(), fresh.height(), 0, 0);
+    }
+    EXPECT_TRUE(list.PageBitmap() == fresh) << step;
+
+    views::CrossFrameModel& shown = pedigree.Model();
+    const views::PageSize size = shown.LogicalPage();
+    EXPECT_TRUE(shown.PageBitmap == draw(shown, size.width, size.height)) << step;
+    views::TCrossDispF again(run->settings, displaySource, folder / "Mark", markMessages);
+    const views::PedigreeWindowPages againPages(again, run->settings, displaySource, sdList);
+    run->db.BuildPedigree(shown.HorseId);
+    again.SetHorse(shown.HorseId);
+    again.Model().FormShow();
+    EXPECT_TRUE(shown.PageBitmap == again.Model().PageBitmap) << step;
+  };
+  expectCurrent("shown");
+
+  run->Select(5, 900100);
+  run->dialogs.typing = [](NewDataModel& form) { form.Texts[NameEntry] = Sjis("ﾃｽﾄｻﾝｶｲ"); };
+  const QImage before = pickUp.Model().PageBitmap();
+  run->commands.EditDataBtnClick();
+  EXPECT_FALSE(pickUp.Model().PageBitmap() == before);
+  expectCurrent("changed");
+  // The list's line keeps the text it was added with.
+  EXPECT_EQ(pickUp.Model().Entries().front().text, Sjis("テストサン"));
+  EXPECT_EQ(pedigree.Model().HorseId, 900102);
+
+  // Its child goes from the list with it; the grandchild stays, its
+  // pedigree changed.
+  run->Select(5, 900100);
+  run->commands.DelDataBtnClick();
+  ASSERT_EQ(pickUp.Model().Entries().size(), 2u);
+  expectCurrent("deleted");
+
+  Register(10, 11, "New");
+  expectCurrent("registered");
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 
 #include "database/db_form.h"
 #include "database/testdata/fixture_folder.h"
+#include "platform/change_record.h"
+#include "platform/fuse_mount_test_support.h"
+#include "platform/held_child_test_support.h"
 #include "platform/paradox_file.h"
 #include "platform/message_text.h"
 #include "platform/text.h"
@@ -377,8 +380,10 @@ TEST_F(UserHorseTest, AWriteKilledAtAnyStepLeavesTheOldHorseOrTheNewOneInBothTab
         EXPECT_FALSE(made) << write.what << " undone by a kill at step " << step;
         EXPECT_FALSE(finished) << write.what << " not made";
       }
-      // Nor a copy aside: the record and the side files all start with a dot.
+      // Nor a copy aside: the record and the side files all start with a
+      // dot. The folder's change lock file stays for good.
       for (const auto& entry : std::filesystem::directory_iterator(work)) {
+        if (entry.path().filename() == platform::kChangeLockName) continue;
         EXPECT_NE(entry.path().filename().string()[0], '.')
             << write.what << " killed at step " << step << " left " << entry.path().filename();
       }
@@ -387,6 +392,40 @@ TEST_F(UserHorseTest, AWriteKilledAtAnyStepLeavesTheOldHorseOrTheNewOneInBothTab
     EXPECT_TRUE(finished && made) << write.what;
   }
   std::filesystem::remove_all(work);
+}
+
+// On a FUSE file system a hard link is another inode with locks of its
+// own. A registration held once its change record is placed, while
+// another program opens the tables there: the opening reads the horse in
+// both tables and leaves the change to the registration, which goes on
+// without a failure, and the horse is there once.
+TEST_F(UserHorseTest, OnAFuseFolderARegistrationHeldPartWayIsLeftToItAndMadeOnce) {
+  platform::testing::BindfsMount mount;
+  if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
+  Open();
+  db.reset();
+  PutBack(folder.Path(), mount.Path());
+  const std::filesystem::path record = mount.Path() / std::string(platform::kChangeRecordName);
+  const HorseInTables registered{Sjis("登録馬"), Sjis("登録馬"), Sjis("短評")};
+  platform::testing::HeldChild registration([&](platform::testing::HeldChild& self) {
+    RecordingNotifier quiet;
+    TDbF form(mount.Path(), quiet);
+    platform::paradox::detail::OnReplaceStepForTesting([&](int) {
+      if (std::filesystem::exists(record)) self.PauseOnce();
+    });
+    const int id = form.AddUserHorse(10, 11, Sjis("登録馬"), "", "", "", Sjis("短評"), Sjis("牡"), "0", "2021");
+    return id == 900100 && quiet.messages.empty() ? 0 : 1;
+  });
+  ASSERT_TRUE(registration.Held());
+
+  EXPECT_EQ(ReadHorse(mount.Path(), 900100), registered);
+  EXPECT_TRUE(std::filesystem::exists(record));
+
+  EXPECT_EQ(registration.Finish(), 0);
+  EXPECT_FALSE(std::filesystem::exists(record));
+  EXPECT_EQ(ReadHorse(mount.Path(), 900100), registered);
+  EXPECT_EQ(platform::paradox::Table::Open(mount.Path(), "PAR2.db")->RowCount(), 1u);
+  EXPECT_EQ(platform::paradox::Table::Open(mount.Path(), "QPDATA2.db")->RowCount(), 1u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/change_record.h"
 #include "platform/text.h"
 
 namespace engine {
@@ -35,9 +36,10 @@ const unsigned char* RecordAt(std::string_view records, std::size_t index) {
 }
 
 // Reads a whole file that must exist and be open to reading and writing;
-// the bytes after the last whole record are dropped.
+// the bytes after the last whole record are dropped. A rebuild's change
+// of both files that is still pending is read as it will leave them.
 std::optional<std::string> ReadDataFile(const std::filesystem::path& path) {
-  int descriptor = ::open(path.c_str(), O_RDWR);
+  int descriptor = platform::OpenThroughPendingChange(path, O_RDWR | O_CLOEXEC);
   if (descriptor < 0) return std::nullopt;
   std::string bytes;
   struct stat info {};

@@ -3,6 +3,7 @@
 
 #include <signal.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -65,10 +66,13 @@ class AsideFile final : public EvalDataOutput {
 };
 
 std::optional<int> gKillAtStep;
+std::function<void(int)> gAtStep;
 int gStepsDone = 0;
 
 void StepDone() {
-  if (gKillAtStep && ++gStepsDone == *gKillAtStep) ::raise(SIGKILL);
+  ++gStepsDone;
+  if (gAtStep) gAtStep(gStepsDone);
+  if (gKillAtStep && gStepsDone == *gKillAtStep) ::raise(SIGKILL);
 }
 
 }  // namespace
@@ -80,10 +84,15 @@ std::unique_ptr<EvalDataOutput> OpenAside(const std::filesystem::path& target) {
   return std::make_unique<AsideFile>(std::move(side));
 }
 
-bool CommitTogether(const std::vector<EvalDataOutput*>& outputs) {
+bool CommitTogether(const std::filesystem::path& folder, const std::vector<EvalDataOutput*>& outputs) {
   if (outputs.size() == 1) return outputs.front()->Commit();
   if (outputs.empty()) return true;
   gStepsDone = 0;
+  // The folder's change lock is held from before the files get their
+  // names until the change is in, so no opening finishes it under us.
+  platform::ChangeLock lock;
+  int error = 0;
+  if (!lock.Take(folder, error)) return false;
   std::vector<platform::ChangedFile> files;
   for (EvalDataOutput* output : outputs) {
     auto staged = output->Stage();
@@ -91,19 +100,17 @@ bool CommitTogether(const std::vector<EvalDataOutput*>& outputs) {
     files.push_back(std::move(*staged));
     StepDone();
   }
-  const std::filesystem::path folder =
-      files.front().target.has_parent_path() ? files.front().target.parent_path() : std::filesystem::path(".");
-  // A change a killed writer left in the folder lands (or goes) first; a
-  // running writer's keeps this one out.
-  const platform::PendingChange pending = platform::FinishPendingChange(folder);
+  // A change a killed writer left in the folder lands (or goes) first.
+  const platform::PendingChange pending = platform::FinishPendingChange(lock);
   if (pending == platform::PendingChange::Busy || pending == platform::PendingChange::Unfinished) return false;
   const auto land = [&](std::size_t i, int&) { return outputs[i]->Land(); };
   const auto leave = [&] {
     for (EvalDataOutput* output : outputs) output->Leave();
   };
-  return !platform::LandTogether(folder, files, {land, leave, StepDone});
+  return !platform::LandTogether(lock, files, {land, leave, StepDone});
 }
 
 void KillAtCommitStepForTesting(std::optional<int> step) { gKillAtStep = step; }
+void OnCommitStepForTesting(std::function<void(int step)> atStep) { gAtStep = std::move(atStep); }
 
 }  // namespace engine

@@ -50,17 +50,21 @@ class EvalDataOutput {
   virtual int Error() const { return 0; }
 };
 
-// Puts synced outputs whose targets share a folder in place as one change:
+// Puts synced outputs whose targets lie in folder in place as one change:
 // every target takes its new content, or (a failure before the change
 // counts as made) none does. True when every target holds its new content.
 // A change that counts as made but could not be finished now is finished
 // by the folder's next opening.
-bool CommitTogether(const std::vector<EvalDataOutput*>& outputs);
+bool CommitTogether(const std::filesystem::path& folder, const std::vector<EvalDataOutput*>& outputs);
 
 // Kills the process (SIGKILL) once CommitTogether has done step steps:
 // each file staged, the record placed, each file renamed, the folder
-// flushed, the record removed. For the tests of a kill; nothing when empty.
+// flushed, the record removed. The folder's change lock is taken before
+// the first step. For the tests of a kill; nothing when empty.
 void KillAtCommitStepForTesting(std::optional<int> step);
+// Calls atStep with each of those steps' numbers as CommitTogether
+// finishes it, so a test can hold a writer part-way; nothing when empty.
+void OnCommitStepForTesting(std::function<void(int step)> atStep);
 
 // Opens an output that replaces target on Commit; null when no file can be
 // made beside it. An output destroyed without a Commit removes its file.

@@ -131,7 +131,7 @@ void TEvalF::PlaceRebuiltFiles(std::vector<RebuiltFile> files, RebuildObserver& 
   // Two files go in as one change: a kill leaves both old or both new.
   std::vector<EvalDataOutput*> outputs;
   for (RebuiltFile& rebuilt : files) outputs.push_back(rebuilt.Output.get());
-  const bool written = CommitTogether(outputs);
+  const bool written = CommitTogether(files_.MainPath().parent_path(), outputs);
   for (RebuiltFile& rebuilt : files) {
     if (written) {
       rebuildWritten_[rebuilt.UserHorses ? 1 : 0] = true;

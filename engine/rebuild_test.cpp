@@ -20,6 +20,8 @@
 #include "engine/rebuild_pool.h"
 #include "platform/change_record.h"
 #include "platform/file_size_limit_test_support.h"
+#include "platform/fuse_mount_test_support.h"
+#include "platform/held_child_test_support.h"
 #include "platform/message_text.h"
 
 namespace engine {
@@ -53,6 +55,16 @@ class RecordingObserver : public RebuildObserver {
 };
 
 std::string Sjis(const char* utf8) { return platform::Sjis(utf8); }
+
+// The files of a folder but its change lock file, which stays for good
+// once a change was made there.
+std::size_t FilesIn(const std::filesystem::path& folder) {
+  std::size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    count += entry.path().filename() != platform::kChangeLockName;
+  }
+  return count;
+}
 
 class RebuildTest : public ::testing::Test {
  protected:
@@ -201,7 +213,7 @@ TEST_F(RebuildTest, DamagedTablesLeaveBothFilesAsTheyWere) {
     EXPECT_LT(caseObserver.steps.size(), 5u);
     EXPECT_EQ(caseRules.WorkerRuns() > 0, c.damagedAt != 0);
     // No side file is left: the folder holds the rules and the two files.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 3);
+    EXPECT_EQ(FilesIn(folder.Path()), 3);
   }
   EXPECT_TRUE(notifier.shown.empty());
 }
@@ -244,7 +256,7 @@ TEST_F(RebuildTest, TheShippedFileTakesItsPlaceWhenTheUserFileHasEnded) {
     RecordingObserver caseObserver;
     caseDriver.Rebuild(false, caseObserver, RebuildCommit::WithNext);
     EXPECT_FALSE(caseDriver.RebuildWritten(false));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 3);
+    EXPECT_EQ(FilesIn(folder.Path()), 3);
     caseObserver.afterHorse = [&](int done) {
       EXPECT_EQ(ReadBytes(Main()), oldMain);
       if (c.interrupt && done == 0) caseDriver.RequestInterrupt();
@@ -255,7 +267,7 @@ TEST_F(RebuildTest, TheShippedFileTakesItsPlaceWhenTheUserFileHasEnded) {
     EXPECT_EQ(ReadBytes(User()), c.user);
     EXPECT_EQ(caseDriver.RebuildWritten(true), c.user != oldUser);
     EXPECT_EQ(caseObserver.notices, c.notices);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 3);
+    EXPECT_EQ(FilesIn(folder.Path()), 3);
     // The driver reads the new files.
     ResultSlots out;
     EXPECT_TRUE(caseDriver.LookupResult(30, out));
@@ -269,7 +281,7 @@ TEST_F(RebuildTest, TheShippedFileTakesItsPlaceWhenTheUserFileHasEnded) {
     caseDriver.Rebuild(false, observer, RebuildCommit::WithNext);
   }
   EXPECT_EQ(ReadBytes(Main()), oldMain);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 3);
+  EXPECT_EQ(FilesIn(folder.Path()), 3);
   EXPECT_TRUE(notifier.shown.empty());
 }
 
@@ -280,7 +292,9 @@ TEST_F(RebuildTest, AKillWhileBothFilesGoInLeavesBothOldOrBothNewAndNoCopy) {
   const std::string newMain = Expected({7, 12, 30});
   const std::string newUser = std::string(100 * EvalRecordSize, '\0') + Expected({900100}) +
                               std::string(2 * EvalRecordSize, '\0') + Expected({900103});
-  const std::set<std::string> ownFiles = {"Rule.kb", "EVAL_DATA.dat", "EVAL_DATA2.dat"};
+  // The folder's change lock file stays for good once a change was made.
+  const std::set<std::string> ownFiles = {"Rule.kb", "EVAL_DATA.dat", "EVAL_DATA2.dat",
+                                          std::string(platform::kChangeLockName)};
   bool madeByNow = false;
   bool finished = false;
   for (int step = 1; !finished && step < 20; ++step) {
@@ -315,6 +329,43 @@ TEST_F(RebuildTest, AKillWhileBothFilesGoInLeavesBothOldOrBothNewAndNoCopy) {
     EXPECT_EQ(names, ownFiles) << "killed at step " << step;
   }
   EXPECT_TRUE(finished && madeByNow);
+}
+
+// On a FUSE file system a hard link is another inode with locks of its
+// own. A rebuild of both files held once its change record is placed,
+// while another program opens the folder: the opening leaves the change to
+// the rebuild and reads both files new; the rebuild goes on and reports
+// both files written.
+TEST_F(RebuildTest, OnAFuseFolderARebuildHeldPartWayIsLeftToItAndWritesBothFiles) {
+  platform::testing::BindfsMount mount;
+  if (!mount.Mounted()) GTEST_SKIP() << mount.Why();
+  for (const char* name : {"Rule.kb", "EVAL_DATA.dat", "EVAL_DATA2.dat"}) {
+    std::filesystem::copy_file(folder.Path() / name, mount.Path() / name);
+  }
+  const std::filesystem::path record = mount.Path() / std::string(platform::kChangeRecordName);
+  platform::testing::HeldChild rebuild([&](platform::testing::HeldChild& self) {
+    OnCommitStepForTesting([&](int) {
+      if (std::filesystem::exists(record)) self.PauseOnce();
+    });
+    TEvalF childDriver(mount.Path(), horses, rules, notifier);
+    RecordingObserver quiet;
+    childDriver.Rebuild(false, quiet, RebuildCommit::WithNext);
+    childDriver.Rebuild(true, quiet);
+    return childDriver.RebuildWritten(false) && childDriver.RebuildWritten(true) ? 0 : 1;
+  });
+  ASSERT_TRUE(rebuild.Held());
+
+  const std::string newMain = Expected({7, 12, 30});
+  EXPECT_EQ(platform::FinishPendingChange(mount.Path()), platform::PendingChange::Busy);
+  EXPECT_TRUE(std::filesystem::exists(record));
+  EvalDataFiles files(mount.Path());
+  ASSERT_EQ(files.Open(), EvalDataFiles::OpenResult::Open);
+  EXPECT_TRUE(files.Lookup(30));      // the new shipped file
+  EXPECT_TRUE(files.Lookup(900103));  // and the new user file
+
+  EXPECT_EQ(rebuild.Finish(), 0);
+  EXPECT_FALSE(std::filesystem::exists(record));
+  EXPECT_EQ(ReadBytes(mount.Path() / "EVAL_DATA.dat"), newMain);
 }
 
 TEST_F(RebuildTest, AnInterruptDuringTheLastHorseEndsNormally) {

@@ -20,10 +20,23 @@
 // writer holds (a writer killed before its record was placed, or one that
 // wrote a single file), so none outlives its writer past that opening.
 //
-// The writer holds the record by an open-file lock until it is removed:
-// a record held by a running writer is left to it. A record that cannot be
-// finished (a folder its reader may not write) stays for an opening that
-// can, and keeps any new change out of the folder until then.
+// A writer holds the folder's change lock, ".marebook-change.lock", for
+// the whole of its change: from before its side files get their names
+// until its record is removed. An opening finishes a record only while it
+// holds that lock itself (shared with other openings), so a running
+// writer's change is never finished or cleaned up by anyone else; on
+// every file system that has open-file locks at all, whatever its links
+// do (a FUSE file system may give a linked name another inode, and with
+// it another lock). The lock file is one fixed name that is never renamed
+// or removed, so every program locks the same file. A record left by an
+// earlier version, whose writer held the record itself, is still told by
+// the record's own lock.
+//
+// A record that cannot be finished now (its writer is running, or the
+// folder cannot be written) is read through: OpenThroughPendingChange
+// opens a file the record names as the record will leave it, so the
+// tables never show a change half-made. Such a record keeps any new
+// change out of the folder until an opening that can finishes it.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +52,7 @@
 namespace platform {
 
 inline constexpr std::string_view kChangeRecordName = ".marebook-change";
+inline constexpr std::string_view kChangeLockName = ".marebook-change.lock";
 
 // What a new file holds, as the record keeps it: its size and its MD5
 // (lower-case hexadecimal), so that a cut-off side file is told from a
@@ -83,13 +97,43 @@ enum class PendingChange {
   None,        // no record in the folder
   Finished,    // the new files are in place
   Dropped,     // the old files stand
-  Busy,        // a running writer holds the record
+  Busy,        // a running writer is making the change
   Unfinished,  // the record stays: it could not be finished now
 };
 
-// Finishes or drops the change a record in folder describes (see above).
-// For Busy and Unfinished, error (when given) gets the errno that says why.
+// A writer's hold on a folder's change lock (see above), from Take until
+// it is destroyed.
+class ChangeLock {
+ public:
+  ChangeLock() = default;
+  ~ChangeLock();
+  ChangeLock(const ChangeLock&) = delete;
+  ChangeLock& operator=(const ChangeLock&) = delete;
+
+  // Takes the lock of folder, waiting a moment for openings that are
+  // finishing a change. False with the errno in error: EBUSY while another
+  // writer holds it, or why the lock file cannot be made or opened. On a
+  // file system without open-file locks it holds nothing and says true,
+  // as nothing there could tell a running writer anyway.
+  bool Take(const std::filesystem::path& folder, int& error);
+  const std::filesystem::path& Folder() const { return folder_; }
+
+ private:
+  std::filesystem::path folder_;
+  int descriptor_ = -1;
+};
+
+// Finishes or drops the change a record in folder describes (see above),
+// as an opening of the folder. For Busy and Unfinished, error (when
+// given) gets the errno that says why.
 PendingChange FinishPendingChange(const std::filesystem::path& folder, int* error = nullptr);
+// The same for the writer holding the folder's lock, before its own change.
+PendingChange FinishPendingChange(const ChangeLock& held, int* error = nullptr);
+
+// Opens file (open's flags) as the change record in its folder will leave
+// it: the side file the record would rename over it, while the record
+// cannot be finished yet; else file itself. -1 with errno set on failure.
+int OpenThroughPendingChange(const std::filesystem::path& file, int flags);
 
 // How the files of a change go in, for LandTogether: rename(i, error)
 // renames file i's side file over its target (false with the errno in
@@ -109,13 +153,16 @@ struct ChangeFailure {
   int error = 0;
 };
 
-// Puts files, finished side files in folder, in place as one change: the
-// record placed, each file renamed in order, the folder flushed and the
-// record removed. A failure before the first rename leaves every target as
-// it was; after it, the change counts as made and the record finishes it,
-// now or at the folder's next opening. Nothing when every target holds its
-// new content.
-std::optional<ChangeFailure> LandTogether(const std::filesystem::path& folder, const std::vector<ChangedFile>& files,
+// Puts files, finished side files in the folder of held, in place as one
+// change: the record placed, each file renamed in order, the folder
+// flushed and the record removed. The caller holds the folder's change
+// lock from before the side files were named. A failure before the first
+// rename leaves every target as it was; after it, the change counts as
+// made and the record finishes it, now or at the folder's next opening. A
+// file another program already renamed (a file system without locks lets
+// an opening finish the change) counts as renamed. Nothing when every
+// target holds its new content.
+std::optional<ChangeFailure> LandTogether(const ChangeLock& held, const std::vector<ChangedFile>& files,
                                           const ChangeSteps& steps);
 
 }  // namespace platform

@@ -154,7 +154,9 @@ void UnguardMapping(int slot) {
 }  // namespace
 
 MappedFile::MappedFile(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // While a change of the folder is pending, the table is read as the
+  // change will leave it.
+  int fd = OpenThroughPendingChange(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
     throw TableError(path, "cannot open: " + ErrnoText(error), OpenFailureKind(error), error);
@@ -286,11 +288,14 @@ std::string CompanionName(std::string_view tableFileName, std::string_view exten
 namespace {
 
 std::optional<int> gKillAtStep;
+std::function<void(int)> gAtStep;
 int gStepsDone = 0;
 
-// The kill seam's count of ReplaceFiles' steps.
+// The test seams' count of ReplaceFiles' steps.
 void StepDone() {
-  if (gKillAtStep && ++gStepsDone == *gKillAtStep) ::raise(SIGKILL);
+  ++gStepsDone;
+  if (gAtStep) gAtStep(gStepsDone);
+  if (gKillAtStep && gStepsDone == *gKillAtStep) ::raise(SIGKILL);
 }
 
 fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
@@ -301,10 +306,20 @@ void ReplaceFiles(const std::vector<FileReplacement>& files, Landing landing) {
   if (files.empty()) return;
   gStepsDone = 0;
   const fs::path folder = FolderOf(files.front().path);
+  // A change of several files holds the folder's change lock from before
+  // its side files have names, so that no opening takes them for stale
+  // ones or finishes the change under it.
+  ChangeLock lock;
+  int pendingError = 0;
+  if (landing == Landing::Together && !lock.Take(folder, pendingError)) {
+    throw WriteError(files.front().path,
+                     pendingError == EBUSY ? "another change of its folder is being made" : "cannot lock its folder",
+                     pendingError);
+  }
   // A change left half-way is finished first: its side files would else
   // look stale to the new ones, and go.
-  int pendingError = 0;
-  const PendingChange pending = FinishPendingChange(folder, &pendingError);
+  const PendingChange pending =
+      landing == Landing::Together ? FinishPendingChange(lock, &pendingError) : FinishPendingChange(folder, &pendingError);
   if (pending == PendingChange::Busy || pending == PendingChange::Unfinished) {
     throw WriteError(files.front().path, "an earlier change in its folder is not finished", pendingError);
   }
@@ -348,7 +363,7 @@ void ReplaceFiles(const std::vector<FileReplacement>& files, Landing landing) {
     const auto leave = [&] {
       for (SideFile& side : sides) side.Keep();
     };
-    if (const std::optional<ChangeFailure> failure = LandTogether(folder, changed, {land, leave, StepDone})) {
+    if (const std::optional<ChangeFailure> failure = LandTogether(lock, changed, {land, leave, StepDone})) {
       // The user knows the tables, not the record: its failure names the
       // first table.
       if (failure->file == files.size()) {
@@ -371,5 +386,6 @@ void ReplaceFiles(const std::vector<FileReplacement>& files, Landing landing) {
 void FailWritesAfterBytesForTesting(std::optional<std::size_t> bytes) { gFailAfterBytes = bytes; }
 void FailRenameForTesting(std::optional<std::size_t> index) { gFailRenameIndex = index; }
 void KillAtReplaceStepForTesting(std::optional<int> step) { gKillAtStep = step; }
+void OnReplaceStepForTesting(std::function<void(int step)> atStep) { gAtStep = std::move(atStep); }
 
 }  // namespace platform::paradox::detail

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -104,5 +105,8 @@ void FailRenameForTesting(std::optional<std::size_t> index);
 // the change record placed, each rename, the folder flushed, the record
 // removed), or never when nullopt.
 void KillAtReplaceStepForTesting(std::optional<int> step);
+// Test seam: calls atStep with each step's number as ReplaceFiles finishes
+// it, so a test can hold a writer part-way; nothing when empty.
+void OnReplaceStepForTesting(std::function<void(int step)> atStep);
 
 }  // namespace platform::paradox::detail

@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "platform/change_record.h"
 #include "platform/paradox_file.h"
 #include "platform/paradox_table.h"
 #include "platform/paradox_test_support.h"
@@ -17,9 +18,12 @@ using testing::DataFields;
 using testing::ReadBytes;
 using testing::ScratchFolder;
 
+// Every file of folder but the change lock file, which the first change
+// of several tables makes and which then stays.
 std::map<std::string, std::string> FolderContents(const fs::path& folder) {
   std::map<std::string, std::string> contents;
   for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename() == kChangeLockName) continue;
     contents[entry.path().filename().string()] = ReadBytes(entry.path());
   }
   return contents;

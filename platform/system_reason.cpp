@@ -35,6 +35,8 @@ const char* OwnReason(int error) {
     case ENAMETOOLONG: return "ファイル名が長すぎます。";
     case ELOOP: return "シンボリックリンクが循環しています。";
     case EFBIG: return "ファイルが大きすぎます。";
+    // Another program is changing the folder's tables at this moment.
+    case EBUSY: return "ほかのプログラムが使用中です。しばらくしてからやり直してください。";
     // What the program says of a pipe, a socket or a device chosen as a
     // file, and what a file system says of a name it cannot hold.
     case EINVAL: return "通常のファイルではないか、ファイルに使えない名前です。";

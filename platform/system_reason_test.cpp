@@ -55,6 +55,7 @@ TEST(SystemReason, TheCommonCausesHaveTheProgramsOwnTexts) {
       {ENAMETOOLONG, "ファイル名が長すぎます。"},
       {ELOOP, "シンボリックリンクが循環しています。"},
       {EFBIG, "ファイルが大きすぎます。"},
+      {EBUSY, "ほかのプログラムが使用中です。しばらくしてからやり直してください。"},
       {EINVAL, "通常のファイルではないか、ファイルに使えない名前です。"},
   };
   // The same under every locale the machine has.

@@ -27,9 +27,11 @@ case "${1:-}" in
     # manager that keeps always-on-top windows above the others as desktops
     # do, shows whether a box would lie under the wait window; the desktop
     # entry, the AppStream data and the package are checked by the tools of
-    # the desktops and of Debian.
+    # the desktops and of Debian; bindfs (with fuse3's fusermount3) mounts a
+    # FUSE file system whose hard links are other inodes, on which the
+    # change record's locking is tried.
     packages+=(pxlib-dev poppler-utils cups xvfb xdotool openbox desktop-file-utils appstream lintian
-      "${package_tools[@]}")
+      bindfs fuse3 "${package_tools[@]}")
     ;;
   --package)
     packages+=("${package_tools[@]}")

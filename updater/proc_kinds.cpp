@@ -1,10 +1,12 @@
 // Readers and run operations of the procedure kinds.
 #include "updater/proc_kinds.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <map>
 #include <new>
 
+#include "updater/messages.h"
 #include "updater/platform/files.h"
 #include "updater/platform/message_box.h"
 #include "updater/platform/process.h"
@@ -15,30 +17,42 @@
 namespace updater {
 namespace {
 
-// The items of a record's list keys, each key cut once: a list of
-// thousands of files then takes time linear in its length.
+// The items of a record's list keys, each key walked once from its start:
+// a list of thousands of files then takes time linear in its length, and
+// only the item in use is held.
 class ListItems {
  public:
   explicit ListItems(const ProcRecord& record) : record_(record) {}
   ListItems(const ListItems&) = delete;
   ListItems& operator=(const ListItems&) = delete;
 
-  // Item i (0 or more) of the key; the empty text past its end.
+  // Item i (0 or more) of the key, blanks trimmed; the empty text past its end.
   TextString operator()(std::string_view key, int i) {
-    auto cut = cut_.find(key);
-    if (cut == cut_.end()) {
-      std::vector<TextString> items = record_.Value(key).TokenList(",");
-      for (TextString& item : items) item.Trim(" ");
-      cut = cut_.emplace(key, std::move(items)).first;
-    }
-    if (i < 0 || i >= static_cast<int>(cut->second.size())) return {};
-    return cut->second[static_cast<std::size_t>(i)];
+    auto cursor = cursors_.find(key);
+    if (cursor == cursors_.end()) cursor = cursors_.emplace(key, TokenCursor(record_.Value(key), ",")).first;
+    TextString item = cursor->second[i];
+    item.Trim(" ");
+    return item;
   }
 
  private:
   const ProcRecord& record_;
-  std::map<std::string_view, std::vector<TextString>> cut_;
+  std::map<std::string_view, TokenCursor> cursors_;
 };
+
+// A path or parameter as a message shows it: a NUL byte, which would end
+// the text there, is written as "\0", so the box names what was refused.
+std::string Shown(const TextString& text) {
+  std::string shown;
+  for (char c : text.Str()) {
+    if (c == '\0') {
+      shown += "\\0";
+    } else {
+      shown.push_back(c);
+    }
+  }
+  return shown;
+}
 
 // What one item of a list kind did.
 enum class ItemResult {
@@ -70,7 +84,7 @@ bool ForEachItem(ProcRecord& record, std::string_view countedKey, Step step) {
 
 ItemResult SetAttributes(const TextString& path, std::uint32_t attributes) {
   if (platform::SetFileAttributes(path.Str(), attributes)) return ItemResult::kDone;
-  ReportError(12, path.CStr(), attributes);
+  ReportError(12, Shown(path).c_str(), attributes);
   return ItemResult::kFailed;
 }
 
@@ -100,7 +114,7 @@ bool RunMakedir(ProcRecord& record) {
   return ForEachItem(record, "DIR", [&](ListItems& items, int i) {
     const TextString item = items("DIR", i);
     if (PathExists(item) || platform::CreateOneDirectory(item.Str())) return ItemResult::kDone;
-    ReportError(13, item.CStr());
+    ReportError(13, Shown(item).c_str());
     return ItemResult::kFailed;
   });
 }
@@ -127,7 +141,7 @@ bool RunDelete(ProcRecord& record) {
   return ForEachItem(record, "FILE", [&](ListItems& items, int i) {
     const TextString item = items("FILE", i);
     if (platform::DeleteOneFile(item.Str())) return ItemResult::kDone;
-    ReportError(10, item.CStr());
+    ReportError(10, Shown(item).c_str());
     return ItemResult::kFailed;
   });
 }
@@ -137,7 +151,7 @@ bool RunLaunch(ProcRecord& record) {
     const TextString program = items("FILE", i);
     const TextString parameters = items("PARAM", i);
     if (LaunchProgram(program, parameters, record.isWait != 0)) return ItemResult::kDone;
-    ReportError(9, program.CStr(), parameters.CStr());
+    ReportError(9, Shown(program).c_str(), Shown(parameters).c_str());
     return ItemResult::kFailed;
   });
 }
@@ -146,8 +160,13 @@ bool RunCopy(ProcRecord& record) {
   return ForEachItem(record, "FROM", [&](ListItems& items, int i) {
     const TextString source = items("FROM", i);
     const TextString destination = items("TO", i);
-    if (platform::CopyFileReplacing(source.Str(), destination.Str())) return ItemResult::kDone;
-    ReportError(8, source.CStr(), destination.CStr());
+    int error = 0;
+    if (platform::CopyFileReplacing(source.Str(), destination.Str(), platform::WriteAll, &error)) {
+      return ItemResult::kDone;
+    }
+    // A copy stopped by the file-size limit says so under the message.
+    ReportErrorWithReason(error == EFBIG ? kFileTooLarge : nullptr, 8, Shown(source).c_str(),
+                          Shown(destination).c_str());
     return ItemResult::kFailed;
   });
 }
@@ -253,27 +272,39 @@ const ProcKind* FindKind(const TextString& mode) {
   return nullptr;
 }
 
+namespace {
+
+// What a record's texts take from the lists' bound.
+std::size_t RecordBytes(const ProcRecord& record) {
+  std::size_t bytes = sizeof record + record.section.Str().capacity() + record.mode.Str().capacity() +
+                      record.values.capacity() * sizeof(TextString);
+  for (const TextString& value : record.values) bytes += value.Str().capacity();
+  return bytes;
+}
+
+}  // namespace
+
 std::unique_ptr<ProcRecord> ReadProcRecord(const ProcKind& kind, const TextString& section) {
-  std::unique_ptr<ProcRecord> record;
   try {
-    record = std::make_unique<ProcRecord>();
+    auto record = std::make_unique<ProcRecord>();
     record->values.resize(kind.keys.size());
-  } catch (const std::bad_alloc&) {
-    ReportError(3, std::string(kind.recordName).c_str());
-    return nullptr;
-  }
-  record->section = section;
-  record->kind = &kind;
-  for (std::size_t i = 0; i < kind.keys.size(); ++i) {
-    const TextString key(std::string(kind.keys[i]));
-    if (key == "ISWAIT") {
-      if (!ReadScriptInt(section, key, record->isWait)) return nullptr;
-    } else if (!ReadScriptString(section, key, record->values[i])) {
-      return nullptr;
+    record->section = section;
+    record->kind = &kind;
+    for (std::size_t i = 0; i < kind.keys.size(); ++i) {
+      const TextString key(std::string(kind.keys[i]));
+      if (key == "ISWAIT") {
+        if (!ReadScriptInt(section, key, record->isWait)) return nullptr;
+      } else if (!ReadScriptString(section, key, record->values[i])) {
+        return nullptr;
+      }
     }
+    record->mode = record->values[0];
+    if (record->held.Take(RecordBytes(*record))) return record;
+  } catch (const std::bad_alloc&) {
+    // Reported below, once the record's memory is given back.
   }
-  record->mode = record->values[0];
-  return record;
+  ReportError(3, std::string(kind.recordName).c_str());
+  return nullptr;
 }
 
 bool DirectoryOf(const TextString& path, TextString& out) {

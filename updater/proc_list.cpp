@@ -1,6 +1,8 @@
 // Start-up, the building and running of procedure lists, and their stack.
 #include "updater/proc_list.h"
 
+#include <unistd.h>
+
 #include <new>
 
 #include "updater/messages.h"
@@ -13,6 +15,22 @@ namespace updater {
 
 UpdaterContext gUpdaterContext;
 
+namespace {
+
+// What the lists on the stack hold, by the shares of their records and arrays.
+std::size_t gListBytes = 0;
+
+}  // namespace
+
+HeldBytes::~HeldBytes() { gListBytes -= bytes_; }
+
+bool HeldBytes::Take(std::size_t bytes) {
+  if (bytes > kMaxProcListBytes - gListBytes) return false;
+  gListBytes += bytes;
+  bytes_ += bytes;
+  return true;
+}
+
 const TextString& ProcRecord::Value(std::string_view key) const {
   static const TextString kEmpty;
   if (kind == nullptr) return kEmpty;
@@ -22,8 +40,28 @@ const TextString& ProcRecord::Value(std::string_view key) const {
   return kEmpty;
 }
 
+namespace {
+
+// Memory ran out where no step had its own message for it: the lists are
+// given back first, so that the message itself can be shown.
+void ReportRunOutOfMemory() {
+  FreeAllProcLists();
+  try {
+    ReportError(3, gAppContext.scriptPath.CStr());
+  } catch (const std::bad_alloc&) {
+    static constexpr char kLastWord[] = "updater: out of memory\n";
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, kLastWord, sizeof kLastWord - 1);
+  }
+}
+
+}  // namespace
+
 int RunUpdater(const TextString& commandLine) {
-  if (InitUpdater(commandLine)) RunUpdaterProc();
+  try {
+    if (InitUpdater(commandLine)) RunUpdaterProc();
+  } catch (const std::bad_alloc&) {
+    ReportRunOutOfMemory();
+  }
   FreeAllProcLists();
   // The run's boxes end with the run. A window box started the toolkit,
   // which must end while the program and the toolkit's own statics still
@@ -89,24 +127,38 @@ ProcList* BuildProcList(const TextString& listText, int count) {
   std::unique_ptr<ProcList> list;
   try {
     list = std::make_unique<ProcList>();
-    list->records.reserve(static_cast<std::size_t>(count));
+    if (list->held.Take(sizeof(ProcList) + (static_cast<std::size_t>(count) + 1) * sizeof(list->records[0]))) {
+      list->records.reserve(static_cast<std::size_t>(count));
+    } else {
+      list.reset();
+    }
   } catch (const std::bad_alloc&) {
+    list.reset();
+  }
+  if (!list) {
     ReportError(3, "ProcList");
     return nullptr;
   }
-  for (int i = 0; i < count; ++i) {
-    TextString section = listText.Token(i, ",");
-    section.Trim(" ");
-    TextString mode;
-    if (!ReadScriptString(section, "MODE", mode)) return nullptr;
-    const ProcKind* kind = FindKind(mode);
-    if (kind == nullptr) {
-      ReportError(6, mode.CStr());
-      return nullptr;
+  try {
+    TokenCursor sections(listText, ",");
+    for (int i = 0; i < count; ++i) {
+      TextString section = sections[i];
+      section.Trim(" ");
+      TextString mode;
+      if (!ReadScriptString(section, "MODE", mode)) return nullptr;
+      const ProcKind* kind = FindKind(mode);
+      if (kind == nullptr) {
+        ReportError(6, mode.CStr());
+        return nullptr;
+      }
+      std::unique_ptr<ProcRecord> record = ReadProcRecord(*kind, section);
+      if (!record) return nullptr;
+      list->records.push_back(std::move(record));
     }
-    std::unique_ptr<ProcRecord> record = ReadProcRecord(*kind, section);
-    if (!record) return nullptr;
-    list->records.push_back(std::move(record));
+  } catch (const std::bad_alloc&) {
+    list.reset();
+    ReportError(3, "ProcList");
+    return nullptr;
   }
   if (!PushProcList(list)) {
     ReportError(3, "ProcListArray");

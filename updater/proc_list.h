@@ -7,6 +7,7 @@
 // that is running. The first failure ends the run; nothing done is undone.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,6 +18,29 @@ namespace updater {
 
 struct ProcKind;
 
+// What the procedure lists on the stack may hold together, their records'
+// texts included: far above any real script, it keeps a list that names
+// sections millions of times, or records of huge values, from taking the
+// machine's memory. A record or list past it is one whose memory could not
+// be had (message 3).
+inline constexpr std::size_t kMaxProcListBytes = std::size_t{64} << 20;
+
+// A share of kMaxProcListBytes, given back when its owner goes.
+class HeldBytes {
+ public:
+  HeldBytes() = default;
+  ~HeldBytes();
+  HeldBytes(const HeldBytes&) = delete;
+  HeldBytes& operator=(const HeldBytes&) = delete;
+
+  // Adds bytes to the share; false, with nothing taken, when the lists
+  // would then hold more than the bound.
+  bool Take(std::size_t bytes);
+
+ private:
+  std::size_t bytes_ = 0;
+};
+
 // One procedure: its section, its MODE, its flag and its kind's keys in the
 // kind's reading order.
 struct ProcRecord {
@@ -26,6 +50,7 @@ struct ProcRecord {
   const ProcKind* kind = nullptr;
   std::vector<TextString> values;
   int isWait = 0;  // LAUNCH's ISWAIT, read as a number, 0 unless given
+  HeldBytes held;   // what the record's texts take
 
   // The value read for key (the empty text for a key the kind lacks).
   const TextString& Value(std::string_view key) const;
@@ -33,6 +58,7 @@ struct ProcRecord {
 
 struct ProcList {
   std::vector<std::unique_ptr<ProcRecord>> records;
+  HeldBytes held;  // what the list's own array takes
 };
 
 // Lists may nest this deep; a SWITCH that lists itself stops here.

@@ -80,13 +80,32 @@ bool ReadScriptInt(const TextString& section, const TextString& key, int& out) {
   return true;
 }
 
+namespace {
+
+void ShowError(const char* reason, int id, va_list args) {
+  TextString text;
+  text.FormatV(MessageText(id), args);
+  if (reason != nullptr) {
+    text += "\n\n";
+    text += reason;
+  }
+  MessageBoxes().Show(gAppContext.caption.Str(), text.Str(), platform::kStyleError);
+}
+
+}  // namespace
+
 void ReportError(int id, ...) {
   va_list args;
   va_start(args, id);
-  TextString text;
-  text.FormatV(MessageText(id), args);
+  ShowError(nullptr, id, args);
   va_end(args);
-  MessageBoxes().Show(gAppContext.caption.Str(), text.Str(), platform::kStyleError);
+}
+
+void ReportErrorWithReason(const char* reason, int id, ...) {
+  va_list args;
+  va_start(args, id);
+  ShowError(reason, id, args);
+  va_end(args);
 }
 
 }  // namespace updater

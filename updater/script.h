@@ -45,6 +45,9 @@ bool ReadScriptInt(const TextString& section, const TextString& key, int& out);
 // Message id of the string table, formatted, in an error box (style 0x10)
 // under the current caption.
 void ReportError(int id, ...);
+// The same, with a reason on its own line under the message when reason is
+// not null.
+void ReportErrorWithReason(const char* reason, int id, ...);
 
 // The message boxes of this run: chosen from the environment on first use,
 // or set by a caller that wants its own; RunUpdater releases them (nullptr)

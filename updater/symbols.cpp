@@ -1,6 +1,10 @@
 // Symbol table, expansions and the built-in folder symbols.
 #include "updater/symbols.h"
 
+#include <algorithm>
+#include <map>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,14 +31,23 @@ constexpr int kCsidlCommonDesktop = 25;
 
 }  // namespace
 
-bool LookupSymbol(const TextString& name, TextString& out) {
+namespace {
+
+// The value of the first line of that name, in place; nullptr when none.
+const TextString* FindSymbol(const TextString& name) {
   for (const auto& [entryName, value] : gSymbolTable.entries) {
-    if (entryName == name) {
-      out = value.Str();
-      return true;
-    }
+    if (entryName == name) return &value;
   }
-  return false;
+  return nullptr;
+}
+
+}  // namespace
+
+bool LookupSymbol(const TextString& name, TextString& out) {
+  const TextString* value = FindSymbol(name);
+  if (value == nullptr) return false;
+  out = value->Str();
+  return true;
 }
 
 void SetSymbol(const TextString& name, const TextString& value) {
@@ -52,32 +65,43 @@ namespace {
 // The text still to be read during an expansion: the rest of the original
 // text at the bottom, and on top of it every replacement not yet read
 // through, so that a replacement is read next without the rest of the text
-// being moved.
+// being moved. Pieces are views: the original text and the values put in
+// live, unchanged, until the expansion ends.
 class PendingText {
  public:
-  explicit PendingText(std::string text) { PushFront(std::move(text)); }
+  explicit PendingText(std::string_view text) { PushFront(text); }
 
   bool AtEnd() {
     while (!pieces_.empty() && pieces_.back().read == pieces_.back().text.size()) pieces_.pop_back();
     return pieces_.empty();
   }
-  // The next byte; only when not AtEnd().
-  char Peek() const { return pieces_.back().text[pieces_.back().read]; }
-  void Advance() { ++pieces_.back().read; }
-  void PushFront(std::string text) {
-    if (!text.empty()) pieces_.push_back({std::move(text), 0});
+  // The unread rest of the piece read next; only when not AtEnd().
+  std::string_view Rest() const { return pieces_.back().text.substr(pieces_.back().read); }
+  // Steps over n bytes of Rest().
+  void Advance(std::size_t n) {
+    pieces_.back().read += n;
+    unread_ -= n;
+  }
+  void PushFront(std::string_view text) {
+    if (text.empty()) return;
+    pieces_.push_back({text, 0});
+    unread_ += text.size();
   }
   void MoveRestTo(std::string& out) {
-    for (auto piece = pieces_.rbegin(); piece != pieces_.rend(); ++piece) out.append(piece->text, piece->read);
+    for (auto piece = pieces_.rbegin(); piece != pieces_.rend(); ++piece) out.append(piece->text.substr(piece->read));
     pieces_.clear();
+    unread_ = 0;
   }
+  // The bytes still to read, and what keeping track of them takes.
+  std::size_t Held() const { return unread_ + pieces_.capacity() * sizeof(Piece); }
 
  private:
   struct Piece {
-    std::string text;
+    std::string_view text;
     std::size_t read;
   };
   std::vector<Piece> pieces_;  // the piece read next is the last
+  std::size_t unread_ = 0;
 };
 
 // The rounds both reference kinds share: as many as the text had pairs at
@@ -85,72 +109,103 @@ class PendingText {
 // value bringing in pairs uses up rounds), an unresolved pair is stepped
 // over. The text is read once from the start: what lies before the next
 // pair never changes, so it is settled as the walk passes it.
+//
+// resolve(pair) gives the pair's value as a view that lives until the
+// expansion ends, or nothing. The text so far and what is still to read
+// only grow when a value is put in; should they pass kMaxExpandedLength (or
+// the text's own length, when that is longer), or should memory run out,
+// the expansion stops and the text stays as it was.
 template <typename Resolve>
 bool ExpandPairs(TextString& text, char open, char close, Resolve resolve) {
-  const int rounds = text.EnclosedCount(std::string_view(&open, 1), std::string_view(&close, 1));
-  if (rounds == 0) return false;
-  std::string settled;
-  settled.reserve(text.Str().size());
-  PendingText pending(text.Str());
-  bool replaced = false;
-  // Depth of the walk between pairs: a closer outside any pair takes it
-  // below 0, and an opener starts a pair only at depth 0.
-  int depth = 0;
-  for (int round = 0; round < rounds; ++round) {
-    bool pairStarts = false;
-    while (!pending.AtEnd()) {
-      const char c = pending.Peek();
-      if (c == open) {
-        if (depth == 0) {
+  try {
+    const int rounds = text.EnclosedCount(std::string_view(&open, 1), std::string_view(&close, 1));
+    if (rounds == 0) return false;
+    const std::size_t limit = std::max(kMaxExpandedLength, text.Str().size());
+    std::string settled;
+    settled.reserve(text.Str().size());
+    PendingText pending(text.Str());
+    bool replaced = false;
+    // Depth of the walk between pairs: a closer outside any pair takes it
+    // below 0, and an opener starts a pair only at depth 0.
+    int depth = 0;
+    const char delimiters[] = {open, close};
+    const std::string_view delimiterSet(delimiters, 2);
+    // Moves the bytes up to the next delimiter into out, the delimiter left
+    // unread; false when the text ends first.
+    const auto readUpToDelimiter = [&](std::string& out) {
+      while (!pending.AtEnd()) {
+        const std::string_view rest = pending.Rest();
+        const std::size_t stop = rest.find_first_of(delimiterSet);
+        out.append(rest.substr(0, stop));
+        pending.Advance(stop == std::string_view::npos ? rest.size() : stop);
+        if (stop != std::string_view::npos) return true;
+      }
+      return false;
+    };
+    for (int round = 0; round < rounds; ++round) {
+      bool pairStarts = false;
+      while (readUpToDelimiter(settled)) {
+        const char c = pending.Rest().front();
+        if (c == open && depth == 0) {
           pairStarts = true;
           break;
         }
-        ++depth;
-      } else if (c == close) {
-        --depth;
+        depth += c == open ? 1 : -1;
+        settled.push_back(c);
+        pending.Advance(1);
       }
-      settled.push_back(c);
-      pending.Advance();
-    }
-    if (!pairStarts) break;
-    // The pair with its nested pairs; one never closed runs to the end.
-    std::string pair;
-    int pairDepth = 0;
-    do {
-      const char c = pending.Peek();
-      pending.Advance();
-      pair.push_back(c);
-      if (c == open) {
-        ++pairDepth;
-      } else if (c == close) {
-        --pairDepth;
+      if (!pairStarts) break;
+      // The pair with its nested pairs; one never closed runs to the end.
+      std::string pair;
+      int pairDepth = 0;
+      do {
+        const char c = pending.Rest().front();
+        pending.Advance(1);
+        pair.push_back(c);
+        pairDepth += c == open ? 1 : -1;
+      } while (pairDepth > 0 && readUpToDelimiter(pair));
+      const TextString pairText(std::move(pair));
+      if (const std::optional<std::string_view> value = resolve(pairText)) {
+        pending.PushFront(*value);
+        replaced = true;
+        if (settled.size() + pending.Held() > limit) return false;
+      } else {
+        settled += pairText.Str();
+        depth = pairDepth;
       }
-    } while (pairDepth > 0 && !pending.AtEnd());
-    TextString value;
-    if (resolve(TextString(pair), value)) {
-      pending.PushFront(value.Str());
-      replaced = true;
-    } else {
-      settled += pair;
-      depth = pairDepth;
     }
+    if (!replaced) return false;
+    pending.MoveRestTo(settled);
+    text = std::move(settled);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  pending.MoveRestTo(settled);
-  if (replaced) text = std::move(settled);
-  return replaced;
 }
 
 }  // namespace
 
 bool ExpandAngleSymbols(TextString& text) {
-  return ExpandPairs(text, '<', '>', [](const TextString& pair, TextString& value) { return LookupSymbol(pair, value); });
+  // The table does not change while a text is expanded, so its values can
+  // be read in place.
+  return ExpandPairs(text, '<', '>', [](const TextString& pair) -> std::optional<std::string_view> {
+    const TextString* value = FindSymbol(pair);
+    if (value == nullptr) return std::nullopt;
+    return std::string_view(value->Str());
+  });
 }
 
 bool ExpandAppPathRefs(TextString& text) {
-  return ExpandPairs(text, '{', '}', [](TextString pair, TextString& path) {
+  // Each reference is looked up once per expansion and its path kept here
+  // while the expansion reads it.
+  std::map<std::string, std::string> paths;
+  return ExpandPairs(text, '{', '}', [&paths](TextString pair) -> std::optional<std::string_view> {
+    if (auto known = paths.find(pair.Str()); known != paths.end()) return std::string_view(known->second);
+    const std::string reference = pair.Str();
     pair.Trim("{", "}");
     const TextString word = pair.Token(0, "\\");
     const TextString program = pair.Token(1, "\\");
+    TextString path;
     bool found = false;
     if (word == "?App") {
       found = LookupAppPath(program, path, true);
@@ -160,11 +215,14 @@ bool ExpandAppPathRefs(TextString& text) {
       path.Trim("", ";");
     }
     // An empty result would turn "{?App\x}/file" into "/file".
-    return found && !path.Empty();
+    if (!found || path.Empty()) return std::nullopt;
+    return std::string_view(paths.emplace(reference, path.Str()).first->second);
   });
 }
 
-bool CollapseDotDot(TextString& text) {
+namespace {
+
+bool CollapseParentSteps(TextString& text) {
   const std::string& path = text.Str();
   if (path.find(std::string(kPathSeparator) + "..") == std::string::npos) return false;
   const std::string_view separator(kPathSeparator);
@@ -215,14 +273,39 @@ bool CollapseDotDot(TextString& text) {
   return true;
 }
 
+}  // namespace
+
+bool CollapseDotDot(TextString& text) {
+  try {
+    return CollapseParentSteps(text);
+  } catch (const std::bad_alloc&) {
+    return false;  // the text stays as it was
+  }
+}
+
 void ExpandSymbolValues() {
+  // What the table holds, kept within kMaxSymbolTableBytes: a value whose
+  // expansion would take it past the bound stays as it was, as one whose
+  // memory could not be had.
+  std::size_t held = 0;
+  for (const auto& [name, value] : gSymbolTable.entries) held += name.Str().size() + value.Str().size();
+  const std::size_t limit = std::max(kMaxSymbolTableBytes, held);
   // Indexes, not iterators: a look-up inside the loop reads the table.
   for (std::size_t i = 0; i < gSymbolTable.entries.size(); ++i) {
-    TextString value = gSymbolTable.entries[i].second;
-    bool changed = ExpandAngleSymbols(value);
-    changed = ExpandAppPathRefs(value) || changed;
-    changed = CollapseDotDot(value) || changed;
-    if (changed) gSymbolTable.entries[i].second = value;
+    TextString& entry = gSymbolTable.entries[i].second;
+    try {
+      TextString value = entry;
+      bool changed = ExpandAngleSymbols(value);
+      changed = ExpandAppPathRefs(value) || changed;
+      changed = CollapseDotDot(value) || changed;
+      const std::size_t after = held - entry.Str().size() + value.Str().size();
+      if (changed && after <= limit) {
+        entry = std::move(value);
+        held = after;
+      }
+    } catch (const std::bad_alloc&) {
+      // The value stays as written.
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 // left out rather than set empty, so "<Desktop>/App" can never become "/App".
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,18 @@ struct SymbolTable {
   std::vector<std::pair<TextString, TextString>> entries;  // (name, value) in table order
 };
 extern SymbolTable gSymbolTable;
+
+// No expansion makes a text longer than this, nor holds more while it
+// works, unless the text was longer to begin with: far above any real
+// script's value, it keeps symbols that double one another from taking the
+// machine's memory. An expansion that would pass it leaves the text as it
+// was, as one whose memory could not be had does.
+inline constexpr std::size_t kMaxExpandedLength = std::size_t{16} << 20;
+// The table's names and values together stay within this (or within what
+// the script itself wrote, when that is more): many symbols, each just under
+// the bound above, would otherwise add up. A value whose expansion would
+// pass it stays as written.
+inline constexpr std::size_t kMaxSymbolTableBytes = std::size_t{64} << 20;
 
 bool LookupSymbol(const TextString& name, TextString& out);
 // Replaces the value of the first entry of that name, or appends one.

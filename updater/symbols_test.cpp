@@ -128,6 +128,36 @@ TEST_F(ScriptSymbols, RoundsAreCountedAtTheStart) {
   EXPECT_EQ(Expanded("<A>"), "<A>");  // a value naming itself does not loop
 }
 
+// Symbols that each double the one before, and forty more that each take
+// the largest of them: values grow to the bound on one expansion and stay as
+// written past it, and the table as a whole keeps to its own bound.
+TEST_F(ScriptSymbols, ExpansionsKeepToTheirBounds) {
+  std::string define = "[DEFINE]\n<S0>=xxxxxxxx\n";
+  for (int i = 1; i <= 40; ++i) {
+    define += "<S" + std::to_string(i) + ">=<S" + std::to_string(i - 1) + "><S" + std::to_string(i - 1) + ">\n";
+  }
+  for (int i = 0; i < 40; ++i) define += "<T" + std::to_string(i) + ">=<S20>\n";
+  Script(define);
+  std::size_t table = 0;
+  for (const auto& [name, value] : gSymbolTable.entries) {
+    EXPECT_LE(value.Str().size(), kMaxExpandedLength) << name.Str();
+    table += name.Str().size() + value.Str().size();
+  }
+  EXPECT_LE(table, kMaxSymbolTableBytes);
+  // Eight megabytes are expanded; twice that, with what the expansion holds
+  // aside while it works, is not.
+  EXPECT_TRUE(Symbol("<S20>") == std::string(std::size_t{8} << 20, 'x'));
+  EXPECT_EQ(Symbol("<S21>"), "<S20><S20>");
+  EXPECT_EQ(Symbol("<T39>"), "<S20>");
+
+  TextString twice("<S20><S20>");
+  EXPECT_FALSE(ExpandAngleSymbols(twice));
+  EXPECT_EQ(twice.Str(), "<S20><S20>");
+  TextString once("(<S20>)");
+  EXPECT_TRUE(ExpandAngleSymbols(once));
+  EXPECT_EQ(once.Str().size(), (std::size_t{8} << 20) + 2);
+}
+
 TEST_F(ScriptSymbols, AppPathLookups) {
   Script("");
   EXPECT_EQ(Expanded("{?App\\tool}"), "/opt/t/tool");

@@ -31,52 +31,48 @@ struct Item {
   std::size_t end;
 };
 
-// The items of a text, plus how many of them the family counts (an
-// unclosed last pair is found but not counted).
-struct Items {
-  std::vector<Item> found;
-  int counted = 0;
-};
+// The families are walked, never listed: visit(item, counts) is called for
+// each item in order and returns false to stop, so finding or counting
+// items holds nothing beyond the text, however many items it has. counts is
+// false only for a pair never closed, which is found but not counted.
 
-Items TokenItems(const std::string& text, std::string_view separator) {
-  Items items;
-  if (text.empty() || separator.empty()) return items;
+template <typename Visit>
+void WalkTokens(const std::string& text, std::string_view separator, Visit visit) {
+  if (text.empty() || separator.empty()) return;
   std::size_t start = 0;
   for (;;) {
-    std::size_t at = text.find(separator, start);
+    const std::size_t at = text.find(separator, start);
     if (at == npos) {
-      items.found.push_back({start, text.size()});
-      break;
+      visit(Item{start, text.size()}, true);
+      return;
     }
-    items.found.push_back({start, at});
+    if (!visit(Item{start, at}, true)) return;
     start = at + separator.size();
   }
-  items.counted = static_cast<int>(items.found.size());
-  return items;
 }
 
-Items WordItems(const std::string& text) {
-  Items items;
-  if (text.empty()) return items;
+template <typename Visit>
+void WalkWords(const std::string& text, Visit visit) {
+  if (text.empty()) return;
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != ' ') continue;
     bool quoted = text[start] == '"' && start < i;
     // A quoted word runs on over blanks until one follows a closing quote.
     if (quoted && text[i - 1] != '"') continue;
-    items.found.push_back({start, i});
+    if (!visit(Item{start, i}, true)) return;
     start = i + 1;
   }
-  items.found.push_back({start, text.size()});
-  items.counted = static_cast<int>(items.found.size());
-  return items;
+  visit(Item{start, text.size()}, true);
 }
 
-Items EnclosedItems(const std::string& text, std::string_view open, std::string_view close) {
-  Items items;
-  if (open.empty() || close.empty()) return items;
+template <typename Visit>
+void WalkEnclosed(const std::string& text, std::string_view open, std::string_view close, Visit visit) {
+  if (open.empty() || close.empty()) return;
   std::size_t pos = 0;
   int depth = 0;
+  bool pairOpen = false;
+  std::size_t pairFrom = 0;
   // The next opener and closer at or after pos, looked for again only once
   // the walk has passed them, so the walk reads the text once.
   std::size_t o = text.find(open);
@@ -87,25 +83,46 @@ Items EnclosedItems(const std::string& text, std::string_view open, std::string_
     // With no closer left, an opener counts as lying before it.
     if (o != npos && (c == npos || o < c)) {
       pos = o + open.size();
-      if (depth == 0) items.found.push_back({o, text.size()});
+      if (depth == 0) {
+        pairOpen = true;
+        pairFrom = o;
+      }
       ++depth;
     } else if (c != npos) {
       pos = c + close.size();
       --depth;
-      if (depth == 0 && !items.found.empty()) {
-        items.found.back().end = pos;
-        ++items.counted;
+      if (depth == 0 && pairOpen) {
+        pairOpen = false;
+        if (!visit(Item{pairFrom, pos}, true)) return;
       }
     } else {
       break;
     }
   }
-  return items;
+  if (pairOpen) visit(Item{pairFrom, text.size()}, false);
 }
 
-// Resolves a run first..last to byte positions under the shared item rules.
-bool FindRun(const Items& items, std::size_t textSize, int first, int last, int& from, int& end) {
-  const int count = items.counted;
+template <typename Walk>
+int CountItems(Walk walk) {
+  int counted = 0;
+  walk([&](Item, bool counts) {
+    if (counts) ++counted;
+    return true;
+  });
+  return counted;
+}
+
+// Resolves a run first..last to byte positions under the shared item rules:
+// one walk to count, one to find.
+template <typename Walk>
+bool FindRun(Walk walk, std::size_t textSize, int first, int last, int& from, int& end) {
+  int count = 0;
+  int found = 0;
+  walk([&](Item, bool counts) {
+    ++found;
+    if (counts) ++count;
+    return true;
+  });
   if (first < 0) {
     if (count == 0) return false;
     first += count;
@@ -115,11 +132,20 @@ bool FindRun(const Items& items, std::size_t textSize, int first, int last, int&
     last += count;
   }
   if (first < 0 || last < 0 || last < first) return false;
-  if (first >= static_cast<int>(items.found.size())) return false;
-  from = static_cast<int>(items.found[first].from);
-  end = last >= static_cast<int>(items.found.size()) ? static_cast<int>(textSize)
-                                                    : static_cast<int>(items.found[last].end);
-  if (last >= count) end = static_cast<int>(textSize);
+  if (first >= found) return false;
+  // A last item past the end, or the unclosed pair, stretches to the end.
+  std::size_t runEnd = textSize;
+  int index = 0;
+  walk([&](Item item, bool) {
+    if (index == first) from = static_cast<int>(item.from);
+    if (index == last) {
+      runEnd = item.end;
+      return false;
+    }
+    ++index;
+    return true;
+  });
+  end = last >= count ? static_cast<int>(textSize) : static_cast<int>(runEnd);
   return true;
 }
 
@@ -169,10 +195,12 @@ bool TextString::ReplaceMid(int first, int last, std::string_view chars) {
   return true;
 }
 
-int TextString::WordCount() const { return WordItems(text_).counted; }
+int TextString::WordCount() const {
+  return CountItems([&](auto visit) { WalkWords(text_, visit); });
+}
 
 bool TextString::FindWords(int first, int last, int& from, int& end) const {
-  return FindRun(WordItems(text_), text_.size(), first, last, from, end);
+  return FindRun([&](auto visit) { WalkWords(text_, visit); }, text_.size(), first, last, from, end);
 }
 
 TextString TextString::Words(int first, int last) const {
@@ -188,21 +216,13 @@ bool TextString::ReplaceWords(int first, int last, std::string_view chars) {
   return true;
 }
 
-std::vector<TextString> TextString::TokenList(std::string_view separator) const {
-  std::vector<TextString> tokens;
-  for (const Item& item : TokenItems(text_, separator).found) {
-    tokens.emplace_back(std::string_view(text_).substr(item.from, item.end - item.from));
-  }
-  return tokens;
-}
-
 int TextString::TokenCount(std::string_view separator) const {
-  return TokenItems(text_, separator).counted;
+  return CountItems([&](auto visit) { WalkTokens(text_, separator, visit); });
 }
 
 bool TextString::FindTokens(int first, int last, std::string_view separator, int& from,
                             int& end) const {
-  return FindRun(TokenItems(text_, separator), text_.size(), first, last, from, end);
+  return FindRun([&](auto visit) { WalkTokens(text_, separator, visit); }, text_.size(), first, last, from, end);
 }
 
 TextString TextString::Tokens(int first, int last, std::string_view separator) const {
@@ -220,12 +240,13 @@ bool TextString::ReplaceTokens(int first, int last, std::string_view separator,
 }
 
 int TextString::EnclosedCount(std::string_view open, std::string_view close) const {
-  return EnclosedItems(text_, open, close).counted;
+  return CountItems([&](auto visit) { WalkEnclosed(text_, open, close, visit); });
 }
 
 bool TextString::FindEnclosed(int first, int last, std::string_view open, std::string_view close,
                               int& from, int& end) const {
-  return FindRun(EnclosedItems(text_, open, close), text_.size(), first, last, from, end);
+  return FindRun([&](auto visit) { WalkEnclosed(text_, open, close, visit); }, text_.size(), first, last, from,
+                 end);
 }
 
 TextString TextString::EnclosedRange(int first, int last, std::string_view open,
@@ -322,6 +343,26 @@ int TextString::Count(std::string_view s) const {
   int count = 0;
   for (std::size_t pos = text_.find(s); pos != npos; pos = text_.find(s, pos + s.size())) ++count;
   return count;
+}
+
+TokenCursor::TokenCursor(const TextString& text, std::string_view separator)
+    : text_(text.Str()), separator_(separator) {}
+
+TextString TokenCursor::operator[](int i) {
+  if (i < 0 || text_.empty() || separator_.empty()) return {};
+  if (i < index_) {
+    index_ = 0;
+    position_ = 0;
+  }
+  // position_ is npos once the walk has passed the last token.
+  while (index_ < i && position_ != npos) {
+    const std::size_t at = text_.find(separator_, position_);
+    position_ = at == npos ? npos : at + separator_.size();
+    ++index_;
+  }
+  if (position_ == npos) return {};
+  const std::size_t at = text_.find(separator_, position_);
+  return TextString(text_.substr(position_, (at == npos ? text_.size() : at) - position_));
 }
 
 }  // namespace updater

@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace updater {
 
@@ -67,9 +66,6 @@ class TextString {
   TextString Tokens(int first, int last, std::string_view separator) const;
   TextString Token(int i, std::string_view separator) const { return Tokens(i, i, separator); }
   bool ReplaceTokens(int first, int last, std::string_view separator, std::string_view chars);
-  // Every token in order, the text cut once (Token of each index would cut
-  // it once per index).
-  std::vector<TextString> TokenList(std::string_view separator) const;
   bool ReplaceToken(int i, std::string_view separator, std::string_view chars) {
     return ReplaceTokens(i, i, separator, chars);
   }
@@ -117,6 +113,25 @@ class TextString {
 
  private:
   std::string text_;
+};
+
+// The tokens of a text taken in order, each found from where the one before
+// it ended: taking all of them costs time linear in the text (Token of each
+// index would cut it once per index) and holds one token at a time. The
+// text must outlive the cursor.
+class TokenCursor {
+ public:
+  TokenCursor(const TextString& text, std::string_view separator);
+
+  // Token i (0 or more) as TextString::Token gives it; the empty text past
+  // the last token. Asking for an earlier token than the last starts over.
+  TextString operator[](int i);
+
+ private:
+  std::string_view text_;
+  std::string_view separator_;
+  int index_ = 0;          // the token that starts at position_
+  std::size_t position_ = 0;
 };
 
 }  // namespace updater

@@ -37,6 +37,23 @@ TEST(TextStringTokens, CountsAndRuns) {
   EXPECT_EQ(TextString("a,b,").TokenCount(","), 3);
 }
 
+// Tokens taken one after another, as a procedure walks its list: the same
+// tokens as TextString::Token gives, and going back starts over.
+TEST(TextStringTokens, Cursor) {
+  const TextString list("a, b,,c,");
+  TokenCursor tokens(list, ",");
+  for (int i : {0, 1, 2, 3, 4, 5, 1, 0, 4}) EXPECT_EQ(tokens[i].Str(), list.Token(i, ",").Str()) << i;
+  EXPECT_EQ(tokens[4].Str(), "");  // after the last separator
+  EXPECT_EQ(tokens[5].Str(), "");  // past the end
+  const TextString empty("");
+  TokenCursor none(empty, ",");
+  EXPECT_EQ(none[0].Str(), "");
+  const TextString wide("a::b::c");
+  TokenCursor byTwo(wide, "::");
+  EXPECT_EQ(byTwo[2].Str(), "c");
+  EXPECT_EQ(byTwo[1].Str(), "b");
+}
+
 TEST(TextStringTokens, Replace) {
   TextString path("C:\\a.b\\prog.exe");
   EXPECT_TRUE(path.ReplaceToken(-1, ".", "ini"));

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -116,6 +117,26 @@ class UpdaterRun : public ::testing::Test {
   // Runs the copied program without a display or standard input; returns
   // its exit code.
   int Run(const std::vector<std::string>& arguments = {}) { return Finish(Start(arguments)); }
+
+  // Runs it as Run does, under the given soft limit; peakKilobytes gets the
+  // program's own largest resident size.
+  int RunLimited(int resource, rlim_t limit, long& peakKilobytes) {
+    struct rlimit old {};
+    getrlimit(resource, &old);
+    struct rlimit lowered = old;
+    lowered.rlim_cur = limit;
+    // The child takes the limit with it; this process writes nothing until
+    // it has its own back.
+    setrlimit(resource, &lowered);
+    const pid_t child = Start();
+    setrlimit(resource, &old);
+    if (child < 0) return -1;
+    int status = 0;
+    struct rusage usage {};
+    wait4(child, &status, 0, &usage);
+    peakKilobytes = usage.ru_maxrss;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
 
   // Starts the copied program (its standard error caught in stderr.txt);
   // -1 when it could not be started.
@@ -492,6 +513,9 @@ TEST_F(UpdaterRun, HugeValuesAreReadAndShown) {
 TEST_F(UpdaterRun, AKilledCopyLeavesNothingPastTheNextRun) {
   const fs::path out = pkg_ / "out";
   WriteFile(out / "dst.dat", "old contents");
+  // The user's own files, in names the clean-up of killed copies must not take.
+  WriteFile(out / ".updater-backup", "backup");
+  WriteFile(out / ".updater-config", "config");
   WriteFile(pkg_ / "big.dat", "");
   fs::resize_file(pkg_ / "big.dat", std::uintmax_t{1} << 36);  // 64 GB, with no block of its own
   WriteScript("[UPDATER]\nNAME=\nPROC=Copy\n[Copy]\nMODE=COPY\nFROM=<Src>/big.dat\nTO=<Src>/out/dst.dat\n");
@@ -529,8 +553,19 @@ TEST_F(UpdaterRun, AKilledCopyLeavesNothingPastTheNextRun) {
   EXPECT_THAT(Boxes(), ::testing::IsEmpty());
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(out)) names.push_back(entry.path().filename().string());
-  EXPECT_THAT(names, ElementsAre("dst.dat"));
+  std::sort(names.begin(), names.end());
+  EXPECT_THAT(names, ElementsAre(".updater-backup", ".updater-config", "dst.dat"));
   EXPECT_EQ(ReadFile(out / "dst.dat"), "new contents");
+
+  // A shortcut written onto the desktop leaves a protected file there alone.
+  const fs::path desktop = root_ / "home/Desktop";
+  WriteFile(desktop / ".updater-status", "status");
+  chmod((desktop / ".updater-status").c_str(), 0444);
+  WriteScript("[UPDATER]\nNAME=\nPROC=Link\n[Link]\nMODE=LINK\nSRC=<Src>/small.dat\nPARAM=\nSHOWCMD=1\nDST=" +
+              desktop.string() + "/Small\n");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(fs::exists(desktop / "Small.desktop"));
+  EXPECT_EQ(ReadFile(desktop / ".updater-status"), "status");
 }
 
 // A destination name of 255 bytes, the longest a folder entry can have.
@@ -543,6 +578,77 @@ TEST_F(UpdaterRun, CopiesToANameOfTheLongestLength) {
   EXPECT_EQ(ReadFile(pkg_ / longest), "data");
 }
 
+// A copy under a file-size limit (as "ulimit -f" sets one) fails like any
+// other, says that the file is too large, and keeps the old file whole: the
+// limit's signal does not end the updater part-way.
+TEST_F(UpdaterRun, ACopyPastTheFileSizeLimitSaysSoAndKeepsTheOldFile) {
+  const fs::path out = pkg_ / "out";
+  WriteFile(out / "dst.dat", "old contents");
+  WriteFile(pkg_ / "big.dat", std::string(200000, 'b'));
+  WriteScript("[UPDATER]\nNAME=\nPROC=Copy, Hello\n[Copy]\nMODE=COPY\nFROM=<Src>/big.dat\nTO=<Src>/out/dst.dat\n"
+              "[Hello]\nMODE=MSGBOX\nFLAG=\nTYPE=information\nTEXT=hello\nISABORT=0\n");
+  long peak = 0;
+  EXPECT_EQ(RunLimited(RLIMIT_FSIZE, 50 * 1024, peak), 0);
+  EXPECT_THAT(BoxTexts(), ElementsAre("ファイルのコピーに失敗しました。\n\n転送元：\"" + (pkg_ / "big.dat").string() +
+                                      "\"\n転送先：\"" + (out / "dst.dat").string() + "\"\n\nファイルが大きすぎます。"));
+  EXPECT_EQ(ReadFile(out / "dst.dat"), "old contents");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(out)) names.push_back(entry.path().filename().string());
+  EXPECT_THAT(names, ElementsAre("dst.dat"));
+}
+
+// ---- Scripts that ask for more than any machine holds ---------------------
+
+// Lines "<Name1>=<Name0>joint<Name0>" up to last, each value twice the one
+// before.
+std::string DoublingLines(const std::string& name, int last, const std::string& joint = "") {
+  std::string lines;
+  for (int i = 1; i <= last; ++i) {
+    const std::string before = "<" + name + std::to_string(i - 1) + ">";
+    lines += "<" + name + std::to_string(i) + ">=" + before + joint + before + "\n";
+  }
+  return lines;
+}
+
+// Each run holds to the bounds on expansions, on the symbol table and on
+// the procedure lists: under a 2 GB address-space limit it ends normally,
+// with a small fraction of that in use, whatever the script asks for.
+TEST_F(UpdaterRun, ScriptsThatMultiplyThemselvesStayWithinMemory) {
+  const std::string done = "[Done]\nMODE=MSGBOX\nFLAG=\nTYPE=information\nTEXT=done\nISABORT=0\n";
+  struct Case {
+    const char* name;
+    std::string script;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      // 8 bytes doubled forty times: eight terabytes, never used.
+      {"forty doublings", "[UPDATER]\nNAME=\nPROC=Done\n[DEFINE]\n<S0>=xxxxxxxx\n" + DoublingLines("S", 40) + done,
+       {"done"}},
+      // Eighty symbols of eight megabytes each.
+      {"many symbols just under the bound",
+       "[UPDATER]\nNAME=\nPROC=Done\n[DEFINE]\n<S0>=xxxxxxxx\n" + DoublingLines("S", 20) +
+           [] {
+             std::string lines;
+             for (int i = 0; i < 80; ++i) lines += "<T" + std::to_string(i) + ">=<S20>\n";
+             return lines;
+           }() +
+           done,
+       {"done"}},
+      // A list naming, 1024 times, a section whose value is half a megabyte.
+      {"a list that repeats a huge section",
+       "[UPDATER]\nNAME=\nPROC=<L10>\n[DEFINE]\n<S0>=xxxxxxxx\n" + DoublingLines("S", 16) + "<L0>=Big\n" +
+           DoublingLines("L", 10, ",") + "[Big]\nMODE=EXIST\nFILE=<S16>\n",
+       {"メモリが不足しています。\n\nオブジェクト：\"EXIST_INFO\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteScript(c.script);
+    long peakKilobytes = 0;
+    EXPECT_EQ(RunLimited(RLIMIT_AS, rlim_t{2} << 30, peakKilobytes), 0);
+    EXPECT_EQ(BoxTexts(), c.boxes);
+    EXPECT_LT(peakKilobytes, 512 * 1024) << "kilobytes at the peak";
+  }
+}
+
 // ---- One error per script: its exact message and what ran before it ------
 
 struct OneError {
@@ -553,7 +659,32 @@ struct OneError {
   std::vector<std::string> absent = {};   // and those it did not make or removed
 };
 
-class OneErrorScripts : public UpdaterRun {};
+class OneErrorScripts : public UpdaterRun {
+ protected:
+  // Runs each script on the same files and compares every box, with <PKG>
+  // standing for the updater's folder, and what the run left.
+  template <std::size_t N>
+  void RunEach(const OneError (&cases)[N]) {
+    for (const OneError& c : cases) {
+      SCOPED_TRACE(c.name);
+      std::error_code ignored;
+      fs::remove_all(root_ / "work", ignored);
+      WriteFile(pkg_ / "a.txt", "a");
+      WriteFile(pkg_ / "b.txt", "b");
+      fs::create_directories(pkg_ / "data");
+      WriteScript(c.script);
+      EXPECT_EQ(Run(), 0);
+      std::vector<std::string> expected;
+      for (std::string text : c.boxes) {
+        for (std::size_t at; (at = text.find("<PKG>")) != std::string::npos;) text.replace(at, 5, pkg_.string());
+        expected.push_back(text);
+      }
+      EXPECT_EQ(BoxTexts(), expected);
+      for (const std::string& path : c.present) EXPECT_TRUE(fs::exists(root_ / path)) << path;
+      for (const std::string& path : c.absent) EXPECT_FALSE(fs::exists(root_ / path)) << path;
+    }
+  }
+};
 
 TEST_F(OneErrorScripts, EachStopsWithItsMessage) {
   const std::string d = "<Src>/../work";
@@ -632,24 +763,63 @@ TEST_F(OneErrorScripts, EachStopsWithItsMessage) {
        "[UPDATER]\nNAME=\nPROC=Stop, Hello\n[Stop]\nMODE=MSGBOX\nFLAG=\nTYPE=information\nTEXT=stop\nISABORT=1\n" + hello,
        {"stop"}},
   };
-  for (const OneError& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::error_code ignored;
-    fs::remove_all(root_ / "work", ignored);
-    WriteFile(pkg_ / "a.txt", "a");
-    WriteFile(pkg_ / "b.txt", "b");
-    fs::create_directories(pkg_ / "data");
-    WriteScript(c.script);
-    EXPECT_EQ(Run(), 0);
-    std::vector<std::string> expected;
-    for (std::string text : c.boxes) {
-      for (std::size_t at; (at = text.find("<PKG>")) != std::string::npos;) text.replace(at, 5, pkg_.string());
-      expected.push_back(text);
-    }
-    EXPECT_EQ(BoxTexts(), expected);
-    for (const std::string& path : c.present) EXPECT_TRUE(fs::exists(root_ / path)) << path;
-    for (const std::string& path : c.absent) EXPECT_FALSE(fs::exists(root_ / path)) << path;
-  }
+  RunEach(cases);
+}
+
+// A NUL byte in a script's path would end the path for the system: every
+// kind refuses such a path as it refuses one it cannot find, and never acts
+// on the text before the NUL (a.txt and tool.sh exist; the tool, if run,
+// leaves "ran" beside it). Messages show the NUL as "\0".
+TEST_F(OneErrorScripts, APathHoldingANulNamesNoFile) {
+  WriteFile(pkg_ / "tool.sh", "#!/bin/sh\ntouch ran\n");
+  fs::permissions(pkg_ / "tool.sh", static_cast<fs::perms>(0755));
+  const std::string nul(1, '\0');
+  const std::string said = "[Said]\nMODE=MSGBOX\nFLAG=Test,1\nTYPE=information\nTEXT=flag set\nISABORT=0\n";
+  const std::string hello = "[Hello]\nMODE=MSGBOX\nFLAG=\nTYPE=information\nTEXT=hello\nISABORT=0\n";
+  const OneError cases[] = {
+      {"EXIST", "[UPDATER]\nNAME=\nPROC=Test, Said\n[Test]\nMODE=EXIST\nFILE=<Src>/a.txt" + nul + "x\n" + said, {}},
+      {"DATE of a new file", "[UPDATER]\nNAME=\nPROC=Test, Said\n[Test]\nMODE=DATE\nFILE=<Src>/a.txt" + nul +
+           "x\nDATE=2001/4/1\n" + said,
+       {"flag set"}},
+      {"LAUNCH", "[UPDATER]\nNAME=\nPROC=Test\n[Test]\nMODE=LAUNCH\nFILE=<Src>/tool.sh" + nul + "-other\nPARAM=\nISWAIT=1\n",
+       {"アプリケーションの起動に失敗しました。\n\nファイル：\"<PKG>/tool.sh\\0-other\"\nパラメータ：\"\""},
+       {},
+       {"pkg/ran"}},
+      {"LAUNCH with a NUL in its parameters",
+       "[UPDATER]\nNAME=\nPROC=Test\n[Test]\nMODE=LAUNCH\nFILE=<Src>/tool.sh\nPARAM=a" + nul + "b\nISWAIT=1\n",
+       {"アプリケーションの起動に失敗しました。\n\nファイル：\"<PKG>/tool.sh\"\nパラメータ：\"a\\0b\""},
+       {},
+       {"pkg/ran"}},
+      {"COPY", "[UPDATER]\nNAME=\nPROC=Test\n[Test]\nMODE=COPY\nFROM=<Src>/a.txt" + nul + "x\nTO=<Src>/c.txt\n",
+       {"ファイルのコピーに失敗しました。\n\n転送元：\"<PKG>/a.txt\\0x\"\n転送先：\"<PKG>/c.txt\""},
+       {},
+       {"pkg/c.txt"}},
+      {"DELETE", "[UPDATER]\nNAME=\nPROC=Test\n[Test]\nMODE=DELETE\nFILE=<Src>/a.txt" + nul + "x\n",
+       {"ファイルの削除に失敗しました。\n\nファイル：\"<PKG>/a.txt\\0x\""},
+       {"pkg/a.txt"}},
+      {"ATTR", "[UPDATER]\nNAME=\nPROC=Test\n[Test]\nMODE=ATTR\nFILE=<Src>/a.txt" + nul + "x\nARG=0x1\n",
+       {"ファイル属性の変更に失敗しました。\n\nファイル：\"<PKG>/a.txt\\0x\"\n属性：0x00000001"}},
+      {"ATTR of a folder's files", "[UPDATER]\nNAME=\nPROC=Test, Hello\n[Test]\nMODE=ATTR\nFILE=<Src>/data" + nul +
+           "/*.*\nARG=0x1\n" + hello,
+       {"hello"}},
+      {"MAKEDIR", "[UPDATER]\nNAME=\nPROC=Test\n[Test]\nMODE=MAKEDIR\nDIR=<Src>/made" + nul + "x\n",
+       {"ディレクトリの作成に失敗しました。\n\nディレクトリ：\"<PKG>/made\\0x\""},
+       {},
+       {"pkg/made"}},
+      {"LINK to a NUL path", "[UPDATER]\nNAME=\nPROC=Test, Said\n[Test]\nMODE=LINK\nSRC=<Src>/tool.sh" + nul +
+           "x\nPARAM=\nSHOWCMD=1\nDST=<Src>/lnk\n" + said,
+       {},
+       {},
+       {"pkg/lnk.desktop"}},
+      {"LINK named by a NUL path", "[UPDATER]\nNAME=\nPROC=Test, Said\n[Test]\nMODE=LINK\nSRC=<Src>/tool.sh\nPARAM=\nSHOWCMD=1\nDST=<Src>/lnk" +
+           nul + "x\n" + said,
+       {},
+       {},
+       {"pkg/lnk.desktop"}},
+  };
+  RunEach(cases);
+  // ATTR left a.txt and the data folder's files writable.
+  EXPECT_NE(Mode(pkg_ / "a.txt") & 0200, 0u);
 }
 
 TEST_F(OneErrorScripts, WhatRanBeforeTheErrorStays) {

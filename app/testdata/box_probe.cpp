@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QPoint>
 #include <QScreen>
@@ -27,8 +26,8 @@ void SettleUntilExposed(QWidget& window) {
   Settle(200);
 }
 
-QMessageBox* ExposedBox() {
-  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+platform::gui::MessageBoxWindow* ExposedBox() {
+  auto* box = qobject_cast<platform::gui::MessageBoxWindow*>(QApplication::activeModalWidget());
   if (box == nullptr || box->windowHandle() == nullptr || !box->windowHandle()->isExposed()) return nullptr;
   return box;
 }

@@ -14,7 +14,8 @@
 
 #include <string>
 
-class QMessageBox;
+#include "platform/gui/message_box_window.h"
+
 class QWidget;
 
 namespace boxprobe {
@@ -28,7 +29,7 @@ void SettleUntilExposed(QWidget& window);
 
 // The box the program has open, once its window is on the screen; null
 // while there is none.
-QMessageBox* ExposedBox();
+platform::gui::MessageBoxWindow* ExposedBox();
 
 // The share of the box's pixels that the screen shows as the box draws
 // them: near 1 when the box is on top and painted (its text, icon and

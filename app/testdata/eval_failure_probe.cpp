@@ -8,7 +8,6 @@
 // exits 0. The evaluation test runs it on private X servers.
 #include <QApplication>
 #include <QEvent>
-#include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
@@ -79,13 +78,13 @@ int main(int argc, char** argv) {
   QTimer look;
   look.setInterval(50);
   QObject::connect(&look, &QTimer::timeout, [&] {
-    QMessageBox* box = boxprobe::ExposedBox();
+    platform::gui::MessageBoxWindow* box = boxprobe::ExposedBox();
     if (box == nullptr) return;
     look.stop();
     ++boxes_seen;
     boxprobe::Settle(700);
-    if (box->text() != QStringLiteral("評価ﾃﾞｰﾀﾌｧｲﾙ EVAL_DATA.dat が開けません。"))
-      findings.Fail("another box: " + box->text().toStdString());
+    if (box->Text() != QStringLiteral("評価ﾃﾞｰﾀﾌｧｲﾙ EVAL_DATA.dat が開けません。"))
+      findings.Fail("another box: " + box->Text().toStdString());
     if (waitShows.count == 0) findings.Fail("the wait window never showed");
     if (!wait.geometry().intersects(box->geometry())) findings.Fail("the box does not lie where the wait window stood");
     if (wait.isVisible()) findings.Fail("the wait window shows while the box is open");

@@ -13,7 +13,6 @@
 // and painted (the screen shows its own pixels), then answers it. The late
 // box must come once and name the table. Prints what was wrong and exits
 // 1, or exits 0. The box tests run it on private X servers.
-#include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
@@ -100,12 +99,12 @@ int main(int argc, char** argv) {
   QTimer look;
   look.setInterval(50);
   QObject::connect(&look, &QTimer::timeout, [&] {
-    QMessageBox* box = looking ? nullptr : boxprobe::ExposedBox();
+    platform::gui::MessageBoxWindow* box = looking ? nullptr : boxprobe::ExposedBox();
     if (box == nullptr) return;
     looking = true;
     boxprobe::Settle(400);
     findings.ExpectSeen(*box);
-    const std::string text = box->text().toStdString();
+    const std::string text = box->Text().toStdString();
     if (text.find(cutTable.filename().string()) != std::string::npos) {
       ++lateBoxes;
     } else {

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -32,10 +33,12 @@
 #include <vector>
 
 #include "platform/gui/avi_animation.h"
+#include "platform/gui/box_text.h"
 #include "platform/gui/busy.h"
 #include "platform/gui/folders.h"
 #include "platform/gui/launch.h"
 #include "platform/gui/message_box.h"
+#include "platform/gui/message_box_window.h"
 #include "platform/gui/owner_drawn_grid.h"
 #include "platform/gui/qt_text.h"
 #include "platform/gui/wait_window.h"
@@ -159,11 +162,54 @@ TEST_F(GuiLayer, MessageBoxesShowMarkupAsItStands) {
   QTimer::singleShot(0, [&] {
     QWidget* box = QApplication::activeModalWidget();
     if (box == nullptr) return;
-    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) shown = ShownText(*label);
+    if (auto* text = box->findChild<BoxText*>()) shown = text->toPlainText();
     box->close();
   });
   ShowMessage(nullptr, MessageKind::Warning, "<b>x</b>&amp;\r<i>y</i>");
   EXPECT_EQ(shown, QStringLiteral("<b>x</b>&amp;\n<i>y</i>"));
+}
+
+// A box's text names files and horses and may be of any length: the box
+// never passes the screen, a long text wraps and scrolls, the buttons stay
+// in view; a short text shows whole, without a scroll bar.
+TEST_F(GuiLayer, MessageBoxesFitTheScreenWithTheirButtonsInView) {
+  struct Case {
+    const char* what;
+    std::string text;
+    MessageButtons buttons;
+    std::optional<bool> scrolls;  // none: as the room has it
+    bool wide;                    // lines longer than a box is wide
+  };
+  std::string manyFiles;
+  for (int i = 0; i < 400; ++i) manyFiles += "/home/user/marebook/Mark/Temp" + std::to_string(1000 + i) + ".bmp\r";
+  const Case cases[] = {
+      {"short", Sjis("ﾌｧｲﾙが開けません。"), MessageButtons::Ok, false, false},
+      {"two lines", Sjis("Sorrelbrookeを終了します。\rよろしいですか？"), MessageButtons::YesCancel, false, false},
+      {"3,000 letters without a break", "/" + std::string(3000, 'a'), MessageButtons::Ok, std::nullopt, true},
+      {"400 lines", manyFiles, MessageButtons::YesNo, true, false},
+  };
+  for (const Case& c : cases) {
+    MessageBoxWindow box(nullptr, {MessageKind::Error, c.buttons, c.text, kApplicationTitle});
+    // The screen the box opens on, and one of 1280 × 720.
+    for (const QRect room : {RoomForBox(box), RoomWithin(QRect(0, 0, 1280, 720))}) {
+      box.TextArea().FitWithin(room);
+      box.show();
+      EXPECT_LE(box.width(), room.width()) << c.what;
+      EXPECT_LE(box.height(), room.height()) << c.what;
+      for (QAbstractButton* button : box.Buttons().buttons()) {
+        EXPECT_TRUE(box.rect().contains(QRect(button->mapTo(&box, QPoint(0, 0)), button->size()))) << c.what;
+      }
+      if (c.scrolls) EXPECT_EQ(box.TextArea().Scrolls(), *c.scrolls) << c.what;
+      // A long line takes the width a box may have, not a sliver of it.
+      if (c.wide) EXPECT_GE(box.TextArea().viewport()->width(), std::min(600, room.width() / 2)) << c.what;
+      // A text that does not scroll shows whole.
+      if (!box.TextArea().Scrolls()) {
+        EXPECT_LE(box.TextArea().document()->size().height(), box.TextArea().viewport()->height()) << c.what;
+      }
+      box.hide();
+    }
+    EXPECT_EQ(box.Text(), MessageText(c.text)) << c.what;
+  }
 }
 
 TEST_F(GuiLayer, NestedBusyPeriodsEndWithTheOutermost) {

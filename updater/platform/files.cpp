@@ -74,12 +74,15 @@ bool MatchName(std::string_view pattern, std::string_view name) {
 
 bool IsReadOnly(const struct stat& info) { return (info.st_mode & kWriteBits) == 0; }
 
-// Temporaries are named ".updater-" and six letters or digits whatever the
-// destination's name, so a destination of any length the file system takes
-// can be written. The process writing one holds an exclusive lock on it
-// while it lives: one without a lock was left by a run that was killed.
-constexpr std::string_view kTemporaryPrefix = ".updater-";
-constexpr std::size_t kTemporaryRandomLength = 6;
+// Temporaries are named by a fixed mark of ours and a random part, whatever
+// the destination's name, so a destination of any length the file system
+// takes can be written. The mark and the length of the random part (about
+// 143 bits) are such that no person or other program chooses the name, so
+// the clean-up below can never take a file that is not ours. The process
+// writing one holds an exclusive lock on it while it lives: one without a
+// lock was left by a run that was killed.
+constexpr std::string_view kTemporaryPrefix = ".marebook-updater-partial-";
+constexpr std::size_t kTemporaryRandomLength = 24;
 constexpr char kTemporaryLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 bool gPreferNamedTemporaries = false;
@@ -237,8 +240,10 @@ bool DestinationReplaceable(const std::string& path) {
 
 void PreferNamedTemporaries(bool named) { gPreferNamedTemporaries = named; }
 
+bool IsWholePath(std::string_view path) { return !path.empty() && path.find('\0') == std::string_view::npos; }
+
 bool IsValidName(std::string_view path) {
-  if (path.empty()) return false;
+  if (!IsWholePath(path)) return false;
   for (char c : path) {
     unsigned char byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) return false;
@@ -250,7 +255,7 @@ bool IsValidName(std::string_view path) {
 bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
 bool PathExists(const std::string& rawPath) {
-  if (rawPath.empty()) return false;
+  if (!IsWholePath(rawPath)) return false;
   std::string path = StripTrailingSlashes(rawPath);
   PathParts parts = SplitPath(path);
   if (HasWildcard(parts.folder)) return false;
@@ -263,6 +268,7 @@ bool PathExists(const std::string& rawPath) {
 
 std::vector<FoundEntry> FindEntries(const std::string& pattern) {
   std::vector<FoundEntry> found;
+  if (!IsWholePath(pattern)) return found;
   const auto [folder, name] = SplitPath(pattern);
   if (HasWildcard(folder) || name.empty()) return found;
   DIR* dir = ::opendir(folder.c_str());
@@ -298,33 +304,40 @@ bool WriteAll(int fd, const char* data, std::size_t len) {
 }
 
 bool CopyFileReplacing(const std::string& source, const std::string& destination,
-                       const ChunkWriter& writer) {
-  if (!IsValidName(source) || !IsValidName(destination)) return false;
-  if (destination.back() == '/') return false;
+                       const ChunkWriter& writer, int* error) {
+  // The reason is taken at the failing call, before any clean-up can change errno.
+  const auto failed = [error](int reason) {
+    if (error != nullptr) *error = reason;
+    return false;
+  };
+  if (!IsValidName(source) || !IsValidName(destination)) return failed(0);
+  if (destination.back() == '/') return failed(0);
   // Not blocking, so that a pipe or device named as the source is refused
   // below rather than waited on; a regular file reads the same either way.
   FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (in.get() < 0) return false;
+  if (in.get() < 0) return failed(errno);
   struct stat sourceInfo {};
-  if (::fstat(in.get(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode)) return false;
-  if (!DestinationReplaceable(destination)) return false;
+  if (::fstat(in.get(), &sourceInfo) != 0) return failed(errno);
+  if (!S_ISREG(sourceInfo.st_mode)) return failed(0);
+  if (!DestinationReplaceable(destination)) return failed(0);
 
   TemporaryFile temporary(destination);
-  if (temporary.fd() < 0) return false;
+  if (temporary.fd() < 0) return failed(errno);
   char buffer[65536];
   for (;;) {
     ssize_t got = ::read(in.get(), buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return failed(errno);
     }
     if (got == 0) break;
-    if (!writer(temporary.fd(), buffer, static_cast<std::size_t>(got))) return false;
+    if (!writer(temporary.fd(), buffer, static_cast<std::size_t>(got))) return failed(errno);
   }
-  if (::fchmod(temporary.fd(), sourceInfo.st_mode & 07777) != 0) return false;
+  if (::fchmod(temporary.fd(), sourceInfo.st_mode & 07777) != 0) return failed(errno);
   const struct timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
-  if (::futimens(temporary.fd(), times) != 0) return false;
-  return temporary.Commit(destination);
+  if (::futimens(temporary.fd(), times) != 0) return failed(errno);
+  if (!temporary.Commit(destination)) return failed(errno);
+  return true;
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view content, unsigned mode,
@@ -361,6 +374,7 @@ bool CreateOneDirectory(const std::string& path) {
 }
 
 bool FileLocalDate(const std::string& path, int& year, int& month, int& day) {
+  if (!IsWholePath(path)) return false;
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return false;
   struct stat info {};

@@ -33,6 +33,13 @@ struct FoundEntry {
   EntryKind kind;
 };
 
+// True when the system can be given the path as it is: not empty, and with
+// no NUL byte, which would end it early ("tool\0-other" would name "tool").
+// Every path and argument the updater hands to the system is checked here,
+// so each kind refuses such a path as it refuses one that cannot be found.
+bool IsWholePath(std::string_view path);
+
+// A whole path that may also be created or changed (see above).
 bool IsValidName(std::string_view path);
 bool HasWildcard(std::string_view text);
 
@@ -52,8 +59,10 @@ bool WriteAll(int fd, const char* data, std::size_t len);
 // without unnamed files.
 void PreferNamedTemporaries(bool named);
 
+// On failure, *error (when given) is the system's reason (an errno value),
+// or 0 when a rule of this layer refused the copy.
 bool CopyFileReplacing(const std::string& source, const std::string& destination,
-                       const ChunkWriter& writer = WriteAll);
+                       const ChunkWriter& writer = WriteAll, int* error = nullptr);
 
 // Writes content as a new file at path (through a temporary file and rename).
 bool WriteFileAtomically(const std::string& path, std::string_view content, unsigned mode,

@@ -145,13 +145,16 @@ std::vector<std::string> Names(const fs::path& folder) {
 // A copy of a large sparse file killed with SIGKILL part-way, in a child
 // that stops once a few megabytes are written; then another copy into the
 // same folder. Whether the temporary had a name or not, the old file stays
-// whole and, after the second copy, nothing else lies in the folder.
+// whole and, after the second copy, nothing else lies in the folder but the
+// user's own files, whatever they are called.
 TEST_F(Files, AKilledCopyLeavesNothingPastTheNextCopy) {
+  const std::vector<std::string> usersOwn = {".updater-Ab3xY9", ".updater-backup", ".updater-config"};
   for (const bool named : {false, true}) {
     SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
     const fs::path folder = root_ / (named ? "named" : "unnamed");
     fs::create_directories(folder);
     Write(folder / "dst.dat", "old contents");
+    for (const std::string& name : usersOwn) Write(folder / name, name);
     {
       std::ofstream big(root_ / "big.dat");
     }
@@ -184,30 +187,49 @@ TEST_F(Files, AKilledCopyLeavesNothingPastTheNextCopy) {
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(Read((folder / "dst.dat").string()), "old contents");
     // An unnamed temporary went with the process; a named one is still there.
-    EXPECT_EQ(Names(folder).size(), named ? 2u : 1u);
+    EXPECT_EQ(Names(folder).size(), usersOwn.size() + (named ? 2u : 1u));
 
     PreferNamedTemporaries(named);
     Write(P("small.dat"), "new contents");
     EXPECT_TRUE(CopyFileReplacing(P("small.dat"), (folder / "dst.dat").string()));
     PreferNamedTemporaries(false);
-    EXPECT_EQ(Names(folder), std::vector<std::string>{"dst.dat"});
+    std::vector<std::string> expected = usersOwn;
+    expected.push_back("dst.dat");
+    EXPECT_EQ(Names(folder), expected);
     EXPECT_EQ(Read((folder / "dst.dat").string()), "new contents");
+    for (const std::string& name : usersOwn) EXPECT_EQ(Read((folder / name).string()), name);
   }
 }
 
-// Only the copier's own temporaries, and only those nobody holds, go.
+// Only the copier's own temporaries, and only those nobody holds, go: a
+// name near theirs, a folder of their name and a locked one stay.
 TEST_F(Files, ACopyRemovesOnlyStaleTemporaries) {
-  for (const char* name : {".updater-Ab3xY9", ".updater-held01", ".updater-notes", ".updater-Ab3xY9.txt", ".dst.Ab3xY9"}) {
-    Write(P(name), "x");
-  }
-  fs::create_directory(P(".updater-Dir001"));
-  const int held = open(P(".updater-held01").c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  const std::string mark = ".marebook-updater-partial-";
+  const std::string stale = mark + "Ab3xY9Ab3xY9Ab3xY9Ab3xY9";
+  const std::string held = mark + "held01held01held01held01";
+  const std::vector<std::string> kept = {
+      held,
+      mark + "Ab3xY9Ab3xY9Ab3xY9Ab3xY",    // one letter short
+      mark + "Ab3xY9Ab3xY9Ab3xY9Ab3xY9x",  // one letter over
+      mark + "Ab3xY9Ab3xY9Ab3xY9Ab3x.9",   // not a letter or digit
+      mark + "Ab3xY9Ab3xY9Ab3xY9Ab3xY9.txt",
+      ".updater-Ab3xY9",  // the shape of older runs' temporaries, now anybody's name
+      ".updater-notes",
+  };
+  for (const std::string& name : kept) Write(P(name), "x");
+  Write(P(stale), "x");
+  chmod(P(stale).c_str(), 0444);  // a temporary already given a read-only source's mode
+  const std::string folderOfTheirName = mark + "Dir001Dir001Dir001Dir001";
+  fs::create_directory(P(folderOfTheirName));
+  const int holder = open(P(held).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
   Write(P("src"), "data");
   EXPECT_TRUE(CopyFileReplacing(P("src"), P("dst")));
-  close(held);
-  EXPECT_EQ(Names(root_), (std::vector<std::string>{".dst.Ab3xY9", ".updater-Ab3xY9.txt", ".updater-Dir001",
-                                                    ".updater-held01", ".updater-notes", "dst", "src"}));
+  close(holder);
+  std::vector<std::string> expected = kept;
+  expected.insert(expected.end(), {folderOfTheirName, "dst", "src"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(root_), expected);
 }
 
 // Any name the file system takes can be copied to, the longest included.

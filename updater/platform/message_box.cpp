@@ -139,4 +139,12 @@ std::unique_ptr<MessageBox> ChooseMessageBox() {
   return std::make_unique<HeadlessMessageBox>(stderr);
 }
 
+std::string WindowBoxText(const std::string& text) {
+  if (text.size() <= kMaxWindowTextBytes) return text;
+  // Back to the first byte of a UTF-8 character, so none is cut in two.
+  std::size_t cut = kMaxWindowTextBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "\n…";
+}
+
 }  // namespace updater::platform

@@ -12,6 +12,7 @@
 // answer, No.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -77,6 +78,17 @@ class HeadlessMessageBox : public MessageBox {
  private:
   std::FILE* out_;
 };
+
+// The most of a text a window box lays out: the toolkit's layout of a text
+// takes time and memory many times its length, so a script's text of
+// megabytes would hold the desktop for minutes and take a gigabyte. Far
+// above any real message.
+inline constexpr std::size_t kMaxWindowTextBytes = std::size_t{1} << 20;
+
+// The text as a window box shows it: whole within the bound; past it, cut
+// before the first character that would pass the bound, followed by a line
+// "…" telling that the rest is left out.
+std::string WindowBoxText(const std::string& text);
 
 // A window; the toolkit starts with the object (made when the first box
 // is to be shown, right after the display answered) and ends with it. The

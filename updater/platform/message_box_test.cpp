@@ -25,6 +25,25 @@ TEST(ScriptedBoxes, AnswersInOrderThenTheCarefulOne) {
             "0x24\tc\tq\n0x134\tc\tline\\n\\tx\\\\y\n0x40\tc\ti\n0x10\tc\te\n0x134\tc\tq\n0x10\tc\te\n");
 }
 
+// A window lays out at most its bound of a text: a longer one is cut before
+// the character that would pass it (never inside one), and a line of its
+// own says that the rest is left out.
+TEST(WindowBoxText, AHugeTextIsCutAtItsBound) {
+  const std::string fits(kMaxWindowTextBytes, 'x');
+  EXPECT_TRUE(WindowBoxText(fits) == fits);
+  // "あ" takes three bytes, so one of them straddles the bound.
+  std::string japanese;
+  while (japanese.size() < kMaxWindowTextBytes + 10) japanese += "あ";
+  const std::string shown = WindowBoxText(japanese);
+  ASSERT_GE(shown.size(), 4u);
+  EXPECT_EQ(shown.substr(shown.size() - 4), "\n…");
+  const std::string kept = shown.substr(0, shown.size() - 4);
+  EXPECT_LE(kept.size(), kMaxWindowTextBytes);
+  EXPECT_EQ(kept.size() % 3, 0u);
+  EXPECT_GT(kept.size(), kMaxWindowTextBytes - 3);
+  EXPECT_TRUE(japanese.compare(0, kept.size(), kept) == 0);
+}
+
 int TerminalAnswer(const char* typed, unsigned style, std::string* shown = nullptr) {
   std::FILE* in = std::tmpfile();
   std::FILE* out = std::tmpfile();

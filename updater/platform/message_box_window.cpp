@@ -182,7 +182,7 @@ class WindowMessageBox : public MessageBox {
 
   int Show(const std::string& caption, const std::string& text, unsigned style) override {
     BoxDialog box(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())),
-                  QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), style);
+                  QString::fromStdString(WindowBoxText(text)), style);
     box.exec();
     return box.Answer();
   }

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <climits>
 
+#include "updater/platform/files.h"
+
 extern char** environ;
 
 namespace updater::platform {
@@ -36,7 +38,12 @@ std::vector<std::string> SplitArguments(std::string_view parameters) {
 
 bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                   const std::string& folder, bool wait) {
-  if (program.empty()) return false;
+  // A NUL byte would end the program's path or an argument early, so the
+  // child would be given another program or other arguments.
+  if (!IsWholePath(program) || (!folder.empty() && !IsWholePath(folder))) return false;
+  for (const std::string& argument : arguments) {
+    if (!argument.empty() && !IsWholePath(argument)) return false;
+  }
   std::string path = program;
   // The child changes folder before it starts the program, so a relative
   // path has to be fixed against ours first.

@@ -72,7 +72,8 @@ bool DesktopEntryText(const std::string& target, const std::string& workingFolde
                       const std::string& arguments, const std::string& name, std::string& text) {
   if (target.empty() || name.empty()) return false;
   for (const std::string* field : {&target, &workingFolder, &arguments, &name}) {
-    if (HasLineBreak(*field)) return false;
+    // A NUL byte would end the field early, for the desktop as for the checks here.
+    if (HasLineBreak(*field) || (!field->empty() && !IsWholePath(*field))) return false;
   }
   text = "[Desktop Entry]\n";
   if (IsExecutableFile(target)) {

@@ -1,7 +1,8 @@
 // Shortcuts as freedesktop desktop entries: "<path>.desktop" that starts
 // the target with its arguments in a working folder. The Exec line is quoted
 // and escaped so that an argument can add neither commands nor field codes,
-// and a line break in any field is refused so that no key can be slipped in.
+// and a line break in any field is refused so that no key can be slipped in,
+// as is a NUL byte, which would cut the field short.
 #pragma once
 
 #include <string>
@@ -10,7 +11,7 @@
 namespace updater::platform {
 
 // The desktop entry text; false (and nothing written) when a field holds a
-// line break or the entry would have no name.
+// line break or a NUL byte, or the entry would have no name.
 bool DesktopEntryText(const std::string& target, const std::string& workingFolder,
                       const std::string& arguments, const std::string& name, std::string& text);
 

@@ -18,10 +18,14 @@ EvalFrameModel::EvalFrameModel(platform::gui::AppSettings& settings, DisplaySour
       sources_(sources),
       warning_(warning) {}
 
-void EvalFrameModel::SetHorse(int id) {
+void EvalFrameModel::SetHorse(int id) { Take(id, true); }
+
+void EvalFrameModel::RetakeHorse() { Take(HorseId, false); }
+
+void EvalFrameModel::Take(int id, bool warn) {
   TakeHorse(id);
   const bool skipWarning =
-      settings_.EvalDispOptions.Working[platform::gui::EvalDispOptionWord::SkipBirthYearWarning] != 0;
+      !warn || settings_.EvalDispOptions.Working[platform::gui::EvalDispOptionWord::SkipBirthYearWarning] != 0;
   Sheet = GatherEvalSheet(id, HorseRec, CrossTbl.get(), settings_.BirthYearRestriction, skipWarning, sources_,
                           [this](const std::string& message) { warning_.ShowBirthYearWarning(message); });
 }

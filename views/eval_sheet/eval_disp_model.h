@@ -45,8 +45,12 @@ class EvalFrameModel final : public DisplayFrameModel {
   std::pair<std::string, std::string> WaitTexts() const override { return {}; }
   std::pair<std::string, std::string> PickWaitTexts() const override;
   void DrawPage(platform::Canvas& canvas, const platform::PageTransform& page) override;
+  // Without the birth-year notice, which the horse's first showing gave.
+  void RetakeHorse() override;
 
  private:
+  void Take(int id, bool warn);
+
   EvalSources& sources_;
   EvalWarning& warning_;
 };

@@ -93,6 +93,21 @@ TEST_F(EvalModel, TheGateWithholdsTheLogicEvaluationAndShowsItsNoticeWhenAsked) 
   EXPECT_EQ(warning_.shown.size(), 1u);
 }
 
+// A change of the user's horses gathers the sheet again from the tables
+// (a birth year changed to one the gate withholds, here), without the
+// gate's notice, which the horse's showing gave already.
+TEST_F(EvalModel, AChangeOfTheStoredHorsesGathersTheSheetAgainWithoutTheNotice) {
+  settings_.EvalDispOptions.Working[EvalDispOptionWord::SkipBirthYearWarning] = 0;
+  source_.years[101] = "1995";
+  Show(101);
+  source_.years[101] = "1985";
+  model_.StoredHorsesChanged(true);
+  EXPECT_EQ(model_.Sheet.Blocked, 1);
+  EXPECT_EQ(model_.Sheet.Logic, engine::ResultSlots{});
+  EXPECT_TRUE(warning_.shown.empty());
+  EXPECT_EQ(view_.shown.size(), 2u);
+}
+
 TEST_F(EvalModel, APlannedMatingIsJudgedByItsParents) {
   const int mating = source_.Database()->VirtualIdForPair(5, 25);
   source_.years = {{5, "1980"}, {25, "1970"}};

@@ -45,6 +45,21 @@ class WaitGuard {
   bool active_;
 };
 
+// Whether two analyses give the same mark list: the same cross numbers for
+// the same main-cross horses and the same generation-gap crosses.
+bool SameCrosses(const database::TCrossTbl& a, const database::TCrossTbl& b) {
+  if (a.CrossNoEnd != b.CrossNoEnd || a.FirstGapCrossNo != b.FirstGapCrossNo || a.MainCount != b.MainCount) {
+    return false;
+  }
+  const int mainCount = std::clamp(a.MainCount, 0, static_cast<int>(a.Entries.size()));
+  for (int i = 0; i < mainCount; ++i) {
+    const database::PedigreeEntry& x = a.Entries[static_cast<std::size_t>(i)];
+    const database::PedigreeEntry& y = b.Entries[static_cast<std::size_t>(i)];
+    if (x.CrossNo != y.CrossNo || x.HorseId != y.HorseId) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string DisplayName(const std::string& name) {
@@ -85,6 +100,7 @@ void DisplayFrameModel::ShowHistory() {
 
 void DisplayFrameModel::TakeHorse(int id) {
   HorseId = id;
+  horseGone_ = false;
   CrossTbl = source_.CrossAnalysis(id);  // the previous horse's analysis goes
   source_.GetHorseRecord(id, HorseRec);
   const std::string name = DisplayName(HorseRec[0]);
@@ -117,6 +133,18 @@ void DisplayFrameModel::ComboBox1Change(int index) {
   const WaitGuard wait(view_, PickWaitTexts());
   source_.BuildPedigree(id);
   SetHorse(id);
+  FormShow();
+}
+
+void DisplayFrameModel::StoredHorsesChanged(bool shown) {
+  if (!shown || HorseId == 0 || horseGone_) return;
+  if (!source_.IsKnown(HorseId)) {
+    horseGone_ = true;
+    return;
+  }
+  const WaitGuard wait(view_, PickWaitTexts());
+  source_.BuildPedigree(HorseId);
+  RetakeHorse();
   FormShow();
 }
 
@@ -175,6 +203,16 @@ void CrossFrameModel::SetHorse(int id) {
     Marks.Load(*CrossTbl);
   } else {
     Marks.Clear();
+  }
+}
+
+void CrossFrameModel::RetakeHorse() {
+  const std::unique_ptr<database::TCrossTbl> before = std::move(CrossTbl);
+  TakeHorse(HorseId);
+  if (!CrossTbl) {
+    Marks.Clear();
+  } else if (!before || !SameCrosses(*before, *CrossTbl)) {
+    Marks.Load(*CrossTbl);
   }
 }
 

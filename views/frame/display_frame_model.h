@@ -90,6 +90,15 @@ class DisplayFrameModel : public PageSource {
   // Drops these horses from the history and the box; the horse shown
   // stays on screen.
   void ForgetHorses(const std::vector<int>& ids);
+  // The user's horses in the tables changed (registered, changed or
+  // deleted). The page draws its ancestors' names from the tables, and the
+  // preview and the printer draw it afresh, so a window on the screen
+  // takes its horse from the tables again and draws it: its name, record,
+  // pedigree and history entry are as stored. A horse deleted since it was
+  // shown stays as drawn, for good: its ID may go to the next horse
+  // registered. shown: whether the window is on the screen; a hidden one
+  // is given a horse afresh before it shows again.
+  void StoredHorsesChanged(bool shown);
   // The find options dialog has emptied every history: empties the box.
   void ClearHistoryBox();
 
@@ -117,6 +126,9 @@ class DisplayFrameModel : public PageSource {
   // SetHorse's common steps after the window's own: the analysis, the
   // record, the caption and the history.
   void TakeHorse(int id);
+  // The horse shown taken again after the tables changed, its pedigree
+  // built just before: SetHorse, less the notices its first taking showed.
+  virtual void RetakeHorse() { SetHorse(HorseId); }
   // The wait window's caption and line for a redraw; an empty caption
   // for none.
   virtual std::pair<std::string, std::string> WaitTexts() const = 0;
@@ -140,6 +152,8 @@ class DisplayFrameModel : public PageSource {
   platform::gui::HorseHistoryWindow history_;
   std::string title_;
   int selection_ = -1;
+  // The horse shown was found deleted from the tables.
+  bool horseGone_ = false;
 };
 
 enum class CrossFrameKind { Pedigree, CrossTable };
@@ -174,6 +188,9 @@ class CrossFrameModel final : public DisplayFrameModel {
   std::pair<std::string, std::string> WaitTexts() const override;
   void DrawPage(platform::Canvas& canvas, const platform::PageTransform& page) override;
   void AfterDrawing() override;
+  // The mark list is loaded again only when the crosses changed, so its
+  // notices are not repeated for a pedigree that is the same.
+  void RetakeHorse() override;
 
  private:
   CrossFrameKind kind_;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/gui/test_application.h"
 #include "platform/recording_canvas.h"
 #include "platform/text.h"
@@ -199,6 +201,51 @@ TEST_F(FrameModel, ForgettingHorsesLeavesThePageAndTheHorseShown) {
   pedigree_.ComboBox1Change(1);  // 106, selected at 0 after the redraw
   pedigree_.ClearHistoryBox();
   EXPECT_EQ(view_.selected, -1);
+}
+
+// The user's horses changed in the tables: a window on the screen takes
+// its horse again and draws it, so its name, caption and history entry are
+// as stored; its marks stay while its crosses do. A horse deleted since it
+// was shown stays as drawn, even once its ID names another horse.
+TEST_F(FrameModel, AChangeOfTheStoredHorsesTakesTheHorseShownAgainUnlessItIsGone) {
+  int drawn = 0;
+  pedigree_.SetPages([&](platform::Canvas&, const platform::PageTransform&) { ++drawn; },
+                     [&](platform::Canvas&, const platform::PageTransform&) { ++drawn; });
+  source_.names[101] = Sjis("テストサン");
+  pedigree_.SetHorse(101);
+  pedigree_.FormShow();
+  source_.names[101] = Sjis("テストサンカイ");
+  source_.calls.clear();
+  drawn = 0;
+
+  pedigree_.StoredHorsesChanged(false);
+  EXPECT_TRUE(source_.calls.empty()) << "a hidden window is given its horse afresh when it shows";
+  EXPECT_EQ(drawn, 0);
+
+  // Without its generic marks the mark list would say so if it were loaded.
+  std::filesystem::remove(marks_.Path() / "Temp0002.bmp");
+  pedigree_.StoredHorsesChanged(true);
+  EXPECT_EQ(source_.calls, (std::vector<std::string>{"build 101", "analysis 101"}));
+  EXPECT_EQ(drawn, 1);
+  EXPECT_EQ(pedigree_.HorseRec[0], Sjis("テストサンカイ"));
+  EXPECT_EQ(view_.caption, Sjis("テストサンカイ 血統表 - Sorrelbrooke"));
+  EXPECT_EQ(view_.box, (std::vector<std::string>{Sjis("テストサンカイ")}));
+  EXPECT_EQ(pedigree_.Marks.Path(1).filename(), "Temp0002.bmp");
+  EXPECT_TRUE(messages_.shown.empty());
+
+  source_.gone.insert(101);
+  pedigree_.StoredHorsesChanged(true);
+  source_.gone.clear();
+  source_.names[101] = Sjis("シンバ");  // a new horse under the ID
+  pedigree_.StoredHorsesChanged(true);
+  EXPECT_EQ(drawn, 1);
+  EXPECT_EQ(pedigree_.HorseRec[0], Sjis("テストサンカイ"));
+
+  // Given a horse again, the window follows the tables again.
+  pedigree_.SetHorse(101);
+  pedigree_.StoredHorsesChanged(true);
+  EXPECT_EQ(drawn, 2);
+  EXPECT_EQ(pedigree_.HorseRec[0], Sjis("シンバ"));
 }
 
 TEST_F(FrameModel, FormShowFitsDrawsAndShowsThePageWithinTheWait) {

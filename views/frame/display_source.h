@@ -29,6 +29,8 @@ class DisplaySource {
   virtual void GetHorseRecord(int id, database::HorseRecord& rec) = 0;
   // "" when the horse is unknown.
   virtual std::string GetNameById(int id) = 0;
+  // Whether id names a horse of the tables or a planned mating of the run.
+  virtual bool IsKnown(int id) = 0;
   // The form itself, for the pages' own look-ups; null before it exists.
   virtual database::TDbF* Database() = 0;
 };
@@ -49,6 +51,7 @@ class LateDisplaySource final : public DisplaySource {
     if (db_ != nullptr) db_->GetHorseRecord(id, rec);
   }
   std::string GetNameById(int id) override { return db_ != nullptr ? db_->GetNameById(id) : std::string(); }
+  bool IsKnown(int id) override { return db_ != nullptr && db_->IsKnownId(id); }
   database::TDbF* Database() override { return db_; }
 
  private:

@@ -48,7 +48,7 @@ DisplayFrameWindow::DisplayFrameWindow(int panelHeight, int buttonHeight, int cl
   ComboBox1 = new QComboBox(panel_);
   ComboBox1->setGeometry(kHistoryLeft, (panelHeight - 22) / 2, kHistoryWidth, 22);
   ComboBox1->setMaxVisibleItems(platform::gui::kHistoryLimit);
-  connect(ComboBox1, &QComboBox::activated, this, [this](int index) { ComboBox1Change(index); });
+  connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) { ComboBox1Change(index); });
 
   struct Button {
     QToolButton** control;

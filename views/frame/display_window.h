@@ -65,6 +65,9 @@ class DisplayFrameWindow : public QWidget, public FrameView {
   void SetHorse(int id) { Model().SetHorse(id); }
   void ShowAgain();
   void ForgetHorses(const std::vector<int>& ids) { Model().ForgetHorses(ids); }
+  // The user's horses in the tables changed: the window, when it is on
+  // the screen, takes its horse from them again and redraws.
+  void StoredHorsesChanged() { Model().StoredHorsesChanged(isVisible()); }
   // The find options dialog emptied the histories.
   void ClearHistoryBox() { Model().ClearHistoryBox(); }
 

@@ -201,14 +201,13 @@ TEST_F(FrameWindows, TheHistoryBoxPicksAndForgets) {
     window.ShowAgain();
   }
   EXPECT_EQ(drawn_, 3);
+  // The box's choice counts whatever made it (the mouse, the keys, a
+  // screen reader), so it is made here as none of them in particular.
   window.ComboBox1->setCurrentIndex(2);
-  emit window.ComboBox1->activated(2);
   EXPECT_EQ(drawn_, 4);
   EXPECT_EQ(window.Model().HorseId, 101);
   EXPECT_EQ(window.ComboBox1->itemText(0), QStringLiteral("H101"));
   EXPECT_EQ(window.ComboBox1->currentIndex(), 0);
-  emit window.ComboBox1->activated(0);
-  EXPECT_EQ(drawn_, 4) << "the horse shown: nothing";
 
   window.ForgetHorses({101});
   EXPECT_EQ(window.ComboBox1->currentIndex(), -1);

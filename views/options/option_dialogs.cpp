@@ -129,7 +129,7 @@ QRadioButton* OptionDialog::AddSchemeRadio(int number, platform::Colour colour) 
 QCheckBox* OptionDialog::AddCheck(int number, const QString& text) {
   auto* box = new QCheckBox(text);
   checks_[number] = box;
-  connect(box, &QCheckBox::clicked, this, [this, number](bool checked) {
+  connect(box, &QCheckBox::toggled, this, [this, number](bool checked) {
     model_.ClickCheck(number, checked);
     ShowControls();
   });
@@ -141,7 +141,7 @@ QComboBox* OptionDialog::AddMarkBox() {
   markBox_->setEditable(false);
   markBox_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   markBox_->setMinimumContentsLength(16);
-  connect(markBox_, &QComboBox::activated, this, [this](int index) { model_.ChooseMark(index); });
+  connect(markBox_, &QComboBox::currentIndexChanged, this, [this](int index) { model_.ChooseMark(index); });
   return markBox_;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,7 +13,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
+#include <map>
 #include <memory>
+#include <utility>
 
 #include "platform/gui/test_application.h"
 
@@ -141,6 +145,43 @@ TEST(OptionDialogWindows, TheEvaluationDialogCouplesAtMouseDownAndOkStores) {
   EXPECT_EQ(settings.EvalDispOptions.Working[EvalDispOptionWord::Font], 0);
   EXPECT_EQ(settings.EvalDispOptions.Working[EvalDispOptionWord::SkipBirthYearWarning], 0);
   EXPECT_EQ(settings.EvalDispOptions.Saved, platform::gui::StartupEvalDispOptions());
+}
+
+// Check boxes changed by a screen reader, through their accessible toggle,
+// are stored by OK as they show: the next dialog opens with them so.
+TEST(OptionDialogWindows, ChecksChangedByAScreenReaderAreStoredAsShown) {
+  platform::gui::TestApplication();
+  using Make = std::function<std::unique_ptr<OptionDialog>(AppSettings&)>;
+  const std::pair<const char*, Make> dialogs[] = {
+      {"pedigree", [](AppSettings& s) { return std::make_unique<TCrossOptionF>(s, nullptr, NameById{}); }},
+      {"cross table", [](AppSettings& s) { return std::make_unique<TCrossTblOptionF>(s, nullptr, NameById{}); }},
+      {"evaluation", [](AppSettings& s) { return std::make_unique<TEvalDispOptionF>(s); }},
+  };  // the pick-up dialog has radios only
+  for (const auto& [name, make] : dialogs) {
+    SCOPED_TRACE(name);
+    AppSettings settings = FirstRun();
+    std::map<QString, bool> toggled;
+    {
+      std::unique_ptr<OptionDialog> dialog = make(settings);
+      dialog->show();
+      const auto boxes = dialog->findChildren<QCheckBox*>();
+      ASSERT_FALSE(boxes.empty());
+      for (QCheckBox* box : boxes) {
+        if (!box->isEnabled()) continue;
+        const bool before = box->isChecked();
+        ASSERT_TRUE(platform::gui::DoAccessibleAction(box, QAccessibleActionInterface::toggleAction()));
+        ASSERT_NE(box->isChecked(), before) << box->text().toStdString();
+        toggled[box->text()] = box->isChecked();
+      }
+      Button(*dialog, QStringLiteral("OK"))->click();
+    }
+    std::unique_ptr<OptionDialog> again = make(settings);
+    again->show();
+    for (QCheckBox* box : again->findChildren<QCheckBox*>()) {
+      const auto found = toggled.find(box->text());
+      if (found != toggled.end()) EXPECT_EQ(box->isChecked(), found->second) << box->text().toStdString();
+    }
+  }
 }
 
 TEST(OptionDialogWindows, TheCrossTableDialogsResetIsSavedAtOnceAndCancelDoesNotUndoIt) {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/gui/box_text.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/qt_text.h"
 
@@ -62,8 +63,7 @@ void TPickUpTitleF::OKBtnClick() {
 TPickUpAskF::TPickUpAskF(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QString::fromUtf8(kPickUpAskCaption));
   setFont(platform::gui::WindowFont(9));
-  Label1 = new QLabel(this);
-  Label1->setTextFormat(Qt::PlainText);
+  Label1 = new platform::gui::BoxText(this);
   Label2 = new QLabel(QString::fromUtf8(kPickUpAskNotFound), this);
   Label3 = new QLabel(QString::fromUtf8(kPickUpAskCloseUp), this);
   Button1 = new QPushButton(QStringLiteral("OK"), this);
@@ -75,6 +75,8 @@ TPickUpAskF::TPickUpAskF(QWidget* parent) : QDialog(parent) {
   button->addWidget(Button1);
   button->addStretch();
   auto* layout = new QVBoxLayout(this);
+  // The notice takes the size of what it holds, the line sized by SetLine.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->addWidget(Label1);
   layout->addWidget(Label2);
   layout->addWidget(Label3);
@@ -82,8 +84,9 @@ TPickUpAskF::TPickUpAskF(QWidget* parent) : QDialog(parent) {
 }
 
 void TPickUpAskF::SetLine(const std::string& line) {
-  Label1->setText(platform::gui::ToQString(line));
-  adjustSize();
+  // Line breaks in the entry's text break the line, as in every box.
+  Label1->setPlainText(platform::gui::MessageText(line));
+  Label1->FitToScreen();
 }
 
 }  // namespace views

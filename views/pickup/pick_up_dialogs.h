@@ -11,6 +11,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace platform::gui {
+class BoxText;
+}
+
 namespace views {
 
 inline constexpr const char* kPickUpTitleCaption = "ピックアップリストタイトル入力 - Sorrelbrooke";
@@ -50,10 +54,12 @@ class TPickUpAskF : public QDialog {
   explicit TPickUpAskF(QWidget* parent = nullptr);
 
   // `Label1`: the dropped entry's line (CP932), blanks and quotes included.
+  // An entry's text may be of any length: it wraps, and scrolls beyond what
+  // the screen leaves, so the notice and its button stay in view.
   void SetLine(const std::string& line);
   void Button1Click() { accept(); }
 
-  QLabel* Label1 = nullptr;
+  platform::gui::BoxText* Label1 = nullptr;
   QLabel* Label2 = nullptr;
   QLabel* Label3 = nullptr;
   QPushButton* Button1 = nullptr;

@@ -82,6 +82,11 @@ void PickUpListModel::ForgetHorses(const std::vector<int>& ids) {
   FormShow();
 }
 
+void PickUpListModel::StoredHorsesChanged() {
+  page_.RowCache().Clear();
+  if (view_.IsShown()) FormShow();
+}
+
 // ---- redraw ------------------------------------------------------------------
 
 void PickUpListModel::FormShow() {

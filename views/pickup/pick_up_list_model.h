@@ -116,6 +116,12 @@ class PickUpListModel final : public PageSource {
   // its descendants' pedigrees; redraws when anything was removed. The page
   // stays unless it would lie past the last page.
   void ForgetHorses(const std::vector<int>& ids);
+  // The user's horses in the tables changed (registered, changed or
+  // deleted): the cached analyses go, since a deletion changes the
+  // pedigrees of the horse's descendants, and a page on the screen is
+  // drawn again from the tables, as the preview and the printer draw it.
+  // The list's lines keep their texts.
+  void StoredHorsesChanged();
 
   // ---- handlers ------------------------------------------------------
 

@@ -262,6 +262,24 @@ TEST_F(PickUpListModelTest, ForgettingRemovesEveryEntryOfAHorseAndItsCachedAnaly
   EXPECT_EQ(model.Page().RowCache().Size(), 0u);
 }
 
+// After a registration, a change or a deletion of the user's horses the
+// page shown is drawn again from the tables, every row analysed afresh;
+// the lines keep their texts. A hidden list draws when it is shown.
+TEST_F(PickUpListModelTest, AChangeOfTheStoredHorsesDrawsThePageShownAfresh) {
+  Fill(2);
+  const int redraws = view.redraws;
+  sources.analysed.clear();
+  model.StoredHorsesChanged();
+  EXPECT_EQ(view.redraws, redraws + 1);
+  EXPECT_EQ(sources.analysed, (std::vector<int>{101, 102}));
+  EXPECT_EQ(view.lines, (std::vector<std::string>{"H101", "H102"}));
+
+  model.QuitBtnClick();
+  model.StoredHorsesChanged();
+  EXPECT_EQ(view.redraws, redraws + 1);
+  EXPECT_EQ(model.Page().RowCache().Size(), 0u);
+}
+
 TEST_F(PickUpListModelTest, ForgettingTheOnlyHorseOfTheLastPageShowsThePageBefore) {
   Fill(11);
   model.NextPageBtnClick();

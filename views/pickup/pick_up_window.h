@@ -56,6 +56,7 @@ class TPickUpF final : public QWidget, public PickUpListView {
   void Show() { model_.Show(); }
   void ForgetHorses(const std::vector<int>& ids) { model_.ForgetHorses(ids); }
   void OpenBtnClick() { model_.OpenBtnClick(); }
+  void StoredHorsesChanged() { model_.StoredHorsesChanged(); }
 
   // `OpenDialog3`, `SaveDialog1` and `PickUpAskF`.
   QFileDialog& OpenDialog3() { return *openDialog_; }

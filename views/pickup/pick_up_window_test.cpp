@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <functional>
+#include <optional>
 #include <set>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include "platform/gui/box_text.h"
 #include "platform/gui/qt_text.h"
 #include "platform/gui/test_application.h"
 #include "platform/text.h"
@@ -160,6 +162,65 @@ TEST_F(PickUpWindowTest, TheLineShownSelectedIsTheLineTheButtonsUse) {
   }
 }
 
+// A press in the empty space below the last line, with or without
+// Control, or a drag that ends there, leaves the line selected: the
+// buttons go on acting on the line the list shows selected.
+TEST_F(PickUpWindowTest, APressOnNoLineKeepsTheLineTheButtonsUse) {
+  using platform::gui::SendMouse;
+  struct Press {
+    const char* name;
+    std::function<void(QWidget* viewport, QPoint line, QPoint below)> act;
+  };
+  const Press presses[] = {
+      {"press", [](QWidget* v, QPoint, QPoint below) { platform::gui::ClickAt(v, below); }},
+      {"control-press", [](QWidget* v, QPoint, QPoint below) { platform::gui::ClickAt(v, below, Qt::ControlModifier); }},
+      {"drag off the line",
+       [](QWidget* v, QPoint line, QPoint below) {
+         SendMouse(v, QEvent::MouseButtonPress, line);
+         SendMouse(v, QEvent::MouseMove, below);
+         SendMouse(v, QEvent::MouseButtonRelease, below);
+       }},
+  };
+  struct Button {
+    const char* caption;
+    QPushButton* TPickUpF::*button;
+    std::vector<std::string> after;  // the lines after its press
+    int selected;
+  };
+  const Button buttons[] = {{"×", &TPickUpF::DeleteBtn, {"H1", "H3"}, 1},
+                            {"▲", &TPickUpF::UpBtn, {"H2", "H1", "H3"}, 0},
+                            {"▼", &TPickUpF::DownBtn, {"H1", "H3", "H2"}, 2}};
+  for (const Press& press : presses) {
+    for (const Button& button : buttons) {
+      SCOPED_TRACE(std::string(press.name) + ", then " + button.caption);
+      TPickUpF window{settings, sources};
+      for (int id : {1, 2, 3}) window.AddPickUpEntry("H" + std::to_string(id), id);
+      window.Show();
+      window.resize(600, 500);
+      QApplication::processEvents();
+      QListWidget* list = window.PickUpListBox;
+      const QPoint line = list->visualItemRect(list->item(1)).center();
+      const QPoint below(line.x(), list->visualItemRect(list->item(2)).bottom() + 20);
+      ASSERT_LT(below.y(), list->viewport()->height());
+      ASSERT_EQ(list->indexAt(below).row(), -1);
+      platform::gui::ClickAt(list->viewport(), line);
+      press.act(list->viewport(), line, below);
+
+      ASSERT_EQ(list->selectedItems().size(), 1);
+      EXPECT_EQ(list->row(list->selectedItems().front()), 1);
+      EXPECT_EQ(window.Model().ItemIndex(), 1);
+      QPushButton* pressed = window.*button.button;
+      ASSERT_TRUE(pressed->isEnabled());
+      pressed->click();
+      std::vector<std::string> lines;
+      for (int row = 0; row < list->count(); ++row) lines.push_back(Line(list, row).toStdString());
+      EXPECT_EQ(lines, button.after);
+      ASSERT_EQ(list->selectedItems().size(), 1);
+      EXPECT_EQ(list->row(list->selectedItems().front()), button.selected);
+    }
+  }
+}
+
 TEST_F(PickUpWindowTest, PagingKeepsTheScrollPosition) {
   for (int id = 1; id <= 15; ++id) window.AddPickUpEntry("H" + std::to_string(id), id);
   window.Show();
@@ -222,9 +283,54 @@ TEST_F(PickUpWindowTest, TheNoticeShowsTheDroppedEntry) {
   TPickUpAskF& notice = window.PickUpAskF();
   EXPECT_EQ(notice.windowTitle(), QString::fromUtf8("開く - Sorrelbrooke"));
   notice.SetLine(DroppedEntryLine(Sjis("サクラ")));
-  EXPECT_EQ(notice.Label1->text(), QString(26, ' ') + QString::fromUtf8("\"サクラ\""));
+  EXPECT_EQ(notice.Label1->toPlainText(), QString(26, ' ') + QString::fromUtf8("\"サクラ\""));
   EXPECT_EQ(notice.Label2->text(), QString::fromUtf8("該当する馬のデータが見つかりませんでした。"));
   EXPECT_EQ(notice.Label3->text(), QString::fromUtf8("データを詰めて表示します。"));
+}
+
+// An entry's text is whatever the file held: the notice never grows past
+// the screen, its line wraps and scrolls, and its button stays in view.
+TEST_F(PickUpWindowTest, TheNoticeOfAnyEntryFitsTheScreenWithItsButtonInView) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::optional<bool> scrolls;  // none: as the room has it
+    bool wide;                    // lines longer than a box is wide
+  };
+  std::string manyLines;
+  for (int i = 0; i < 300; ++i) manyLines += Sjis("サクラ") + "\r\n";
+  const Case cases[] = {
+      {"short", Sjis("サクラ"), false, false},
+      {"3,000 letters without a break", std::string(3000, 'A'), std::nullopt, true},
+      {"3,000 katakana", [] {
+         std::string text;
+         for (int i = 0; i < 3000; ++i) text += Sjis("ア");
+         return text;
+       }(), true, true},
+      {"300 lines", manyLines, true, false},
+  };
+  TPickUpAskF& notice = window.PickUpAskF();
+  for (const Case& c : cases) {
+    notice.SetLine(DroppedEntryLine(c.text));
+    // The screen the notice opens on, and one of 1280 × 720.
+    for (const QRect room : {platform::gui::RoomForBox(notice), platform::gui::RoomWithin(QRect(0, 0, 1280, 720))}) {
+      notice.Label1->FitWithin(room);
+      notice.show();
+      const QRect button(notice.Button1->mapTo(&notice, QPoint(0, 0)), notice.Button1->size());
+      EXPECT_LE(notice.width(), room.width()) << c.what;
+      EXPECT_LE(notice.height(), room.height()) << c.what;
+      EXPECT_TRUE(notice.rect().contains(button)) << c.what;
+      if (c.scrolls) EXPECT_EQ(notice.Label1->Scrolls(), *c.scrolls) << c.what;
+      // A long line takes the width a box may have, not a sliver of it.
+      if (c.wide) EXPECT_GE(notice.Label1->viewport()->width(), std::min(600, room.width() / 2)) << c.what;
+      if (!notice.Label1->Scrolls()) {
+        EXPECT_LE(notice.Label1->document()->size().height(), notice.Label1->viewport()->height()) << c.what;
+      }
+      notice.hide();
+    }
+    // Nothing of the line is lost to the room.
+    EXPECT_EQ(notice.Label1->toPlainText(), platform::gui::MessageText(DroppedEntryLine(c.text))) << c.what;
+  }
 }
 
 }  // namespace

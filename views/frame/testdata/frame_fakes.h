@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,9 +42,11 @@ class FakeSource : public DisplaySource {
     if (born != years.end()) rec[2] = born->second;
   }
   std::string GetNameById(int id) override { return "H" + std::to_string(id); }
+  bool IsKnown(int id) override { return gone.count(id) == 0; }
   database::TDbF* Database() override { return &folder_.Db(); }
 
   std::map<int, std::string> names;
+  std::set<int> gone;  // horses deleted from the tables
   std::map<int, std::string> years;  // slot 2 of a record; none unless set
   std::vector<std::string> calls;
 

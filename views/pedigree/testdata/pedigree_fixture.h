@@ -31,6 +31,7 @@ class NamingSource : public DisplaySource {
     if (id != 0) rec[2] = "Y" + std::to_string(id);
   }
   void BuildPedigree(int) override {}
+  bool IsKnown(int id) override { return id != 0; }
   std::unique_ptr<database::TCrossTbl> CrossAnalysis(int) override { return nullptr; }
   database::TDbF* Database() override { return nullptr; }
 
