@@ -1,0 +1,142 @@
+// The windows' sizes from their pages and their screens (see window_fit.h).
+#include "platform/gui/window_fit.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWidget>
+#include <algorithm>
+
+namespace platform::gui {
+namespace {
+
+constexpr int kUnlimited = QWIDGETSIZE_MAX;
+
+QScreen* ScreenOf(const QWidget& window) {
+  QScreen* screen = window.screen();
+  return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
+QMargins MarginsOf(const QWidget& window) {
+  const QRect outer = window.frameGeometry();
+  const QRect inner = window.geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+// The size a window is given becomes its base size for the window manager.
+// A manager keeps a window to its base size plus whole steps of its resize
+// increment, and Qt announces a step of round(scale) device pixels (two at
+// 150 % and 175 %) from no base: the manager then cuts a window of an odd
+// number of device pixels by one, which takes the page's last pixel row or
+// column and brings up both scroll bars. With the size given as the base,
+// that size is one the manager keeps. Qt passes a base size on only once
+// the window exists on the display, hence the native window first. A base
+// size also stands for the smallest size where no minimum is given, so a
+// window without one gets the smallest there is.
+void AnnounceSize(QWidget& window, QSize size) {
+  if (window.minimumWidth() <= 0 && window.minimumHeight() <= 0) window.setMinimumSize(1, 1);
+  (void)window.winId();
+  window.setBaseSize(size);
+}
+
+// Moves the window, frame and all, inside the screen's available area
+// where it reaches out of it; a window the manager has still to place
+// (never shown, never moved) is left to it.
+void KeepInside(QWidget& window) {
+  if (!window.isVisible() && !window.testAttribute(Qt::WA_Moved)) return;
+  const QScreen* screen = ScreenOf(window);
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const QMargins frame = FrameMargins(window);
+  const QSize outer = window.size().grownBy(frame);
+  // pos() is the frame's corner (where the frame is not known yet, Qt
+  // takes a move as the frame's corner all the same).
+  const auto into = [](int at, int length, int start, int room) {
+    return std::max(start, std::min(at, start + room - length));
+  };
+  const QPoint at(into(window.x(), outer.width(), area.left(), area.width()),
+                  into(window.y(), outer.height(), area.top(), area.height()));
+  if (at != window.pos()) window.move(at);
+}
+
+}  // namespace
+
+WindowSize SizeForPage(const PageFrame& frame, PageFit fit, QSize current, QSize room) {
+  room = room.expandedTo(QSize(1, 1));
+  if (fit == PageFit::Free) return {current.boundedTo(room).expandedTo(QSize(1, 1)), {kUnlimited, kUnlimited}};
+  const QSize whole = frame.page + frame.beside;
+  const bool heightFree = fit != PageFit::Whole;
+  const int heightLimit = heightFree ? std::min(current.height(), room.height()) : room.height();
+  // A bar shows where the page does not fit; each bar takes room from the
+  // other direction, so a second bar may follow the first (never more).
+  bool vertical = false;
+  bool horizontal = false;
+  QSize wanted = whole;
+  for (int pass = 0; pass < 3; ++pass) {
+    wanted = QSize(whole.width() + (vertical ? frame.bars.width() : 0),
+                   whole.height() + (horizontal ? frame.bars.height() : 0));
+    vertical = wanted.height() > heightLimit;
+    horizontal = wanted.width() > room.width();
+  }
+  wanted = QSize(whole.width() + (vertical ? frame.bars.width() : 0),
+                 whole.height() + (horizontal ? frame.bars.height() : 0));
+  if (heightFree) {
+    const QSize open(std::min(wanted.width(), room.width()), std::max(heightLimit, 1));
+    return {open, fit == PageFit::Width ? QSize(wanted.width(), kUnlimited) : QSize(kUnlimited, kUnlimited)};
+  }
+  return {wanted.boundedTo(room), wanted};
+}
+
+PageFrame FrameAround(const QAbstractScrollArea& box, QSize page, QSize beside) {
+  const int frame = 2 * box.frameWidth();
+  return {page, beside + QSize(frame, frame),
+          QSize(box.verticalScrollBar()->sizeHint().width(), box.horizontalScrollBar()->sizeHint().height())};
+}
+
+QMargins FrameMargins(const QWidget& window) {
+  const QMargins own = MarginsOf(window);
+  if (!own.isNull()) return own;
+  // The largest frame of the others: a guess that errs towards room.
+  QMargins guess;
+  for (const QWidget* other : QApplication::topLevelWidgets()) {
+    if (other == &window || !other->isVisible() || other->windowFlags().testFlag(Qt::FramelessWindowHint)) continue;
+    const QMargins margins = MarginsOf(*other);
+    guess = QMargins(std::max(guess.left(), margins.left()), std::max(guess.top(), margins.top()),
+                     std::max(guess.right(), margins.right()), std::max(guess.bottom(), margins.bottom()));
+  }
+  return guess;
+}
+
+QSize ClientRoom(const QWidget& window) {
+  const QScreen* screen = ScreenOf(window);
+  if (screen == nullptr) return {kUnlimited, kUnlimited};
+  const QMargins frame = FrameMargins(window);
+  return screen->availableGeometry().size().shrunkBy(frame).expandedTo(QSize(1, 1));
+}
+
+void FitWindow(QWidget& window, const PageFrame& frame, PageFit fit) {
+  const WindowSize size = SizeForPage(frame, fit, window.size(), ClientRoom(window));
+  window.setMaximumSize(kUnlimited, kUnlimited);
+  if (window.isMaximized() || window.isFullScreen()) {
+    // The screen is the window's size; only the limit is kept for later.
+    window.setMaximumSize(size.maximum);
+    return;
+  }
+  AnnounceSize(window, size.open);
+  window.resize(size.open);
+  window.setMaximumSize(size.maximum);
+  KeepInside(window);
+}
+
+void KeepWithinScreen(QWidget& window) {
+  if (window.isMaximized() || window.isFullScreen()) return;
+  const QSize open = window.size().boundedTo(ClientRoom(window));
+  AnnounceSize(window, open);
+  if (open != window.size()) window.resize(open);
+  KeepInside(window);
+}
+
+}  // namespace platform::gui
