@@ -43,23 +43,28 @@ void AnnounceSize(QWidget& window, QSize size) {
 }
 
 // Moves the window, frame and all, inside the screen's available area
-// where it reaches out of it; a window the manager has still to place
-// (never shown, never moved) is left to it.
-void KeepInside(QWidget& window) {
-  if (!window.isVisible() && !window.testAttribute(Qt::WA_Moved)) return;
+// where it reaches out of it, or to the area's middle. A window the manager
+// has still to place (never shown, never moved) is left to it unless it is
+// to be centred. The window exists on the display (AnnounceSize came
+// first), so until its frame is known its position is its client's corner
+// and a move places the client; once framed, both are the frame's corner.
+void Place(QWidget& window, bool centre) {
+  if (!centre && !window.isVisible() && !window.testAttribute(Qt::WA_Moved)) return;
   const QScreen* screen = ScreenOf(window);
   if (screen == nullptr) return;
   const QRect area = screen->availableGeometry();
   const QMargins frame = FrameMargins(window);
+  const QPoint clientOffset = MarginsOf(window).isNull() ? QPoint(frame.left(), frame.top()) : QPoint();
   const QSize outer = window.size().grownBy(frame);
-  // pos() is the frame's corner (where the frame is not known yet, Qt
-  // takes a move as the frame's corner all the same).
+  QPoint corner = window.pos() - clientOffset;
+  if (centre) corner = area.topLeft() + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
   const auto into = [](int at, int length, int start, int room) {
     return std::max(start, std::min(at, start + room - length));
   };
-  const QPoint at(into(window.x(), outer.width(), area.left(), area.width()),
-                  into(window.y(), outer.height(), area.top(), area.height()));
-  if (at != window.pos()) window.move(at);
+  const QPoint at = QPoint(into(corner.x(), outer.width(), area.left(), area.width()),
+                           into(corner.y(), outer.height(), area.top(), area.height())) +
+                    clientOffset;
+  if (at != window.pos() || centre) window.move(at);
 }
 
 }  // namespace
@@ -128,15 +133,17 @@ void FitWindow(QWidget& window, const PageFrame& frame, PageFit fit) {
   AnnounceSize(window, size.open);
   window.resize(size.open);
   window.setMaximumSize(size.maximum);
-  KeepInside(window);
+  Place(window, false);
 }
 
-void KeepWithinScreen(QWidget& window) {
+void KeepWithinScreen(QWidget& window) { OpenWithinScreen(window, false); }
+
+void OpenWithinScreen(QWidget& window, bool centre) {
   if (window.isMaximized() || window.isFullScreen()) return;
   const QSize open = window.size().boundedTo(ClientRoom(window));
   AnnounceSize(window, open);
   if (open != window.size()) window.resize(open);
-  KeepInside(window);
+  Place(window, centre);
 }
 
 }  // namespace platform::gui

@@ -64,7 +64,9 @@ QSize ClientRoom(const QWidget& window);
 void FitWindow(QWidget& window, const PageFrame& frame, PageFit fit);
 
 // The window opens no larger than the room its screen leaves, and inside
-// it (for a window that is not fitted to a page).
+// it (for a window that is not fitted to a page); centred on the screen's
+// available area when centre is set.
+void OpenWithinScreen(QWidget& window, bool centre);
 void KeepWithinScreen(QWidget& window);
 
 }  // namespace platform::gui

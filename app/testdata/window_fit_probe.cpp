@@ -1,0 +1,219 @@
+// window_fit_probe SCALE SCREEN: opens every window that shows a page (the
+// pedigree table at six and nine generations, the cross-horse table, the
+// evaluation sheet, the pick-up list and the print preview) at the display
+// scale SCALE, as the program opens them, and checks each against its
+// screen: the page fits its window with no scroll bar where the screen has
+// room for it, no window reaches out of the screen's available area, and
+// no window's largest size keeps it smaller than its page.
+//
+// SCREEN is WIDTHxHEIGHT for the offscreen platform with one screen of that
+// size, or "display" for the X display that DISPLAY names (the window
+// manager's frames and rules then count too). The scale must be set before
+// the application object exists, hence a program of its own per scale.
+// Prints what was wrong and exits 1, or exits 0.
+#include <QApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QWindow>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/display_windows.h"
+#include "app/testdata/box_probe.h"
+#include "platform/gui/app_settings.h"
+#include "platform/gui/fake_printer.h"
+#include "platform/gui/fonts.h"
+#include "platform/gui/print_dialog.h"
+#include "platform/gui/window_fit.h"
+#include "views/eval_sheet/eval_disp_window.h"
+#include "views/eval_sheet/testdata/eval_fakes.h"
+#include "views/frame/testdata/frame_fakes.h"
+#include "views/frame/testdata/mark_fixture.h"
+#include "views/pickup/pick_up_window.h"
+#include "views/pickup/testdata/pick_up_fakes.h"
+#include "views/print/print_preview.h"
+
+namespace {
+
+constexpr int kHorse = 101;
+
+std::string Text(QSize size) { return std::to_string(size.width()) + "x" + std::to_string(size.height()); }
+std::string Text(QRect rect) {
+  return Text(rect.size()) + " at " + std::to_string(rect.x()) + "," + std::to_string(rect.y());
+}
+
+// Lets the window system answer until the window is on the screen and its
+// geometry has stopped changing (a window manager frames and places a
+// window in several steps).
+void Settle(QWidget& window) {
+  boxprobe::SettleUntilExposed(window);
+  QRect last;
+  for (int still = 0, waited = 0; still < 5 && waited < 5000; waited += 50) {
+    boxprobe::Settle(50);
+    still = window.frameGeometry() == last ? still + 1 : 0;
+    last = window.frameGeometry();
+  }
+}
+
+class Checks {
+ public:
+  void Fail(const std::string& window, const std::string& what) { text_ += window + ": " + what + "\n"; }
+
+  // The window lies within the screen's available area, frame and all.
+  void Inside(const std::string& name, const QWidget& window) {
+    const QRect area = window.screen()->availableGeometry();
+    if (!area.contains(window.frameGeometry())) {
+      Fail(name, "the window (" + Text(window.frameGeometry()) + ") reaches out of the screen's available area (" +
+                     Text(area) + ")");
+    }
+  }
+
+  // The page fits the scroll box across (and down, for a page that must fit
+  // whole) with no bar, wherever the screen has room for the window that
+  // shows it; and the window's largest size never keeps it smaller.
+  // The scroll box fills the client to its right and bottom edges.
+  void PageFits(const std::string& name, const QWidget& window, const QScrollArea& box, QSize page, bool whole) {
+    Inside(name, window);
+    const platform::gui::PageFrame frame = platform::gui::FrameAround(box, page, {box.x(), box.y()});
+    const QSize needed = page + frame.beside;
+    const QRect outer = window.frameGeometry();
+    const QRect inner = window.geometry();
+    const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                           outer.bottom() - inner.bottom());
+    const QSize room = window.screen()->availableGeometry().size().shrunkBy(margins);
+    const QSize viewport = box.viewport()->size();
+    const bool horizontal = box.horizontalScrollBar()->isVisible();
+    const bool vertical = box.verticalScrollBar()->isVisible();
+    if (whole) {
+      if (needed.width() <= room.width() && needed.height() <= room.height() &&
+          (viewport != page || horizontal || vertical)) {
+        Fail(name, "the page " + Text(page) + " does not fit: the window is " + Text(window.size()) +
+                       ", its viewport " + Text(viewport) + (horizontal ? ", a horizontal bar" : "") +
+                       (vertical ? ", a vertical bar" : ""));
+      }
+      if (window.maximumWidth() < needed.width() || window.maximumHeight() < needed.height()) {
+        Fail(name, "the largest size " + Text(window.maximumSize()) + " is smaller than the page needs (" +
+                       Text(needed) + ")");
+      }
+    } else {
+      const int across = needed.width() + (vertical ? frame.bars.width() : 0);
+      if (across <= room.width() && (viewport.width() < page.width() || horizontal)) {
+        Fail(name, "the page " + Text(page) + " does not fit across: the window is " + Text(window.size()) +
+                       ", its viewport " + Text(viewport) + (horizontal ? ", a horizontal bar" : ""));
+      }
+      if (window.maximumWidth() < across) {
+        Fail(name, "the largest width " + std::to_string(window.maximumWidth()) + " is narrower than the page needs (" +
+                       std::to_string(across) + ")");
+      }
+    }
+  }
+
+  int Report() const {
+    std::fputs(text_.c_str(), stdout);
+    return text_.empty() ? 0 : 1;
+  }
+
+ private:
+  std::string text_;
+};
+
+// The platform: the offscreen one with one screen of the size asked for,
+// or the X display's.
+bool ChoosePlatform(const std::string& screen, QTemporaryFile& configuration) {
+  if (screen == "display") {
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return true;
+  }
+  const auto x = screen.find('x');
+  if (x == std::string::npos) return false;
+  const std::string json = "{\"screens\":[{\"name\":\"probe\",\"x\":0,\"y\":0,\"width\":" + screen.substr(0, x) +
+                           ",\"height\":" + screen.substr(x + 1) +
+                           ",\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}";
+  if (!configuration.open() || configuration.write(json.c_str()) != static_cast<qint64>(json.size())) return false;
+  configuration.close();
+  setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + configuration.fileName().toStdString()).c_str(), 1);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fputs("usage: window_fit_probe SCALE WIDTHxHEIGHT|display\n", stderr);
+    return 2;
+  }
+  setenv("QT_SCALE_FACTOR", argv[1], 1);
+  unsetenv("QT_SCREEN_SCALE_FACTORS");
+  unsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
+  QTemporaryFile configuration;
+  if (!ChoosePlatform(argv[2], configuration)) {
+    std::fputs("the screen must be WIDTHxHEIGHT or display\n", stderr);
+    return 2;
+  }
+  QApplication application(argc, argv);
+  platform::gui::InstallFontSubstitutes();
+  QApplication::setFont(platform::gui::WindowFont(9));
+
+  platform::gui::AppSettings settings;
+  settings.SetStartupValues();
+  views::testing::MarkFolder marks;
+  views::testing::RecordedMessages messages;
+  views::testing::FakeSource source;
+  views::TCrossDispF pedigree(settings, source, marks.Path(), messages);
+  views::TCrossTblDispF crossTable(settings, source, marks.Path(), messages);
+  views::testing::FakeEvalSources evalSources(source);
+  views::TEvalDispF evaluation(settings, source, evalSources);
+  views::testing::FakePickUpSources pickUpSources;
+  views::TPickUpF pickUp(settings, pickUpSources);
+  platform::gui::FakePrinter printer;
+  platform::gui::FakePrintDialog printDialog;
+  views::TPrintPrvF preview(settings, printer, printDialog);
+  app::ConnectPrinting(preview, {&pedigree, &crossTable, &evaluation});
+  app::ConnectPrinting(preview, pickUp);
+
+  // The main window stands open before any of them, and shows them the
+  // window manager's frame.
+  QWidget main;
+  main.resize(200, 100);
+  main.show();
+  Settle(main);
+
+  Checks checks;
+  const auto show = [&](views::DisplayFrameWindow& window) {
+    source.BuildPedigree(kHorse);
+    window.SetHorse(kHorse);
+    window.ShowAgain();
+    Settle(window);
+  };
+  settings.CrossOptions.Working[0] = 0;  // six generations
+  show(pedigree);
+  checks.PageFits("six-generation pedigree", pedigree, *pedigree.ScrollBox1, {690, 468}, true);
+  // The preview of the page on the screen, while it is open.
+  QTimer::singleShot(0, [&] {
+    Settle(preview);
+    checks.Inside("print preview", preview);
+    preview.reject();
+  });
+  pedigree.PrintPreveiwBtnClick();
+  settings.CrossOptions.Working[0] = 1;  // nine generations: the window is free
+  show(pedigree);
+  checks.Inside("nine-generation pedigree", pedigree);
+  pedigree.hide();
+
+  show(crossTable);
+  checks.PageFits("cross-horse table", crossTable, *crossTable.ScrollBox1, {670, 1764}, false);
+  crossTable.hide();
+  show(evaluation);
+  checks.PageFits("evaluation sheet", evaluation, *evaluation.ScrollBox1, {670, 964}, false);
+  evaluation.hide();
+
+  pickUp.AddPickUpEntry("H101", kHorse);
+  pickUp.Show();
+  Settle(pickUp);
+  checks.PageFits("pick-up list", pickUp, *pickUp.ScrollBox1, {742, 1050}, false);
+  return checks.Report();
+}
