@@ -12,10 +12,12 @@
 // the application object exists, hence a program of its own per scale.
 // Prints what was wrong and exits 1, or exits 0.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
@@ -23,7 +25,6 @@
 #include <string>
 
 #include "app/display_windows.h"
-#include "app/testdata/box_probe.h"
 #include "platform/gui/app_settings.h"
 #include "platform/gui/fake_printer.h"
 #include "platform/gui/fonts.h"
@@ -46,70 +47,87 @@ std::string Text(QRect rect) {
   return Text(rect.size()) + " at " + std::to_string(rect.x()) + "," + std::to_string(rect.y());
 }
 
-// Lets the window system answer until the window is on the screen and its
-// geometry has stopped changing (a window manager frames and places a
-// window in several steps).
-void Settle(QWidget& window) {
-  boxprobe::SettleUntilExposed(window);
-  QRect last;
-  for (int still = 0, waited = 0; still < 5 && waited < 5000; waited += 50) {
-    boxprobe::Settle(50);
-    still = window.frameGeometry() == last ? still + 1 : 0;
-    last = window.frameGeometry();
+// Lets the window system answer until the window is on the screen.
+void SettleUntilExposed(QWidget& window) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 10000 && (window.windowHandle() == nullptr || !window.windowHandle()->isExposed())) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
+}
+
+// What is wrong with the window's place: it must lie within the screen's
+// available area, frame and all.
+std::string OutOfScreen(const QWidget& window) {
+  const QRect area = window.screen()->availableGeometry();
+  if (area.contains(window.frameGeometry())) return {};
+  return "the window (" + Text(window.frameGeometry()) + ") reaches out of the screen's available area (" + Text(area) +
+         ")";
+}
+
+// What is wrong with the page in its window: it must fit the scroll box
+// across (and down, for a page that must fit whole) with no bar wherever
+// the screen has room for the window that shows it, and the window's
+// largest size must never keep it smaller. The scroll box fills the client
+// to its right and bottom edges.
+std::string PageNotFitting(const QWidget& window, const QScrollArea& box, QSize page, bool whole) {
+  std::string wrong = OutOfScreen(window);
+  const auto add = [&wrong](const std::string& what) { wrong += (wrong.empty() ? "" : "; ") + what; };
+  const platform::gui::PageFrame frame = platform::gui::FrameAround(box, page, {box.x(), box.y()});
+  const QSize needed = page + frame.beside;
+  const QRect outer = window.frameGeometry();
+  const QRect inner = window.geometry();
+  const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+  const QSize room = window.screen()->availableGeometry().size().shrunkBy(margins);
+  const QSize viewport = box.viewport()->size();
+  const bool horizontal = box.horizontalScrollBar()->isVisible();
+  const bool vertical = box.verticalScrollBar()->isVisible();
+  const std::string seen = "the window is " + Text(window.size()) + ", its viewport " + Text(viewport) +
+                           (horizontal ? ", a horizontal bar" : "") + (vertical ? ", a vertical bar" : "");
+  if (whole) {
+    if (needed.width() <= room.width() && needed.height() <= room.height() &&
+        (viewport != page || horizontal || vertical)) {
+      add("the page " + Text(page) + " does not fit: " + seen);
+    }
+    if (window.maximumWidth() < needed.width() || window.maximumHeight() < needed.height()) {
+      add("the largest size " + Text(window.maximumSize()) + " is smaller than the page needs (" + Text(needed) + ")");
+    }
+  } else {
+    const int across = needed.width() + (vertical ? frame.bars.width() : 0);
+    if (across <= room.width() && (viewport.width() < page.width() || horizontal)) {
+      add("the page " + Text(page) + " does not fit across: " + seen);
+    }
+    if (window.maximumWidth() < across) {
+      add("the largest width " + std::to_string(window.maximumWidth()) + " is narrower than the page needs (" +
+          std::to_string(across) + ")");
+    }
+  }
+  return wrong;
 }
 
 class Checks {
  public:
-  void Fail(const std::string& window, const std::string& what) { text_ += window + ": " + what + "\n"; }
-
-  // The window lies within the screen's available area, frame and all.
-  void Inside(const std::string& name, const QWidget& window) {
-    const QRect area = window.screen()->availableGeometry();
-    if (!area.contains(window.frameGeometry())) {
-      Fail(name, "the window (" + Text(window.frameGeometry()) + ") reaches out of the screen's available area (" +
-                     Text(area) + ")");
+  // A window manager frames, places and sizes a window in several steps,
+  // each when it comes to it: the check is asked again as events come in
+  // until it finds nothing wrong with a window that has kept its frame and
+  // size over the last few rounds of events, for as long as ten seconds.
+  template <typename Check>
+  void Expect(const std::string& name, const QWidget& window, Check check) {
+    QElapsedTimer clock;
+    clock.start();
+    std::string wrong = check();
+    QRect frame = window.frameGeometry();
+    QRect client = window.geometry();
+    for (int still = 0; (!wrong.empty() || still < 3) && clock.elapsed() < 10000;) {
+      QApplication::processEvents(QEventLoop::AllEvents, 40);
+      QThread::msleep(10);
+      still = window.frameGeometry() == frame && window.geometry() == client ? still + 1 : 0;
+      frame = window.frameGeometry();
+      client = window.geometry();
+      wrong = check();
     }
-  }
-
-  // The page fits the scroll box across (and down, for a page that must fit
-  // whole) with no bar, wherever the screen has room for the window that
-  // shows it; and the window's largest size never keeps it smaller.
-  // The scroll box fills the client to its right and bottom edges.
-  void PageFits(const std::string& name, const QWidget& window, const QScrollArea& box, QSize page, bool whole) {
-    Inside(name, window);
-    const platform::gui::PageFrame frame = platform::gui::FrameAround(box, page, {box.x(), box.y()});
-    const QSize needed = page + frame.beside;
-    const QRect outer = window.frameGeometry();
-    const QRect inner = window.geometry();
-    const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                           outer.bottom() - inner.bottom());
-    const QSize room = window.screen()->availableGeometry().size().shrunkBy(margins);
-    const QSize viewport = box.viewport()->size();
-    const bool horizontal = box.horizontalScrollBar()->isVisible();
-    const bool vertical = box.verticalScrollBar()->isVisible();
-    if (whole) {
-      if (needed.width() <= room.width() && needed.height() <= room.height() &&
-          (viewport != page || horizontal || vertical)) {
-        Fail(name, "the page " + Text(page) + " does not fit: the window is " + Text(window.size()) +
-                       ", its viewport " + Text(viewport) + (horizontal ? ", a horizontal bar" : "") +
-                       (vertical ? ", a vertical bar" : ""));
-      }
-      if (window.maximumWidth() < needed.width() || window.maximumHeight() < needed.height()) {
-        Fail(name, "the largest size " + Text(window.maximumSize()) + " is smaller than the page needs (" +
-                       Text(needed) + ")");
-      }
-    } else {
-      const int across = needed.width() + (vertical ? frame.bars.width() : 0);
-      if (across <= room.width() && (viewport.width() < page.width() || horizontal)) {
-        Fail(name, "the page " + Text(page) + " does not fit across: the window is " + Text(window.size()) +
-                       ", its viewport " + Text(viewport) + (horizontal ? ", a horizontal bar" : ""));
-      }
-      if (window.maximumWidth() < across) {
-        Fail(name, "the largest width " + std::to_string(window.maximumWidth()) + " is narrower than the page needs (" +
-                       std::to_string(across) + ")");
-      }
-    }
+    if (!wrong.empty()) text_ += name + ": " + wrong + "\n";
   }
 
   int Report() const {
@@ -180,40 +198,43 @@ int main(int argc, char** argv) {
   QWidget main;
   main.resize(200, 100);
   main.show();
-  Settle(main);
+  SettleUntilExposed(main);
 
   Checks checks;
   const auto show = [&](views::DisplayFrameWindow& window) {
     source.BuildPedigree(kHorse);
     window.SetHorse(kHorse);
     window.ShowAgain();
-    Settle(window);
+    SettleUntilExposed(window);
   };
   settings.CrossOptions.Working[0] = 0;  // six generations
   show(pedigree);
-  checks.PageFits("six-generation pedigree", pedigree, *pedigree.ScrollBox1, {690, 468}, true);
+  checks.Expect("six-generation pedigree", pedigree,
+                [&] { return PageNotFitting(pedigree, *pedigree.ScrollBox1, {690, 468}, true); });
   // The preview of the page on the screen, while it is open.
   QTimer::singleShot(0, [&] {
-    Settle(preview);
-    checks.Inside("print preview", preview);
+    SettleUntilExposed(preview);
+    checks.Expect("print preview", preview, [&] { return OutOfScreen(preview); });
     preview.reject();
   });
   pedigree.PrintPreveiwBtnClick();
   settings.CrossOptions.Working[0] = 1;  // nine generations: the window is free
   show(pedigree);
-  checks.Inside("nine-generation pedigree", pedigree);
+  checks.Expect("nine-generation pedigree", pedigree, [&] { return OutOfScreen(pedigree); });
   pedigree.hide();
 
   show(crossTable);
-  checks.PageFits("cross-horse table", crossTable, *crossTable.ScrollBox1, {670, 1764}, false);
+  checks.Expect("cross-horse table", crossTable,
+                [&] { return PageNotFitting(crossTable, *crossTable.ScrollBox1, {670, 1764}, false); });
   crossTable.hide();
   show(evaluation);
-  checks.PageFits("evaluation sheet", evaluation, *evaluation.ScrollBox1, {670, 964}, false);
+  checks.Expect("evaluation sheet", evaluation,
+                [&] { return PageNotFitting(evaluation, *evaluation.ScrollBox1, {670, 964}, false); });
   evaluation.hide();
 
   pickUp.AddPickUpEntry("H101", kHorse);
   pickUp.Show();
-  Settle(pickUp);
-  checks.PageFits("pick-up list", pickUp, *pickUp.ScrollBox1, {742, 1050}, false);
+  SettleUntilExposed(pickUp);
+  checks.Expect("pick-up list", pickUp, [&] { return PageNotFitting(pickUp, *pickUp.ScrollBox1, {742, 1050}, false); });
   return checks.Report();
 }
