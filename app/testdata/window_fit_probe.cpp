@@ -12,6 +12,9 @@
 // the application object exists, hence a program of its own per scale.
 // Prints what was wrong and exits 1, or exits 0.
 #include <QApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtMath>
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QScrollArea>
@@ -22,6 +25,7 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/display_windows.h"
@@ -56,10 +60,63 @@ void SettleUntilExposed(QWidget& window) {
   }
 }
 
+// What xwininfo and xprop say of the window on the X display, in the
+// display's own pixels, as a user measures it: the client's corner and size
+// and the frame's extents (left, right, top, bottom).
+struct NativeWindow {
+  QRect client;
+  int left = 0, right = 0, top = 0, bottom = 0;
+  QRect Frame() const { return client.adjusted(-left, -top, right, bottom); }
+};
+
+QString Said(const QString& program, const QStringList& arguments) {
+  QProcess tool;
+  tool.start(program, arguments);
+  tool.waitForFinished(10000);
+  return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+std::optional<NativeWindow> OnTheDisplay(const QWidget& window) {
+  const QString id = QString::number(window.winId());
+  const QString info = Said(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+  const QString extents = Said(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+  const auto number = [&info](const char* label) {
+    const QRegularExpressionMatch match =
+        QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)")).match(info);
+    return match.hasMatch() ? std::optional<int>(match.captured(1).toInt()) : std::nullopt;
+  };
+  const auto x = number("Absolute upper-left X");
+  const auto y = number("Absolute upper-left Y");
+  const auto width = number("Width");
+  const auto height = number("Height");
+  const QRegularExpressionMatch frame =
+      QRegularExpression(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)")).match(extents);
+  if (!x || !y || !width || !height || !frame.hasMatch()) return std::nullopt;
+  NativeWindow native;
+  native.client = QRect(*x, *y, *width, *height);
+  native.left = frame.captured(1).toInt();
+  native.right = frame.captured(2).toInt();
+  native.top = frame.captured(3).toInt();
+  native.bottom = frame.captured(4).toInt();
+  return native;
+}
+
 // What is wrong with the window's place: it must lie within the screen's
-// available area, frame and all.
+// available area, frame and all. On an X display that is judged in the
+// display's pixels: at a display scale the logical edges are rounded and
+// can hide a frame a pixel or two past the screen.
 std::string OutOfScreen(const QWidget& window) {
   const QRect area = window.screen()->availableGeometry();
+  if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+    const std::optional<NativeWindow> native = OnTheDisplay(window);
+    if (!native) return "xwininfo and xprop do not tell the window's place";
+    const qreal scale = window.devicePixelRatioF();
+    const QRect nativeArea(QPoint(qCeil(area.left() * scale), qCeil(area.top() * scale)),
+                           QPoint(qFloor((area.right() + 1) * scale) - 1, qFloor((area.bottom() + 1) * scale) - 1));
+    if (nativeArea.contains(native->Frame())) return {};
+    return "the window (" + Text(native->Frame()) + " in the display's pixels) reaches out of the screen's available area (" +
+           Text(nativeArea) + ")";
+  }
   if (area.contains(window.frameGeometry())) return {};
   return "the window (" + Text(window.frameGeometry()) + ") reaches out of the screen's available area (" + Text(area) +
          ")";

@@ -102,17 +102,22 @@ PageFrame FrameAround(const QAbstractScrollArea& box, QSize page, QSize beside) 
 }
 
 QMargins FrameMargins(const QWidget& window) {
-  const QMargins own = MarginsOf(window);
-  if (!own.isNull()) return own;
-  // The largest frame of the others: a guess that errs towards room.
-  QMargins guess;
-  for (const QWidget* other : QApplication::topLevelWidgets()) {
-    if (other == &window || !other->isVisible() || other->windowFlags().testFlag(Qt::FramelessWindowHint)) continue;
-    const QMargins margins = MarginsOf(*other);
-    guess = QMargins(std::max(guess.left(), margins.left()), std::max(guess.top(), margins.top()),
-                     std::max(guess.right(), margins.right()), std::max(guess.bottom(), margins.bottom()));
+  QMargins frame = MarginsOf(window);
+  if (frame.isNull()) {
+    // The largest frame of the others: a guess that errs towards room.
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+      if (other == &window || !other->isVisible() || other->windowFlags().testFlag(Qt::FramelessWindowHint)) continue;
+      const QMargins margins = MarginsOf(*other);
+      frame = QMargins(std::max(frame.left(), margins.left()), std::max(frame.top(), margins.top()),
+                       std::max(frame.right(), margins.right()), std::max(frame.bottom(), margins.bottom()));
+    }
   }
-  return guess;
+  // At a display scale the frame's device pixels come to a fraction of a
+  // logical pixel that Qt rounds, down as often as up (a 5-pixel edge is
+  // 2.5 at 200 %): a pixel more on each side keeps the frame within the
+  // screen.
+  if (window.devicePixelRatioF() != 1.0) frame += QMargins(1, 1, 1, 1);
+  return frame;
 }
 
 QSize ClientRoom(const QWidget& window) {
