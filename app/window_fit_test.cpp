@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ std::string RunProbe(const std::filesystem::path& program, const PrivateDisplay&
 TEST(WindowFit, EveryPageFitsItsWindowAtEachScaleUnderAWindowManager) {
   const std::filesystem::path probe = Probe();
   if (probe.empty()) GTEST_SKIP() << "window_fit_probe is not built beside the tests";
+  if (std::system("command -v xwininfo >/dev/null 2>&1 && command -v xprop >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "xwininfo and xprop (x11-utils) measure the windows; not installed";
+  }
   struct Screen {
     const char* size;
     std::vector<const char*> scales;

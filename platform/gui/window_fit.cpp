@@ -3,10 +3,12 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace platform::gui {
@@ -19,7 +21,14 @@ QScreen* ScreenOf(const QWidget& window) {
   return screen != nullptr ? screen : QGuiApplication::primaryScreen();
 }
 
+// The frame as the window system gives it: the window's margins (each one
+// edge's device pixels, rounded once), else the difference of the framed
+// and the inner rectangle (each edge rounded on its own).
 QMargins MarginsOf(const QWidget& window) {
+  if (const QWindow* handle = window.windowHandle()) {
+    const QMargins margins = handle->frameMargins();
+    if (!margins.isNull()) return margins;
+  }
   const QRect outer = window.frameGeometry();
   const QRect inner = window.geometry();
   return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
@@ -48,8 +57,48 @@ void AnnounceSize(QWidget& window, QSize size) {
 // to be centred. The window exists on the display (AnnounceSize came
 // first), so until its frame is known its position is its client's corner
 // and a move places the client; once framed, both are the frame's corner.
+void Place(QWidget& window, bool centre);
+
+// A window placed before the window manager framed it was placed by a
+// guess of its frame; once its own frame is known it is placed again, so
+// a frame larger than the guess cannot reach past the screen's edge.
+class PlaceWhenFramed final : public QObject {
+ public:
+  // The window exists on the display: its frame shows by the time it is
+  // exposed, moved or activated.
+  static constexpr const char* kName = "PlaceWhenFramed";
+
+  explicit PlaceWhenFramed(QWidget& window) : QObject(&window), window_(window) {
+    setObjectName(QString::fromLatin1(kName));
+    window.installEventFilter(this);
+    if (window.windowHandle() != nullptr) window.windowHandle()->installEventFilter(this);
+  }
+  void Arm() { armed_ = true; }
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (armed_ &&
+        (type == QEvent::Expose || type == QEvent::Move || type == QEvent::Resize ||
+         type == QEvent::ActivationChange || type == QEvent::WindowActivate) &&
+        !MarginsOf(window_).isNull()) {
+      armed_ = false;
+      Place(window_, false);
+    }
+    return false;
+  }
+
+ private:
+  QWidget& window_;
+  bool armed_ = false;
+};
+
 void Place(QWidget& window, bool centre) {
   if (!centre && !window.isVisible() && !window.testAttribute(Qt::WA_Moved)) return;
+  if (MarginsOf(window).isNull()) {
+    auto* again = dynamic_cast<PlaceWhenFramed*>(
+        window.findChild<QObject*>(QString::fromLatin1(PlaceWhenFramed::kName), Qt::FindDirectChildrenOnly));
+    if (again == nullptr) again = new PlaceWhenFramed(window);
+    again->Arm();
+  }
   const QScreen* screen = ScreenOf(window);
   if (screen == nullptr) return;
   const QRect area = screen->availableGeometry();
