@@ -250,12 +250,18 @@ int main(int argc, char** argv) {
   app::ConnectPrinting(preview, {&pedigree, &crossTable, &evaluation});
   app::ConnectPrinting(preview, pickUp);
 
-  // The main window stands open before any of them, and shows them the
-  // window manager's frame.
+  // The main window stands open, framed by the window manager, before any
+  // of them opens, and shows them the manager's frame.
   QWidget main;
   main.resize(200, 100);
   main.show();
   SettleUntilExposed(main);
+  QElapsedTimer framing;
+  framing.start();
+  while (QGuiApplication::platformName() == QStringLiteral("xcb") && main.frameGeometry() == main.geometry() &&
+         framing.elapsed() < 10000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
 
   Checks checks;
   const auto show = [&](views::DisplayFrameWindow& window) {

@@ -21,19 +21,32 @@ QScreen* ScreenOf(const QWidget& window) {
   return screen != nullptr ? screen : QGuiApplication::primaryScreen();
 }
 
-// The frame as the window system gives it: the window's margins (each one
-// edge's device pixels, rounded once), else the difference of the framed
-// and the inner rectangle (each edge rounded on its own).
+// The frame as the window system gives it, none until the widget knows
+// its frame: the window's margins (each one edge's device pixels, rounded
+// once), else the difference of the framed and the inner rectangle (each
+// edge rounded on its own). While the manager maps a window Qt can report
+// a frame that does not hold the window (an empty one); that counts as
+// none yet.
 QMargins MarginsOf(const QWidget& window) {
-  if (const QWindow* handle = window.windowHandle()) {
-    const QMargins margins = handle->frameMargins();
-    if (!margins.isNull()) return margins;
-  }
   const QRect outer = window.frameGeometry();
   const QRect inner = window.geometry();
+  if (outer == inner || !outer.contains(inner)) return {};
+  if (const QWindow* handle = window.windowHandle()) {
+    const QMargins margins = handle->frameMargins();
+    if (!margins.isNull() && margins.left() >= 0 && margins.top() >= 0 && margins.right() >= 0 &&
+        margins.bottom() >= 0) {
+      return margins;
+    }
+  }
   return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
           outer.bottom() - inner.bottom()};
 }
+
+// At a display scale the frame's device pixels come to a fraction of a
+// logical pixel that Qt rounds, down as often as up (a 5-pixel edge is 2.5
+// at 200 %): the frame is reckoned a pixel larger on each side, so that it
+// stays within the screen.
+int RoundingPad(const QWidget& window) { return window.devicePixelRatioF() != 1.0 ? 1 : 0; }
 
 // The size a window is given becomes its base size for the window manager.
 // A manager keeps a window to its base size plus whole steps of its resize
@@ -54,14 +67,13 @@ void AnnounceSize(QWidget& window, QSize size) {
 // Moves the window, frame and all, inside the screen's available area
 // where it reaches out of it, or to the area's middle. A window the manager
 // has still to place (never shown, never moved) is left to it unless it is
-// to be centred. The window exists on the display (AnnounceSize came
-// first), so until its frame is known its position is its client's corner
-// and a move places the client; once framed, both are the frame's corner.
+// to be centred.
 void Place(QWidget& window, bool centre);
 
 // A window placed before the window manager framed it was placed by a
 // guess of its frame; once its own frame is known it is placed again, so
-// a frame larger than the guess cannot reach past the screen's edge.
+// a frame larger than the guess cannot reach past the screen's edge, and
+// given its size again where the manager mapped it at another.
 class PlaceWhenFramed final : public QObject {
  public:
   // The window exists on the display: its frame shows by the time it is
@@ -73,7 +85,12 @@ class PlaceWhenFramed final : public QObject {
     window.installEventFilter(this);
     if (window.windowHandle() != nullptr) window.windowHandle()->installEventFilter(this);
   }
-  void Arm() { armed_ = true; }
+  // size: the client size the window was given, which a manager busy
+  // mapping the window may have passed over.
+  void Arm(QSize size) {
+    armed_ = true;
+    size_ = size;
+  }
   bool eventFilter(QObject*, QEvent* event) override {
     const QEvent::Type type = event->type();
     if (armed_ &&
@@ -81,6 +98,7 @@ class PlaceWhenFramed final : public QObject {
          type == QEvent::ActivationChange || type == QEvent::WindowActivate) &&
         !MarginsOf(window_).isNull()) {
       armed_ = false;
+      if (window_.size() != size_ && !window_.isMaximized() && !window_.isFullScreen()) window_.resize(size_);
       Place(window_, false);
     }
     return false;
@@ -89,6 +107,7 @@ class PlaceWhenFramed final : public QObject {
  private:
   QWidget& window_;
   bool armed_ = false;
+  QSize size_;
 };
 
 void Place(QWidget& window, bool centre) {
@@ -97,15 +116,15 @@ void Place(QWidget& window, bool centre) {
     auto* again = dynamic_cast<PlaceWhenFramed*>(
         window.findChild<QObject*>(QString::fromLatin1(PlaceWhenFramed::kName), Qt::FindDirectChildrenOnly));
     if (again == nullptr) again = new PlaceWhenFramed(window);
-    again->Arm();
+    again->Arm(window.size());
   }
   const QScreen* screen = ScreenOf(window);
   if (screen == nullptr) return;
   const QRect area = screen->availableGeometry();
   const QMargins frame = FrameMargins(window);
-  const QPoint clientOffset = MarginsOf(window).isNull() ? QPoint(frame.left(), frame.top()) : QPoint();
+  const QPoint clientOffset(frame.left(), frame.top());
   const QSize outer = window.size().grownBy(frame);
-  QPoint corner = window.pos() - clientOffset;
+  QPoint corner = window.geometry().topLeft() - clientOffset;
   if (centre) corner = area.topLeft() + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
   const auto into = [](int at, int length, int start, int room) {
     return std::max(start, std::min(at, start + room - length));
@@ -113,7 +132,10 @@ void Place(QWidget& window, bool centre) {
   const QPoint at = QPoint(into(corner.x(), outer.width(), area.left(), area.width()),
                            into(corner.y(), outer.height(), area.top(), area.height())) +
                     clientOffset;
-  if (at != window.pos() || centre) window.move(at);
+  // The client's rectangle, which means the same before and after the
+  // manager frames the window (a move means the frame's corner only once
+  // Qt knows the frame, and the manager takes it as the client's before).
+  if (at != window.geometry().topLeft() || centre) window.setGeometry(QRect(at, window.size()));
 }
 
 }  // namespace
@@ -161,12 +183,8 @@ QMargins FrameMargins(const QWidget& window) {
                        std::max(frame.right(), margins.right()), std::max(frame.bottom(), margins.bottom()));
     }
   }
-  // At a display scale the frame's device pixels come to a fraction of a
-  // logical pixel that Qt rounds, down as often as up (a 5-pixel edge is
-  // 2.5 at 200 %): a pixel more on each side keeps the frame within the
-  // screen.
-  if (window.devicePixelRatioF() != 1.0) frame += QMargins(1, 1, 1, 1);
-  return frame;
+  const int pad = RoundingPad(window);
+  return frame + QMargins(pad, pad, pad, pad);
 }
 
 QSize ClientRoom(const QWidget& window) {

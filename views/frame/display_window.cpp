@@ -108,8 +108,13 @@ void DisplayFrameWindow::FitToPage(int width, int height, platform::gui::PageFit
 }
 
 void DisplayFrameWindow::ShowAgain() {
-  // Opened within the screen; the page then fits the window to itself.
-  if (!isVisible()) platform::gui::KeepWithinScreen(*this);
+  // Opened within the screen at the size its page gives, so the window
+  // manager maps it at that size; the page fits it again when drawn.
+  if (!isVisible()) {
+    platform::gui::KeepWithinScreen(*this);
+    const PageSize page = Model().LogicalPage();
+    FitPage(page.width, page.height);
+  }
   platform::gui::BringToFront(*this);
   Model().FormShow();
 }
