@@ -25,21 +25,24 @@ QScreen* ScreenOf(const QWidget& window) {
 // its frame: the window's margins (each one edge's device pixels, rounded
 // once), else the difference of the framed and the inner rectangle (each
 // edge rounded on its own). While the manager maps a window Qt can report
-// a frame that does not hold the window (an empty one); that counts as
+// a frame that does not hold the window, or no caption yet; that counts as
 // none yet.
 QMargins MarginsOf(const QWidget& window) {
   const QRect outer = window.frameGeometry();
   const QRect inner = window.geometry();
   if (outer == inner || !outer.contains(inner)) return {};
+  // A manager's frame has its caption along the top: a frame without a
+  // top edge is one Qt has not learnt yet.
+  const auto whole = [](const QMargins& m) {
+    return m.top() > 0 && m.left() >= 0 && m.right() >= 0 && m.bottom() >= 0;
+  };
   if (const QWindow* handle = window.windowHandle()) {
     const QMargins margins = handle->frameMargins();
-    if (!margins.isNull() && margins.left() >= 0 && margins.top() >= 0 && margins.right() >= 0 &&
-        margins.bottom() >= 0) {
-      return margins;
-    }
+    if (whole(margins)) return margins;
   }
-  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-          outer.bottom() - inner.bottom()};
+  const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+  return whole(margins) ? margins : QMargins();
 }
 
 // At a display scale the frame's device pixels come to a fraction of a
