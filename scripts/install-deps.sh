@@ -29,8 +29,10 @@ case "${1:-}" in
     # entry, the AppStream data and the package are checked by the tools of
     # the desktops and of Debian; bindfs (with fuse3's fusermount3) mounts a
     # FUSE file system whose hard links are other inodes, on which the
-    # change record's locking is tried.
-    packages+=(pxlib-dev poppler-utils cups xvfb xdotool openbox desktop-file-utils appstream lintian
+    # change record's locking is tried; xwininfo and xprop (x11-utils)
+    # measure the windows on the private display in its own pixels, as a
+    # user's trial at a display scale does.
+    packages+=(pxlib-dev poppler-utils cups xvfb xdotool openbox x11-utils desktop-file-utils appstream lintian
       bindfs fuse3 "${package_tools[@]}")
     ;;
   --package)

@@ -24,7 +24,8 @@ class PrivateDisplay {
  public:
   enum class Manager { None, Openbox };
 
-  explicit PrivateDisplay(Manager manager = Manager::None) {
+  // screen: the screen's width × height × depth, as Xvfb takes it.
+  explicit PrivateDisplay(Manager manager = Manager::None, const std::string& screen = "1024x768x24") {
     std::string tools = "command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1";
     if (manager == Manager::Openbox) tools += " && command -v openbox >/dev/null 2>&1";
     if (std::system(tools.c_str()) != 0) return;
@@ -38,7 +39,7 @@ class PrivateDisplay {
       // -noreset: a bare server resets when its last client leaves and
       // refuses connections meanwhile; one program's end must not turn
       // the next one's start away.
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                "-noreset", static_cast<char*>(nullptr));
       ::_exit(127);
     }

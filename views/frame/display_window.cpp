@@ -11,6 +11,7 @@
 #include "platform/gui/fonts.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/qt_text.h"
+#include "platform/gui/window_fit.h"
 #include "platform/gui/window_placement.h"
 #include "views/frame/tool_pictures.h"
 #include "views/options/option_dialogs.h"
@@ -23,7 +24,6 @@ constexpr int kCloseWidth = 70;
 constexpr int kHistoryLeft = 10;
 constexpr int kHistoryWidth = 175;
 constexpr int kFirstButton = 195;
-constexpr int kUnlimited = QWIDGETSIZE_MAX;
 
 // First sizes: the outer sizes of the two windows less a single border and
 // the caption.
@@ -103,13 +103,18 @@ void DisplayFrameWindow::resizeEvent(QResizeEvent* event) {
   ScrollBoxResize();
 }
 
-int DisplayFrameWindow::FrameWidth(bool verticalBar) const {
-  return 2 * ScrollBox1->frameWidth() + (verticalBar ? ScrollBox1->verticalScrollBar()->sizeHint().width() : 0);
+void DisplayFrameWindow::FitToPage(int width, int height, platform::gui::PageFit fit) {
+  platform::gui::FitWindow(*this, platform::gui::FrameAround(*ScrollBox1, {width, height}, {0, panelHeight_}), fit);
 }
 
-int DisplayFrameWindow::FrameHeight() const { return panelHeight_ + 2 * ScrollBox1->frameWidth(); }
-
 void DisplayFrameWindow::ShowAgain() {
+  // Opened within the screen at the size its page gives, so the window
+  // manager maps it at that size; the page fits it again when drawn.
+  if (!isVisible()) {
+    platform::gui::KeepWithinScreen(*this);
+    const PageSize page = Model().LogicalPage();
+    FitPage(page.width, page.height);
+  }
   platform::gui::BringToFront(*this);
   Model().FormShow();
 }
@@ -165,17 +170,13 @@ TCrossDispF::TCrossDispF(platform::gui::AppSettings& settings, DisplaySource& so
 void TCrossDispF::FitPage(int width, int height) {
   if (width == kSixGenerationsWidth) {
     // The client fitted to the page exactly, without scroll bars, and held.
-    const int frameWidth = FrameWidth(false);
-    const int frameHeight = FrameHeight();
-    setMaximumSize(kUnlimited, kUnlimited);
     if (isMaximized()) showNormal();
-    resize(width + frameWidth, height + frameHeight);
-    setMaximumSize(width + frameWidth, height + frameHeight);
+    FitToPage(width, height, platform::gui::PageFit::Whole);
   } else {
     // Nine generations: a maximised window comes back to its normal size
     // when the page grows; the window is free.
     if (isMaximized() && Image1->width() != width) showNormal();
-    setMaximumSize(kUnlimited, kUnlimited);
+    FitToPage(width, height, platform::gui::PageFit::Free);
   }
   Image1->resize(width, height);
   ScrollBox1->horizontalScrollBar()->setValue(0);
@@ -205,12 +206,8 @@ void WidthFittedFrameWindow::FitPage(int width, int height) {
   keptVertical_ = ScrollBox1->verticalScrollBar()->value();
   // The width that shows the whole page across with the vertical bar
   // beside it, held as the largest; the height stays free.
-  const bool verticalBar = height > this->height() - FrameHeight();
-  const int fitted = width + FrameWidth(verticalBar);
   Image1->resize(width, height);
-  setMaximumSize(kUnlimited, kUnlimited);
-  resize(fitted, this->height());
-  setMaximumSize(fitted, kUnlimited);
+  FitToPage(width, height, platform::gui::PageFit::Width);
   ScrollBoxResize();
 }
 

@@ -22,6 +22,7 @@
 
 #include "platform/gui/app_settings.h"
 #include "platform/gui/wait_window.h"
+#include "platform/gui/window_fit.h"
 #include "views/frame/display_frame_model.h"
 #include "views/frame/html_save_dialog.h"
 
@@ -102,10 +103,9 @@ class DisplayFrameWindow : public QWidget, public FrameView {
   // buttons move left into the gap).
   DisplayFrameWindow(int panelHeight, int buttonHeight, int clientWidth, int clientHeight, bool withHtml = true);
 
-  // The width and height the scroll box's frame and vertical bar take
-  // beside a page, and the tool bar above it.
-  int FrameWidth(bool verticalBar) const;
-  int FrameHeight() const;
+  // Sizes the window from a page of width × height in its scroll box
+  // under the tool bar.
+  void FitToPage(int width, int height, platform::gui::PageFit fit);
   int PanelHeight() const { return panelHeight_; }
 
   void resizeEvent(QResizeEvent* event) override;

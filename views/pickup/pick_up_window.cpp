@@ -16,6 +16,7 @@
 #include "platform/gui/list_box.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/qt_text.h"
+#include "platform/gui/window_fit.h"
 #include "platform/gui/window_placement.h"
 #include "views/frame/tool_pictures.h"
 #include "views/options/option_dialogs.h"
@@ -28,7 +29,8 @@ constexpr int kToolButtonHeight = 44;
 constexpr int kToolButtonWidth = 90;
 constexpr int kListPanelWidth = 170;
 // The first size: the list panel beside the page's width with its
-// vertical bar, and about two thirds of the page's height.
+// vertical bar (fitted when the window first opens), and about two thirds
+// of the page's height.
 constexpr int kClientWidth = kListPanelWidth + kPickUpPageWidth + 24;
 constexpr int kClientHeight = kPanelHeight + 700;
 
@@ -206,7 +208,22 @@ QWidget* TPickUpF::BuildListPanel() {
   return panel;
 }
 
-void TPickUpF::ShowWindow() { platform::gui::BringToFront(*this); }
+void TPickUpF::ShowWindow() {
+  if (!isVisible()) {
+    if (!opened_) {
+      // The page across at the display scale in use; later openings keep
+      // the size the user left.
+      platform::gui::FitWindow(*this,
+                               platform::gui::FrameAround(*ScrollBox1, {kPickUpPageWidth, kPickUpPageHeight},
+                                                          {kListPanelWidth, kPanelHeight}),
+                               platform::gui::PageFit::Across);
+      opened_ = true;
+    } else {
+      platform::gui::KeepWithinScreen(*this);
+    }
+  }
+  platform::gui::BringToFront(*this);
+}
 
 void TPickUpF::BeginWait(const std::string& caption, const std::string& line) {
   keptHorizontal_ = ScrollBox1->horizontalScrollBar()->value();

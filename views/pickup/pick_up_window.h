@@ -106,6 +106,7 @@ class TPickUpF final : public QWidget, public PickUpListView {
   std::optional<platform::gui::WaitPeriod> wait_;
   int keptHorizontal_ = 0;
   int keptVertical_ = 0;
+  bool opened_ = false;
 };
 
 }  // namespace views

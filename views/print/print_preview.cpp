@@ -11,6 +11,7 @@
 #include "platform/gui/print_dialog.h"
 #include "platform/gui/qt_colour.h"
 #include "platform/gui/printer.h"
+#include "platform/gui/window_fit.h"
 #include "views/print/print_margins.h"
 
 namespace views {
@@ -119,6 +120,11 @@ bool TPrintPrvF::RenderPreview(int kind) {
 }
 
 void TPrintPrvF::Preview(int kind) {
+  // No larger than the screen leaves room for, and centred on it as a
+  // dialog is (Qt's own centring guesses the frame, which a display scale
+  // makes too tall); the paper is laid out for the client the window opens
+  // with.
+  if (!isVisible()) platform::gui::OpenWithinScreen(*this, !testAttribute(Qt::WA_Moved));
   if (RenderPreview(kind)) exec();
 }
 
